@@ -1,0 +1,61 @@
+// logicwiz: with a sub-command, one of the administrators' tools; without one, the demo host.
+#include "Command.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace logicwiz {
+
+std::map<QString, CommandInfo>& commands()
+{
+    static std::map<QString, CommandInfo> table;
+    return table;
+}
+
+static int printUsage(FILE* to)
+{
+    QTextStream out(to);
+    out << "usage: logicwiz [COMMAND] [ARGS...]\n";
+    out << "  (no command)  open the demo host with the statement wizard\n";
+    for (const auto& [name, info] : commands())
+        out << "  " << info.usage << "\n";
+    return to == stdout ? 0 : 1;
+}
+
+} // namespace logicwiz
+
+int main(int argc, char** argv)
+{
+    using namespace logicwiz;
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    const QString name = args.isEmpty() ? QStringLiteral("host") : args.first();
+    if (name == QLatin1String("help") || name == QLatin1String("--help"))
+        return printUsage(stdout);
+
+    auto it = commands().find(name);
+    if (it == commands().end()) {
+        if (args.isEmpty() || name.startsWith(QLatin1String("--"))) {
+            // Options without a command belong to the demo host.
+            it = commands().find(QStringLiteral("host"));
+            if (it != commands().end()) {
+                QApplication app(argc, argv);
+                return it->second.run(args);
+            }
+        }
+        fprintf(stderr, "logicwiz: unknown command '%s'\n", qPrintable(name));
+        return printUsage(stderr);
+    }
+    // Command-line tools run headless, but the library's dialogs and browser views expect a
+    // GUI application object; the offscreen platform gives one without a display.
+    if (name != QLatin1String("host") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return it->second.run(args.mid(1));
+}
