@@ -4,6 +4,7 @@
 // hand-over with the picker (setPos); Back, Next, Cancel, Statement Help; DeliverStatement in
 // either delivery mode; the hidden Sample action; and closing when a workbook closes.
 // Each page adds only its own input controls and its Paste rule.
+#include "pages/PageKind.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -18,8 +19,6 @@ class BrowserView;
 }
 
 namespace nlw::pages {
-
-enum class PageKind { LGF01, LGF02, LGF03, LGF04, LGF05, LGF06 };
 
 class StatementPage : public ui::Form {
     Q_OBJECT
@@ -56,7 +55,6 @@ public:
     // Paste: the page's own composition rule, ending in DeliverStatement or the Sample action.
     virtual void cmdOk_Click() = 0;
 
-protected:
     // The design of a page, in twips. Controls of the frame are placed in form coordinates.
     struct Design {
         double width = 9105;
@@ -75,6 +73,7 @@ protected:
         QString okCaption = QStringLiteral("**Paste");
     };
 
+protected:
     StatementPage(const QString& formName, PageKind kind, const Design& design);
 
     // Places a control of the frame by its form coordinates.

@@ -44,6 +44,9 @@ void openPage(frmPasteLogicFnc& picker, std::int16_t top, std::int16_t left)
         const int count = pages::recordCount(record.cell(0, 0));
         for (int i = 1; i <= count; ++i)
             page.cmbValue()->insertItem(i - 1, record.cell(2, i));
+        // The list offers the values; the field stays empty until the user picks or types.
+        page.cmbValue()->setCurrentIndex(-1);
+        page.cmbValue()->clearEditText();
     }
     if constexpr (std::is_same_v<Page, pages::LGF02>)
         page.BuildValueRows();

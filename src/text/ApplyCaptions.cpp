@@ -9,6 +9,8 @@
 #include "ui/FormRegistry.h"
 #include "ui/Twips.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace nlw {

@@ -67,8 +67,9 @@ QLineEdit* makeLabelBox(QWidget* parent, const QString& name, const QString& tex
     box->setFrame(false);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
+    // The background of whatever it sits on (dialog, frame or canvas).
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    palette.setColor(QPalette::Base, Qt::transparent);
     box->setPalette(palette);
     box->setCursorPosition(0);
     return box;
