@@ -58,7 +58,10 @@ void AdminServerOptions::defaultLog(const std::string& line)
 
 AdminServer::AdminServer(AdminServerOptions options) : options_(std::move(options)) {}
 
-AdminServer::~AdminServer() { stop(); }
+AdminServer::~AdminServer()
+{
+    stop();
+}
 
 std::string AdminServer::baseUrl() const
 {
@@ -84,23 +87,23 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    server->Get(R"(/norvo/help/admin/(.*))", [this, helpRoot](const httplib::Request& req,
-                                                              httplib::Response& res) {
-        const auto file = helpFileFor(helpRoot, req.matches[1].str());
-        std::ifstream in;
-        if (file)
-            in.open(*file, std::ios::binary);
-        if (!file || !in.is_open()) {
-            res.status = 404;
-            res.set_content(notFoundPage(), HtmlType);
-        } else {
-            std::ostringstream content;
-            content << in.rdbuf();
-            res.status = 200;
-            res.set_content(content.str(), contentTypeFor(*file).c_str());
-        }
-        record(receivedFrom(req, res.status));
-    });
+    server->Get(R"(/norvo/help/admin/(.*))",
+                [this, helpRoot](const httplib::Request& req, httplib::Response& res) {
+                    const auto file = helpFileFor(helpRoot, req.matches[1].str());
+                    std::ifstream in;
+                    if (file)
+                        in.open(*file, std::ios::binary);
+                    if (!file || !in.is_open()) {
+                        res.status = 404;
+                        res.set_content(notFoundPage(), HtmlType);
+                    } else {
+                        std::ostringstream content;
+                        content << in.rdbuf();
+                        res.status = 200;
+                        res.set_content(content.str(), contentTypeFor(*file).c_str());
+                    }
+                    record(receivedFrom(req, res.status));
+                });
 
     server->Post(ServicePath, [this, serviceNs, logicRoot](const httplib::Request& req,
                                                            httplib::Response& res) {
@@ -130,8 +133,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         server->set_logger([log](const httplib::Request& req, const httplib::Response& res) {
             double ms = 0;
             if (requestStarted) {
-                ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart)
-                         .count();
+                ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
                 requestStarted = false;
             }
             char line[96];
@@ -140,8 +142,8 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         });
     }
 
-    const int bound = port == 0 ? server->bind_to_any_port(bind)
-                                : (server->bind_to_port(bind, port) ? port : -1);
+    const int bound =
+        port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
     if (bound <= 0)
         throw std::runtime_error("admin server: cannot listen on " + bind + ":" +
                                  std::to_string(port));

@@ -21,7 +21,7 @@ namespace nlw::admin {
 // One request as the server received it.
 struct ReceivedRequest {
     std::string method;
-    std::string path;                               // decoded path, without the query
+    std::string path;                                // decoded path, without the query
     std::multimap<std::string, std::string> headers; // names as received
     std::string body;
     int status = 0;

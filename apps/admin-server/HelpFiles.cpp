@@ -35,8 +35,8 @@ std::optional<fs::path> helpFileFor(const fs::path& helpRoot, const std::string&
     if (auto exact = regularFile(resolveInside(helpRoot, requestPath)))
         return exact;
     const size_t slash = requestPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string()
-                                                          : requestPath.substr(0, slash);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : requestPath.substr(0, slash);
     const std::string name =
         slash == std::string::npos ? requestPath : requestPath.substr(slash + 1);
     if (!isPlainName(name))

@@ -11,7 +11,10 @@ namespace {
 
 enum class LineKind { Other, Function, Sub, EndFunction, EndSub, BadDeclaration };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string upper(std::string text)
 {
@@ -85,8 +88,7 @@ ParsedLine parseLine(const std::string& raw, int lineNumber)
     return parsed;
 }
 
-template <class Fn>
-void forEachLine(const std::string& fileText, Fn fn)
+template <class Fn> void forEachLine(const std::string& fileText, Fn fn)
 {
     std::istringstream in(fileText);
     std::string line;
@@ -98,7 +100,10 @@ void forEachLine(const std::string& fileText, Fn fn)
     }
 }
 
-std::string lineRef(int number) { return "line " + std::to_string(number); }
+std::string lineRef(int number)
+{
+    return "line " + std::to_string(number);
+}
 
 } // namespace
 
@@ -124,7 +129,8 @@ std::string checkLogicFile(const std::string& fileText)
         ParsedLine parsed = parseLine(line, number);
         const Declaration& d = parsed.declaration;
         switch (parsed.kind) {
-        case LineKind::Other: return;
+        case LineKind::Other:
+            return;
         case LineKind::BadDeclaration:
             problem = lineRef(number) + ": declaration without a name and argument list";
             return;

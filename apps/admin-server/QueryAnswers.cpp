@@ -16,7 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Fault badName() { return Fault{"soap:Client", "Invalid application set, application or file"}; }
+Fault badName()
+{
+    return Fault{"soap:Client", "Invalid application set, application or file"};
+}
 
 std::optional<std::string> readText(const fs::path& file)
 {
@@ -31,8 +34,7 @@ std::optional<std::string> readText(const fs::path& file)
 bool isLogicFileName(const std::string& name)
 {
     const std::string ext = LogicFileExtension;
-    return name.size() > ext.size() &&
-           name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+    return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
 }
 
 // The logic files of an application folder, by name.

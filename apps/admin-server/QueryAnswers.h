@@ -16,8 +16,8 @@ inline constexpr const char* LogicFileExtension = ".lgc";
 
 // The answer lines, or a Fault for an AppSet, App or file name that is not a plain name or
 // leads outside the logic folder. An application or file that does not exist answers no line.
-std::variant<std::vector<std::string>, Fault>
-answerQuery(const std::filesystem::path& logicRoot, const ServiceQuery& query);
+std::variant<std::vector<std::string>, Fault> answerQuery(const std::filesystem::path& logicRoot,
+                                                          const ServiceQuery& query);
 
 // The SOAP answer: NewQueryMethodResult holds, as text, <DMResult><result>lines</result>…
 // with the lines separated by LF.

@@ -28,8 +28,8 @@ std::optional<fs::path> resolveInside(const fs::path& base, const std::string& r
     size_t start = 0;
     while (start <= relative.size()) {
         const size_t slash = relative.find('/', start);
-        const std::string part = relative.substr(
-            start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!isPlainName(part))
             return std::nullopt;
         joined /= part;

@@ -13,7 +13,10 @@ namespace {
 
 const char* const Soap11 = "http://schemas.xmlsoap.org/soap/envelope/";
 
-Fault clientFault(std::string text) { return Fault{"soap:Client", std::move(text)}; }
+Fault clientFault(std::string text)
+{
+    return Fault{"soap:Client", std::move(text)};
+}
 
 bool parse(pugi::xml_document& doc, const std::string& text)
 {
@@ -50,16 +53,15 @@ std::variant<ServiceQuery, Fault> readServiceQuery(const std::string& body,
         return clientFault("Unknown SOAPAction: " + action);
 
     pugi::xml_document envelope;
-    if (!envelope.load_buffer(body.data(), body.size(),
-                              pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_auto))
+    if (!envelope.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata,
+                              pugi::encoding_auto))
         return clientFault("The request is not well-formed XML");
     const pugi::xml_node root = envelope.document_element();
     if (localName(root) != "Envelope" || namespaceUri(root) != Soap11)
         return clientFault("The request is not a SOAP 1.1 envelope");
     const pugi::xml_node soapBody = childElement(root, "Body", Soap11);
-    const pugi::xml_node call = soapBody ? childElement(soapBody, "NewQueryMethod",
-                                                        serviceNamespace)
-                                         : pugi::xml_node();
+    const pugi::xml_node call =
+        soapBody ? childElement(soapBody, "NewQueryMethod", serviceNamespace) : pugi::xml_node();
     if (!call)
         return clientFault("The envelope holds no NewQueryMethod of this service");
 

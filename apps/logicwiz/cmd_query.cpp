@@ -88,6 +88,7 @@ int runQuery(const QStringList& args)
 
 } // namespace
 
-LOGICWIZ_COMMAND("query", "query --server URL --user U --appset S --app A [--dump-request] "
-                          "FRAGMENT",
+LOGICWIZ_COMMAND("query",
+                 "query --server URL --user U --appset S --app A [--dump-request] "
+                 "FRAGMENT",
                  runQuery);

@@ -22,7 +22,10 @@ QString buildQueryMessage(const QString& dataObject, const QueryIdentity& identi
            QLatin1String("</DMMessage>");
 }
 
-QString fileListFragment() { return QStringLiteral("<UDF>MAIN</UDF>"); }
+QString fileListFragment()
+{
+    return QStringLiteral("<UDF>MAIN</UDF>");
+}
 
 QString functionListFragment(const QString& fileEntry)
 {
@@ -36,6 +39,9 @@ QString functionOptionsFragment(const QString& fileEntry, const QString& functio
            element(QLatin1String("HSfName"), xmlEscaped(functionEntry));
 }
 
-QString fileCheckFragment() { return QStringLiteral("<UDF>CHKFILE</UDF>"); }
+QString fileCheckFragment()
+{
+    return QStringLiteral("<UDF>CHKFILE</UDF>");
+}
 
 } // namespace nlw::service

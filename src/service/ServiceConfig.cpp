@@ -26,10 +26,16 @@ ServiceConfig ServiceConfig::fromSettings(const Settings& settings)
     return config;
 }
 
-ServiceConfig ServiceConfig::current() { return fromSettings(Settings::load()); }
+ServiceConfig ServiceConfig::current()
+{
+    return fromSettings(Settings::load());
+}
 
 ScopedAnswerCap::ScopedAnswerCap(std::int64_t bytes) : previous_(answerCap.exchange(bytes)) {}
 
-ScopedAnswerCap::~ScopedAnswerCap() { answerCap.store(previous_); }
+ScopedAnswerCap::~ScopedAnswerCap()
+{
+    answerCap.store(previous_);
+}
 
 } // namespace nlw::service

@@ -42,8 +42,7 @@ EnvelopeBlocks driveComponents(const QString& dataObject, const QString& message
 
 } // namespace
 
-std::optional<HttpPost> buildServiceRequest(const QString& dataObject,
-                                            const QString& serviceName,
+std::optional<HttpPost> buildServiceRequest(const QString& dataObject, const QString& serviceName,
                                             const QString& queryFragment,
                                             const ConnectionFacts& facts,
                                             const QString& namespaceBase)

@@ -22,8 +22,7 @@ ConnectionFacts currentConnectionFacts();
 
 // The request, or nothing when a client component cannot be created or a member call fails.
 // Never throws.
-std::optional<HttpPost> buildServiceRequest(const QString& dataObject,
-                                            const QString& serviceName,
+std::optional<HttpPost> buildServiceRequest(const QString& dataObject, const QString& serviceName,
                                             const QString& queryFragment,
                                             const ConnectionFacts& facts,
                                             const QString& namespaceBase);

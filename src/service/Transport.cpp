@@ -81,8 +81,8 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
         set = set && curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT,
                                       long(limits.connectTimeoutSeconds)) == CURLE_OK;
-        set = set && curl_easy_setopt(c, CURLOPT_TIMEOUT, long(limits.totalTimeoutSeconds)) ==
-                         CURLE_OK;
+        set = set &&
+              curl_easy_setopt(c, CURLOPT_TIMEOUT, long(limits.totalTimeoutSeconds)) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
                                       curl_off_t(limits.answerCapBytes)) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect) == CURLE_OK;
