@@ -23,13 +23,18 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <memory>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace nlw::testing {
 
@@ -177,5 +182,26 @@ protected:
     clsZuLogicFuncWiz wizard;
     std::unique_ptr<QTemporaryDir> folder;
 };
+
+} // namespace nlw::testing
+
+namespace nlw::testing {
+
+// One statement element of a fixture description catalogue.
+inline QString statementXml(const QString& name, const QString& parmCnt, const QString& kind,
+                            const QString& shortDesc, const QString& sample = QString(),
+                            const QStringList& options = {},
+                            const QString& longDesc = QStringLiteral("anchor"))
+{
+    QString opts;
+    for (const QString& o : options)
+        opts += QStringLiteral("<o>%1</o>").arg(o.toHtmlEscaped());
+    return QStringLiteral("<s name=\"%1\"><parmCnt>%2</parmCnt><AppName>%3</AppName>"
+                          "<Formular>f</Formular><FormularOpt>%4</FormularOpt>"
+                          "<ShortDesc>%5</ShortDesc><LongDesc>%6</LongDesc>"
+                          "<SampleCode>%7</SampleCode></s>")
+        .arg(name.toHtmlEscaped(), parmCnt, kind.toHtmlEscaped(), opts, shortDesc,
+             longDesc.toHtmlEscaped(), sample.toHtmlEscaped());
+}
 
 } // namespace nlw::testing
