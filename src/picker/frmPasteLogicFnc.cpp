@@ -249,6 +249,9 @@ void frmPasteLogicFnc::Form_Load()
     {
         TraceStep step("UdfTabLoad");
         UdfTab_Load();
+        // The first file's functions once more: the load asks for them twice.
+        if (funcCategoryLgl_->count() > 0)
+            FillLogicFunctionList(funcCategoryLgl_->item(0)->text());
     }
 }
 
@@ -304,13 +307,7 @@ void frmPasteLogicFnc::cmdCancel_Click()
     ui::unloadForm(*this);
 }
 
-void frmPasteLogicFnc::UdfTab_Load() {}
-void frmPasteLogicFnc::funcCategoryLgl_Click() {}
-void frmPasteLogicFnc::funcSubCategoryLgl_Click() {}
-void frmPasteLogicFnc::funcSubCategoryLgl_DblClick() {}
-void frmPasteLogicFnc::cmdNextLgl_Click() {}
-void frmPasteLogicFnc::Command1_Click() {}
-void frmPasteLogicFnc::lbdetailLgl_DocumentComplete(const QString&, const QString&) {}
+// The UDF tab's load step, lists, Next and Send XML Test are in UdfTab.cpp.
 
 void frmPasteLogicFnc::cmdMoreLgl_Click() { OpenHelpPage(); }
 

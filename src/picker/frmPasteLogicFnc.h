@@ -38,7 +38,10 @@ public:
     QListWidget* funcCategoryLgl() const { return funcCategoryLgl_; }
     QListWidget* funcSubCategoryLgl() const { return funcSubCategoryLgl_; }
     ui::BrowserView* lbdetailLgl() const { return lbdetailLgl_; }
+    QPushButton* cmdMoreLgl() const { return cmdMoreLgl_; }
+    QPushButton* cmdBackLgl() const { return cmdBackLgl_; }
     QPushButton* cmdNextLgl() const { return cmdNextLgl_; }
+    QPushButton* cmdOkLgl() const { return cmdOkLgl_; }
     QPushButton* cmdCancelLgl() const { return cmdCancelLgl_; }
     QPushButton* Command1() const { return Command1_; }
 
@@ -58,9 +61,11 @@ public:
     void FillStatementList(const QString& index);
     void FillStatementRecord();
 
-    // UDF tab: the load step (the last of the picker's load) and the tab's handlers. Help and
-    // Cancel act now; the rest arrives with the UDF tab's behaviour.
+    // UDF tab (UdfTab.cpp): the load step (the last of the picker's load), the two list fills
+    // and the tab's handlers.
     void UdfTab_Load();
+    void FillLogicFunctionList(const QString& fileEntry);
+    void FillLogicOptions();
     void funcCategoryLgl_Click();
     void funcSubCategoryLgl_Click();
     void funcSubCategoryLgl_DblClick();

@@ -225,14 +225,15 @@ TEST_F(PickerHelp, OnTheStatementTabOpensTheTrimmedLongDescAnchor)
               QStringLiteral("http://127.0.0.1:9/norvo/help/admin/HelpStart.htm#p1anchor"));
 }
 
-TEST_F(PickerHelp, OnTheUdfTabWithNoFunctionChosenTheAnchorIsEmpty)
+TEST_F(PickerHelp, OnTheUdfTabWithAnEmptyFunctionListTheAnchorIsTheEmptyEntrysPage)
 {
+    // No server answers: the function list holds one empty entry, whose page name is ".HTM".
     wizard.SetWebServer(QStringLiteral("http://127.0.0.1:9/"));
     auto& p = openWorksheetMode();
     static_cast<QPushButton*>(ui::control(&p, QStringLiteral("cmdMoreLgl")))->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().toString(),
-              QStringLiteral("http://127.0.0.1:9//norvo/help/admin/HelpStart.htm#"));
+              QStringLiteral("http://127.0.0.1:9//norvo/help/admin/HelpStart.htm#.HTM"));
 }
 
 TEST_F(PickerHelp, FromAPageTheTabThePageCameFromDecides)
