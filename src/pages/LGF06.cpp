@@ -33,8 +33,8 @@ LGF06::LGF06() : StatementPage(QStringLiteral("LGF06"), PageKind::LGF06, functio
     font.setPointSizeF(9.75);
     label->setFont(font);
     setFuncName(label);
-    value_ = ui::makeTextBox(frmSet(), QStringLiteral("txtLGF06Val"),
-                             inFrame({480, 720, 6015, 285}));
+    value_ =
+        ui::makeTextBox(frmSet(), QStringLiteral("txtLGF06Val"), inFrame({480, 720, 6015, 285}));
 
     // The design size is the smallest: below it the controls would overlap.
     designSize_ = size();

@@ -97,7 +97,10 @@ QString queryWith(const Facts& facts, const QString& dataObject, const QString& 
 
 } // namespace
 
-bool serviceRequestRunning() { return requestRunning; }
+bool serviceRequestRunning()
+{
+    return requestRunning;
+}
 
 QString queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
                                  const QString& queryFragment)
@@ -115,9 +118,8 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
     BusyCursor cursor;
     InputBlocker blocker;
     QString answer;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        answer = queryWith(facts, dataObject, serviceName, queryFragment);
-    }));
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { answer = queryWith(facts, dataObject, serviceName, queryFragment); }));
     QEventLoop loop;
     // Queued to this thread: a worker that finishes before the loop runs still ends it.
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,

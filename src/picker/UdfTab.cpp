@@ -105,7 +105,10 @@ void frmPasteLogicFnc::FillLogicOptions()
     cmdOkLgl_->setEnabled(false);
 }
 
-void frmPasteLogicFnc::funcSubCategoryLgl_DblClick() { cmdNextLgl_Click(); }
+void frmPasteLogicFnc::funcSubCategoryLgl_DblClick()
+{
+    cmdNextLgl_Click();
+}
 
 void frmPasteLogicFnc::cmdNextLgl_Click()
 {

@@ -37,8 +37,8 @@ public:
                 return;
             ++ticksWhileRunning;
             const QCursor* cursor = QApplication::overrideCursor();
-            busyCursorEveryTick = busyCursorEveryTick && cursor &&
-                                  cursor->shape() == Qt::WaitCursor;
+            busyCursorEveryTick =
+                busyCursorEveryTick && cursor && cursor->shape() == Qt::WaitCursor;
             painted_->update();
         });
         timer_.start();

@@ -45,17 +45,16 @@ inline std::string serviceNamespace()
 class AnsweringServer {
 public:
     // The answer lines for a query, or nothing for an empty HTTP 500 answer.
-    using Answerer = std::function<std::optional<std::vector<std::string>>(
-        const admin::ServiceQuery&)>;
+    using Answerer =
+        std::function<std::optional<std::vector<std::string>>(const admin::ServiceQuery&)>;
 
     explicit AnsweringServer(Answerer answerer) : answerer_(std::move(answerer))
     {
         server_.set_read_timeout(5, 0);
         server_.set_write_timeout(5, 0);
-        server_.Post(admin::AdminServer::ServicePath,
-                     [this](const httplib::Request& req, httplib::Response& res) {
-                         answer(req, res);
-                     });
+        server_.Post(
+            admin::AdminServer::ServicePath,
+            [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
         server_.Get(R"(/norvo/help/admin/(.*))",
                     [this](const httplib::Request& req, httplib::Response& res) {
                         {

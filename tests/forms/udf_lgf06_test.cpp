@@ -44,10 +44,10 @@ TEST_F(UdfRoad, InWorksheetModeTheCallLandsInTheSheetAndThePageStaysOpen)
     startAdminServer();
     auto& p = openWorksheetMode();
     p.move(64, 48);
-    ASSERT_TRUE(chooseFunction(p, QStringLiteral("Totals.lgc"),
-                               QStringLiteral("*Function SumAccounts()")));
-    ASSERT_TRUE(chooseFunction(p, QStringLiteral("Rates.lgc"),
-                               QStringLiteral("*FUNCTION GetRate()")));
+    const QString sumAccounts = QStringLiteral("*Function SumAccounts()");
+    ASSERT_TRUE(chooseFunction(p, QStringLiteral("Totals.lgc"), sumAccounts));
+    ASSERT_TRUE(
+        chooseFunction(p, QStringLiteral("Rates.lgc"), QStringLiteral("*FUNCTION GetRate()")));
     admin->clearReceivedRequests();
     p.cmdNextLgl()->click();
     EXPECT_EQ(serviceQueries(), (Lines{"CHKFILEOPTION Rates.lgc *FUNCTION GetRate()"}));
@@ -79,6 +79,7 @@ TEST_F(UdfRoad, InWorksheetModeTheCallLandsInTheSheetAndThePageStaysOpen)
     EXPECT_TRUE(p.isVisible());
     EXPECT_EQ(p.pos(), QPoint(100, 90));
     EXPECT_EQ(p.SSTab1()->currentIndex(), 1);
+    ASSERT_NE(p.funcSubCategoryLgl()->currentItem(), nullptr);
     EXPECT_EQ(p.funcSubCategoryLgl()->currentItem()->text(), QStringLiteral("*FUNCTION GetRate()"));
 }
 
@@ -248,8 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParenthesesCase{"(Rate, Year)", "  ", nullptr},
                       ParenthesesCase{"(Rate, Year)", " a  b ", "GetRate(a  b)"},
                       ParenthesesCase{" ()", "", nullptr}, // a blank before "()" needs a value
-                      ParenthesesCase{"", "", nullptr},
-                      ParenthesesCase{"()  ", "", "GetRate()"}));
+                      ParenthesesCase{"", "", nullptr}, ParenthesesCase{"()  ", "", "GetRate()"}));
 
 TEST_F(UdfRoad, SampleDoesNothingOnThisPage)
 {
@@ -301,8 +301,7 @@ TEST_F(UdfRoad, ThePageHasItsDesignGeometry)
     // Inside the frame, placed by their form coordinates.
     const QPoint frame = page.frmSet()->pos();
     EXPECT_EQ(page.funcName()->geometry().translated(frame), ui::twipsRect(480, 480, 8295, 255));
-    EXPECT_EQ(page.txtLGF06Val()->geometry().translated(frame),
-              ui::twipsRect(480, 720, 6015, 285));
+    EXPECT_EQ(page.txtLGF06Val()->geometry().translated(frame), ui::twipsRect(480, 720, 6015, 285));
     EXPECT_GE(page.cmdSample()->geometry().top(), page.height());
 }
 

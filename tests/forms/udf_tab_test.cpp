@@ -199,15 +199,14 @@ TEST_P(UdfTabLoaded, ShowsTheFallbackPageOnlyForADocumentNotAskedFor)
               GetParam().fallsBack ? helpAddress(QStringLiteral("UDF_noDoc.htm")) : before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, UdfTabLoaded,
-    ::testing::Values(LoadedCase{"GETRATE.HTM", "GETRATE.HTM", false},
-                      LoadedCase{"GETRATE.HTM", "getrate.htm", false},
-                      LoadedCase{"GETRATE.HTM", "", false},
-                      LoadedCase{"GETRATE.HTM", "nlw_http_404.htm", true},
-                      LoadedCase{"NOHELP.HTM", "nlw_unreachable.htm", true},
-                      LoadedCase{"UDF_noDoc.htm", "nlw_http_404.htm", false},
-                      LoadedCase{"udf_nodoc.htm", "error.htm", false}));
+INSTANTIATE_TEST_SUITE_P(Documents, UdfTabLoaded,
+                         ::testing::Values(LoadedCase{"GETRATE.HTM", "GETRATE.HTM", false},
+                                           LoadedCase{"GETRATE.HTM", "getrate.htm", false},
+                                           LoadedCase{"GETRATE.HTM", "", false},
+                                           LoadedCase{"GETRATE.HTM", "nlw_http_404.htm", true},
+                                           LoadedCase{"NOHELP.HTM", "nlw_unreachable.htm", true},
+                                           LoadedCase{"UDF_noDoc.htm", "nlw_http_404.htm", false},
+                                           LoadedCase{"udf_nodoc.htm", "error.htm", false}));
 
 TEST_F(UdfTab, AFunctionWithoutHelpPageShowsTheFallbackPage)
 {
@@ -219,10 +218,10 @@ TEST_F(UdfTab, AFunctionWithoutHelpPageShowsTheFallbackPage)
     QSignalSpy completed(p.lbdetailLgl(), &ui::BrowserView::documentComplete);
     if (!completed.wait(5000))
         GTEST_SKIP() << "this build's browser view reports no documents";
-    ASSERT_TRUE(chooseFunction(p, QStringLiteral("Extra.lgc"), QStringLiteral("*FUNCTION NoHelp()")));
+    ASSERT_TRUE(
+        chooseFunction(p, QStringLiteral("Extra.lgc"), QStringLiteral("*FUNCTION NoHelp()")));
     const QString fallback = helpAddress(QStringLiteral("UDF_noDoc.htm"));
-    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() &&
-                                 completed.last().at(0).toString() == fallback,
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() && completed.last().at(0).toString() == fallback,
                              5000);
     EXPECT_EQ(completed.last().at(1).toString(), QStringLiteral("UDF_noDoc.htm"));
     // The fallback page's own completion ends the chain.

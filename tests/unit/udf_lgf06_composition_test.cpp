@@ -19,8 +19,9 @@ class FunctionCallComposition : public ::testing::TestWithParam<CallCase> {};
 TEST_P(FunctionCallComposition, ComposesTheCallAndTellsWhenAValueIsRequired)
 {
     const CallCase& c = GetParam();
-    const FunctionCall call = composeFunctionCall(
-        QString::fromLatin1(c.caption), QString::fromLatin1(c.value), QString::fromLatin1(c.optionBox));
+    const FunctionCall call =
+        composeFunctionCall(QString::fromLatin1(c.caption), QString::fromLatin1(c.value),
+                            QString::fromLatin1(c.optionBox));
     EXPECT_EQ(call.text, QString::fromLatin1(c.text));
     EXPECT_EQ(call.valueMissing, c.valueMissing);
 }
@@ -36,11 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"F", "", "Value :  ()", "F()", true},
         CallCase{"F", "", "  Value : ()  ", "F()", false},
         // No option text at all needs a value.
-        CallCase{"F", "", "Value : ", "F()", true},
-        CallCase{"F", "", "", "F()", true},
+        CallCase{"F", "", "Value : ", "F()", true}, CallCase{"F", "", "", "F()", true},
         // "Value : " is removed in exact case, wherever it occurs.
-        CallCase{"F", "", "value : ()", "F()", true},
-        CallCase{"F", "", "()", "F()", false},
+        CallCase{"F", "", "value : ()", "F()", true}, CallCase{"F", "", "()", "F()", false},
         CallCase{"F", "", "Value : ()Value : ", "F()", false},
         // Every occurrence goes, also one inside the option text: what is left is "()".
         CallCase{"F", "", "Value : (Value : )", "F()", false},

@@ -32,23 +32,23 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"MyFn*SUBX", "MYFNX.HTM", "MyFn*SUBX"},
         NameCase{"*Function SumAccounts()", "SUMACCOUNTS.HTM", "SumAccounts"},
         NameCase{"  *function  YearTotal()  ", "YEARTOTAL.HTM", "YearTotal"},
-        NameCase{"Plain", "PLAIN.HTM", "Plain"},
-        NameCase{"", ".HTM", ""},
-        NameCase{"*SUB", ".HTM", ""},
-        NameCase{"*FUNCTION ()", ".HTM", ""},
+        NameCase{"Plain", "PLAIN.HTM", "Plain"}, NameCase{"", ".HTM", ""},
+        NameCase{"*SUB", ".HTM", ""}, NameCase{"*FUNCTION ()", ".HTM", ""},
         NameCase{"  ()  ", ".HTM", ""},
         // Only one leading marker goes from the call name; every marker from the page name.
         NameCase{"*FUNCTION*SUB X", "X.HTM", "*SUB X"},
         NameCase{"*SUB *FUNCTION F()", "F.HTM", "*FUNCTION F"},
         // A marker is matched as a prefix of a longer word too.
-        NameCase{"*SUBTOTAL()", "TOTAL.HTM", "TOTAL"},
-        NameCase{"*FUNCTIONAL()", "AL.HTM", "AL"},
+        NameCase{"*SUBTOTAL()", "TOTAL.HTM", "TOTAL"}, NameCase{"*FUNCTIONAL()", "AL.HTM", "AL"},
         // "()" goes once per occurrence, without looking again at what is left.
-        NameCase{"Get(()Rate)", "GET(RATE).HTM", "Get(Rate)"},
-        NameCase{"F(x)", "F(X).HTM", "F(x)"},
+        NameCase{"Get(()Rate)", "GET(RATE).HTM", "Get(Rate)"}, NameCase{"F(x)", "F(X).HTM", "F(x)"},
         // Only blanks are trimmed.
         NameCase{"\tTab()", "\tTAB.HTM", "\tTab"},
-        NameCase{"stra\xc3\x9f" "e()", "STRASSE.HTM", "stra\xc3\x9f" "e"}));
+        NameCase{"stra\xc3\x9f"
+                 "e()",
+                 "STRASSE.HTM",
+                 "stra\xc3\x9f"
+                 "e"}));
 
 struct LoadedCase {
     const char* address;
@@ -71,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadedCase{"http://h/norvo/help/admin/GETRATE.HTM", "GETRATE.HTM", false},
         LoadedCase{"http://h/norvo/help/admin/GETRATE.HTM", "getrate.htm", false},
         LoadedCase{"http://h/norvo/help/admin/getrate.htm", "GETRATE.HTM", false},
-        LoadedCase{"http://h/norvo/help/admin/GETRATE.HTM", "", false}, // empty name occurs
-        LoadedCase{"http://h/norvo/help/admin/GETRATE.HTM", "RATE.HTM", false}, // occurs inside
+        // An empty name counts as occurring; so does a name found inside the address.
+        LoadedCase{"http://h/norvo/help/admin/GETRATE.HTM", "", false},
+        LoadedCase{"http://h/norvo/help/admin/GETRATE.HTM", "RATE.HTM", false},
         LoadedCase{"http://h/norvo/help/admin/GETRATE.HTM", "nlw_http_404.htm", true},
         LoadedCase{"http://h/norvo/help/admin/NOHELP.HTM", "nlw_unreachable.htm", true},
         LoadedCase{"", "x.htm", true},
