@@ -116,6 +116,15 @@ protected:
                             "<p>Plain text</p></body></html>",
                             "text/html");
         });
+        server_.Get("/stuck.htm", [](const auto&, auto& res) {
+            res.set_content("<html><head><link rel=\"stylesheet\" href=\"hang.css\"></head>"
+                            "<body><p>stuck page</p></body></html>",
+                            "text/html");
+        });
+        server_.Get("/hang.css", [this](const auto&, auto& res) {
+            waitForRelease(std::chrono::seconds(8));
+            res.set_content(".x { color: #ff0000; }", "text/css");
+        });
         server_.Get("/style.css", [](const auto&, auto& res) {
             res.set_content(".x { color: #ff0000; }", "text/css");
         });
@@ -340,19 +349,34 @@ TEST_F(BrowserViewTest, TransferTimeoutShowsOwnPage)
     EXPECT_FALSE(view_.toPlainText().contains(QStringLiteral("late")));
 }
 
+// The older navigation is still waiting either for its page or for the page's stylesheet.
 TEST_F(BrowserViewTest, NewerNavigationWinsOverSlowerOlderOne)
 {
-    QSignalSpy spy(&view_, &BrowserView::documentComplete);
-    view_.navigate(url(QStringLiteral("/slow.htm")));
-    view_.navigate(url(QStringLiteral("/fast.htm")));
-    ASSERT_TRUE(spy.wait(kWaitMs));
-    // Well past the slow page's answer: it must never be reported or shown.
-    QTest::qWait(1500);
-    ASSERT_EQ(spy.size(), 1);
-    EXPECT_EQ(spy.at(0).at(0).toString(), url(QStringLiteral("/fast.htm")));
-    EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("fast.htm"));
-    EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("fast page")));
-    EXPECT_FALSE(view_.toPlainText().contains(QStringLiteral("slow page")));
+    for (const char* older : {"/slow.htm", "/stuck.htm"}) {
+        SCOPED_TRACE(older);
+        QSignalSpy spy(&view_, &BrowserView::documentComplete);
+        view_.navigate(url(QString::fromLatin1(older)));
+        QTest::qWait(100);
+        view_.navigate(url(QStringLiteral("/fast.htm")));
+        ASSERT_TRUE(spy.wait(kWaitMs));
+        // Well past the slow page's answer: it must never be reported or shown.
+        QTest::qWait(1500);
+        ASSERT_EQ(spy.size(), 1);
+        EXPECT_EQ(spy.at(0).at(0).toString(), url(QStringLiteral("/fast.htm")));
+        EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("fast.htm"));
+        EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("fast page")));
+        EXPECT_FALSE(view_.toPlainText().contains(QStringLiteral("slow page")));
+        EXPECT_FALSE(view_.toPlainText().contains(QStringLiteral("stuck page")));
+    }
+}
+
+TEST_F(BrowserViewTest, StylesheetThatNeverArrivesDoesNotHoldThePageBack)
+{
+    view_.setTransferTimeout(300);
+    const auto [loaded, name] = load(url(QStringLiteral("/stuck.htm")));
+    EXPECT_EQ(name, QStringLiteral("stuck.htm"));
+    EXPECT_EQ(view_.httpStatus(), 200);
+    EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("stuck page")));
 }
 
 // The description panes' fallback: navigating again from inside the signal, as the UDF tab does
