@@ -284,6 +284,8 @@ struct FailureCase {
     const char* serverText; // must not be shown
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
 class BrowserViewFailureTest : public BrowserViewTest,
                                public ::testing::WithParamInterface<FailureCase> {};
 
