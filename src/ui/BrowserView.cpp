@@ -29,8 +29,8 @@ constexpr int kMaxRedirects = 10;
 bool isFetchable(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.isRelative()
-        && (scheme == u"http" || scheme == u"https" || scheme == u"file");
+    return url.isValid() && !url.isRelative() &&
+           (scheme == u"http" || scheme == u"https" || scheme == u"file");
 }
 
 // The address as a URL: http(s) and file URLs as given, an absolute local path as a file URL.
@@ -41,7 +41,10 @@ QUrl urlForAddress(const QString& address)
     return QUrl(address, QUrl::TolerantMode);
 }
 
-QString documentNameOf(const QUrl& url) { return url.fileName(QUrl::PrettyDecoded); }
+QString documentNameOf(const QUrl& url)
+{
+    return url.fileName(QUrl::PrettyDecoded);
+}
 
 // Our own page's name, made longer until it cannot be mistaken for part of the requested address.
 QString failureName(const QString& stem, const QString& requested)
@@ -86,8 +89,8 @@ QString decodeText(const QByteArray& bytes, QByteArray charset)
         return decoder(bytes);
     }
     charset = charset.trimmed().toLower();
-    if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii"
-        || charset == "ascii" || charset == "iso8859-1" || charset == "l1")
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" ||
+        charset == "ascii" || charset == "iso8859-1" || charset == "l1")
         charset = "windows-1252";
     QStringDecoder decoder(charset.isEmpty() ? "UTF-8" : charset.constData());
     if (!decoder.isValid())
@@ -97,8 +100,10 @@ QString decodeText(const QByteArray& bytes, QByteArray charset)
 
 QString decodeEntities(QString value)
 {
-    value.replace(QStringLiteral("&quot;"), u"\""_qs).replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    value.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    value.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    value.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
     return value.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
@@ -139,8 +144,8 @@ Subresources scanSubresources(const QString& html)
                 continue;
             }
             qsizetype keyEnd = i;
-            while (keyEnd < n && !html.at(keyEnd).isSpace() && html.at(keyEnd) != u'='
-                   && html.at(keyEnd) != u'>')
+            while (keyEnd < n && !html.at(keyEnd).isSpace() && html.at(keyEnd) != u'=' &&
+                   html.at(keyEnd) != u'>')
                 ++keyEnd;
             const QString key = html.mid(i, keyEnd - i).toLower();
             i = keyEnd;
@@ -159,8 +164,8 @@ Subresources scanSubresources(const QString& html)
                     i = close < 0 ? n : close + 1;
                 } else {
                     qsizetype valueEnd = i;
-                    while (valueEnd < n && !html.at(valueEnd).isSpace()
-                           && html.at(valueEnd) != u'>')
+                    while (valueEnd < n && !html.at(valueEnd).isSpace() &&
+                           html.at(valueEnd) != u'>')
                         ++valueEnd;
                     value = html.mid(i, valueEnd - i);
                     i = valueEnd;
@@ -174,14 +179,16 @@ Subresources scanSubresources(const QString& html)
             continue;
         }
         if (tag == u"link") {
-            const QStringList rel = attributes.value(QStringLiteral("rel")).toLower().split(
-                QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            const QStringList rel =
+                attributes.value(QStringLiteral("rel"))
+                    .toLower()
+                    .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
             const QString media = attributes.value(QStringLiteral("media")).toLower();
-            const bool forScreen = media.isEmpty() || media.contains(u"screen")
-                || media.contains(u"all");
+            const bool forScreen =
+                media.isEmpty() || media.contains(u"screen") || media.contains(u"all");
             const QString href = attributes.value(QStringLiteral("href"));
-            if (rel.contains(QStringLiteral("stylesheet")) && !rel.contains(QStringLiteral("alternate")) && forScreen
-                && !href.isEmpty())
+            if (rel.contains(QStringLiteral("stylesheet")) &&
+                !rel.contains(QStringLiteral("alternate")) && forScreen && !href.isEmpty())
                 found.styleSheets.append(href);
         } else if (tag == u"img") {
             if (const QString src = attributes.value(QStringLiteral("src")); !src.isEmpty())
@@ -249,7 +256,10 @@ BrowserView::BrowserView(QWidget* parent)
     connect(this, &QTextBrowser::anchorClicked, this, &BrowserView::onAnchorClicked);
 }
 
-BrowserView::~BrowserView() { cancelLoad(); }
+BrowserView::~BrowserView()
+{
+    cancelLoad();
+}
 
 QNetworkReply* BrowserView::startGet(const QUrl& url)
 {
@@ -294,8 +304,8 @@ void BrowserView::navigate(const QString& address)
         // signal from inside its own navigate() call.
         QTimer::singleShot(0, this, [this, serial] {
             if (serial == serial_)
-                showFailure(Failure::BadAddress, 0,
-                            tr("The address is empty or cannot be shown."), QUrl());
+                showFailure(Failure::BadAddress, 0, tr("The address is empty or cannot be shown."),
+                            QUrl());
         });
         return;
     }
@@ -334,7 +344,10 @@ void BrowserView::onPageFinished(QNetworkReply* reply, quint64 serial)
     reply->deleteLater();
     load_->page = nullptr;
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Local files carry a made-up status; only a server's answer has one.
+    const bool http = reply->url().scheme().startsWith(u"http");
+    const int status =
+        http ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     load_->status = status;
     load_->finalUrl = reply->url();
     if (load_->finalUrl.fragment().isEmpty() && !load_->fragment.isEmpty())
@@ -438,8 +451,8 @@ void BrowserView::onSubresourceData(QNetworkReply* reply, quint64 serial)
         const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
         sub.bytes += chunk;
         load_->subresourceBytes += chunk.size();
-        if (sub.bytes.size() > kMaxSubresourceBytes
-            || load_->subresourceBytes > kMaxSubresourceTotal) {
+        if (sub.bytes.size() > kMaxSubresourceBytes ||
+            load_->subresourceBytes > kMaxSubresourceTotal) {
             // Too big: the page is shown without it.
             disconnect(reply, nullptr, this, nullptr);
             reply->abort();
@@ -469,8 +482,8 @@ void BrowserView::onSubresourceFinished(QNetworkReply* reply, quint64 serial)
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         sub.ok = reply->error() == QNetworkReply::NoError && status < 400;
         if (sub.ok && sub.kind == Load::Kind::StyleSheet) {
-            const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-            sub.bytes = decodeText(sub.bytes, charsetParameter(type)).toUtf8();
+            const QVariant type = reply->header(QNetworkRequest::ContentTypeHeader);
+            sub.bytes = decodeText(sub.bytes, charsetParameter(type.toByteArray())).toUtf8();
         }
         if (--load_->pending == 0)
             showPage();
@@ -513,21 +526,34 @@ void BrowserView::showPage()
     complete(load->finalUrl.toString(), load->finalUrl.fragment());
 }
 
-void BrowserView::showFailure(Failure failure, int status, const QString& reason,
-                              const QUrl& url)
+void BrowserView::showFailure(Failure failure, int status, const QString& reason, const QUrl& url)
 {
     load_.reset();
     resources_.clear();
     localPage_ = false;
     QString stem;
     switch (failure) {
-    case Failure::HttpStatus: stem = QStringLiteral("nlw_http_") + QString::number(status); break;
-    case Failure::Unreachable: stem = QStringLiteral("nlw_unreachable"); break;
-    case Failure::Timeout: stem = QStringLiteral("nlw_timeout"); break;
-    case Failure::BadAddress: stem = QStringLiteral("nlw_badaddress"); break;
-    case Failure::TooLarge: stem = QStringLiteral("nlw_toolarge"); break;
-    case Failure::NotFound: stem = QStringLiteral("nlw_notfound"); break;
-    case Failure::Other: stem = QStringLiteral("nlw_failed"); break;
+    case Failure::HttpStatus:
+        stem = QStringLiteral("nlw_http_") + QString::number(status);
+        break;
+    case Failure::Unreachable:
+        stem = QStringLiteral("nlw_unreachable");
+        break;
+    case Failure::Timeout:
+        stem = QStringLiteral("nlw_timeout");
+        break;
+    case Failure::BadAddress:
+        stem = QStringLiteral("nlw_badaddress");
+        break;
+    case Failure::TooLarge:
+        stem = QStringLiteral("nlw_toolarge");
+        break;
+    case Failure::NotFound:
+        stem = QStringLiteral("nlw_notfound");
+        break;
+    case Failure::Other:
+        stem = QStringLiteral("nlw_failed");
+        break;
     }
     document()->setDefaultStyleSheet(QString());
     document()->setBaseUrl(QUrl());
@@ -553,10 +579,14 @@ QVariant BrowserView::loadResource(int type, const QUrl& name)
     key.setFragment(QString());
     if (const auto it = resources_.constFind(key); it != resources_.constEnd())
         return it.value();
-    // Only a local page may read local files; nothing is ever fetched from the network here.
-    if (localPage_ && name.isLocalFile())
+    // Only a local page may read local files, and nothing is fetched from the network here.
+    // An empty answer would make the document read a local file on its own, so a refused
+    // resource gets an empty value of its kind instead.
+    if ((localPage_ && name.isLocalFile()) || name.scheme() == u"data")
         return QTextBrowser::loadResource(type, name);
-    return {};
+    if (type == QTextDocument::ImageResource)
+        return QByteArray();
+    return QString();
 }
 
 void BrowserView::doSetSource(const QUrl& name, QTextDocument::ResourceType type)

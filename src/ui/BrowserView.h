@@ -2,8 +2,8 @@
 // The embedded browser view of every description pane: navigate to an address, and hear back
 // when the document is complete, with the address loaded and the name of the document actually
 // shown, so that an error page never matches the requested address.
-#include <QTextBrowser>
 #include <QHash>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QVariant>
 

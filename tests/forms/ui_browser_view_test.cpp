@@ -5,10 +5,12 @@
 #include <httplib.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,7 +21,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -86,14 +87,15 @@ protected:
         server_.Get("/norvo/help/admin/GETRATE.HTM", [](const auto&, auto& res) {
             res.set_content("<html><body><p>Rate of the day</p></body></html>", "text/html");
         });
-        server_.Get("/old.htm", [](const auto&, auto& res) { res.set_redirect("/new/PAGE2.HTM"); });
+        server_.Get("/old.htm", [](const auto&, auto& res) {
+            res.set_redirect("/new/PAGE2.HTM"); // relative: resolved against the request
+        });
         server_.Get("/new/PAGE2.HTM", [](const auto&, auto& res) {
             res.set_content("<p>Second page</p>", "text/html");
         });
         server_.Get("/missing.htm", [](const auto&, auto& res) {
             res.status = 404;
-            res.set_content("<html><body><h1>Server says missing</h1></body></html>",
-                            "text/html");
+            res.set_content("<html><body><h1>Server says missing</h1></body></html>", "text/html");
         });
         server_.Get("/broken.htm", [](const auto&, auto& res) {
             res.status = 500;
@@ -112,8 +114,9 @@ protected:
         });
         server_.Get("/styled.htm", [](const auto& req, auto& res) {
             const std::string link = req.get_param_value("link");
-            res.set_content("<html><head>" + link + "</head><body><p class=\"x\">Red text</p>"
-                            "<p>Plain text</p></body></html>",
+            res.set_content("<html><head>" + link +
+                                "</head><body><p class=\"x\">Red text</p>"
+                                "<p>Plain text</p></body></html>",
                             "text/html");
         });
         server_.Get("/stuck.htm", [](const auto&, auto& res) {
@@ -156,16 +159,18 @@ protected:
             bytes += "<img src=\"\xff\xfe\"><link rel=stylesheet href=\"<<>>\"><table><tr><td>";
             res.set_content(bytes, "text/html");
         });
-        server_.Get("/dir/", [](const auto&, auto& res) {
-            res.set_content("<p>Index</p>", "text/html");
-        });
-        server_.Get("/a/My Page.htm", [](const auto&, auto& res) {
-            res.set_content("<p>Spaced</p>", "text/html");
-        });
+        server_.Get("/dir/",
+                    [](const auto&, auto& res) { res.set_content("<p>Index</p>", "text/html"); });
+        server_.Get("/a/My Page.htm",
+                    [](const auto&, auto& res) { res.set_content("<p>Spaced</p>", "text/html"); });
         server_.Get("/encoded", [](const auto& req, auto& res) {
             // "Ärger €" in windows-1252
             const std::string body = req.get_param_value("meta") + "<p>\xC4rger \x80</p>";
             res.set_content(body, req.get_param_value("type"));
+        });
+        server_.Get("/points-at-file.htm", [](const auto& req, auto& res) {
+            res.set_content("<p>Remote <img src=\"" + req.get_param_value("src") + "\"></p>",
+                            "text/html");
         });
         server_.Get("/utf8.htm", [](const auto&, auto& res) {
             res.set_content("<p>\xC3\x84rger \xE2\x82\xAC</p>", "text/html");
@@ -194,8 +199,7 @@ protected:
     }
 
     // Handlers that keep the client waiting end early when the test finishes.
-    template <class Duration>
-    void waitForRelease(Duration duration)
+    template <class Duration> void waitForRelease(Duration duration)
     {
         std::unique_lock lock(mutex_);
         released_cv_.wait_for(lock, duration, [this] { return released_; });
@@ -279,12 +283,15 @@ TEST_F(BrowserViewTest, DocumentNameOccursInReportedAddress)
 // the fallback rule of the description panes replaces it.
 struct FailureCase {
     const char* label;
-    std::function<QString(const QString& base, quint16 deadPort)> address;
+    const char* address;
     int status;
     const char* serverText; // must not be shown
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class BrowserViewFailureTest : public BrowserViewTest,
                                public ::testing::WithParamInterface<FailureCase> {};
@@ -296,7 +303,10 @@ TEST_P(BrowserViewFailureTest, ShowsOwnPageWithNonMatchingName)
     const quint16 deadPort = probe.serverPort();
     probe.close(); // nothing listens there any more
 
-    const QString address = GetParam().address(url(QString()), deadPort);
+    const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(deadPort);
+    const QString address = QString::fromLatin1(GetParam().address)
+                                .replace(QStringLiteral("{server}"), url(QString()))
+                                .replace(QStringLiteral("{dead}"), dead);
     const auto [loaded, name] = load(address);
     EXPECT_EQ(loaded, address);
     EXPECT_FALSE(name.isEmpty());
@@ -310,34 +320,20 @@ TEST_P(BrowserViewFailureTest, ShowsOwnPageWithNonMatchingName)
     }
 }
 
+// In the addresses, "{server}" stands for the test server and "{dead}" for a port where nothing
+// listens.
 INSTANTIATE_TEST_SUITE_P(
     Failures, BrowserViewFailureTest,
     ::testing::Values(
-        FailureCase{"NotFoundWithHtmlBody",
-                    [](const QString& base, quint16) { return base + "/missing.htm"; }, 404,
-                    "Server says missing"},
-        FailureCase{"ServerError", [](const QString& base, quint16) { return base + "/broken.htm"; },
-                    500, "Server exploded"},
-        FailureCase{"NothingListening",
-                    [](const QString&, quint16 port) {
-                        return QStringLiteral("http://127.0.0.1:%1/x.htm").arg(port);
-                    },
-                    0, nullptr},
-        FailureCase{"EmptyAddress", [](const QString&, quint16) { return QString(); }, 0, nullptr},
-        FailureCase{"UnsupportedScheme",
-                    [](const QString&, quint16) { return QStringLiteral("ftp://127.0.0.1/a.htm"); },
-                    0, nullptr},
-        FailureCase{"NotAnAddress",
-                    [](const QString&, quint16) { return QStringLiteral("::not an address::"); },
-                    0, nullptr},
-        FailureCase{"PageTooLarge", [](const QString& base, quint16) { return base + "/huge.htm"; },
-                    200, nullptr},
+        FailureCase{"NotFoundWithHtmlBody", "{server}/missing.htm", 404, "Server says missing"},
+        FailureCase{"ServerError", "{server}/broken.htm", 500, "Server exploded"},
+        FailureCase{"NothingListening", "{dead}/x.htm", 0, nullptr},
+        FailureCase{"EmptyAddress", "", 0, nullptr},
+        FailureCase{"UnsupportedScheme", "ftp://127.0.0.1/a.htm", 0, nullptr},
+        FailureCase{"NotAnAddress", "::not an address::", 0, nullptr},
+        FailureCase{"PageTooLarge", "{server}/huge.htm", 200, nullptr},
         // An address that happens to contain our page's own name still does not match it.
-        FailureCase{"AddressContainingOwnPageName",
-                    [](const QString&, quint16 port) {
-                        return QStringLiteral("http://127.0.0.1:%1/NLW_UNREACHABLE.HTM").arg(port);
-                    },
-                    0, nullptr}),
+        FailureCase{"AddressContainingOwnPageName", "{dead}/NLW_UNREACHABLE.HTM", 0, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BrowserViewTest, TransferTimeoutShowsOwnPage)
@@ -388,16 +384,16 @@ TEST_F(BrowserViewTest, NavigatingFromInsideDocumentCompleteReportsEachPageOnce)
     QStringList names;
     const QString fallback = url(QStringLiteral("/norvo/help/admin/GETRATE.HTM"));
     QObject::connect(&view_, &BrowserView::documentComplete, &view_,
-            [&](const QString& address, const QString& name) {
-                names << name;
-                if (!name.isEmpty() && !address.toUpper().contains(name.toUpper()))
-                    view_.navigate(fallback);
-            });
+                     [&](const QString& address, const QString& name) {
+                         names << name;
+                         if (!name.isEmpty() && !address.toUpper().contains(name.toUpper()))
+                             view_.navigate(fallback);
+                     });
     view_.navigate(url(QStringLiteral("/missing.htm")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return names.size() >= 2; }, kWaitMs));
     QTest::qWait(200);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("nlw_http_404.htm"),
-                                  QStringLiteral("GETRATE.HTM")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("nlw_http_404.htm"), QStringLiteral("GETRATE.HTM")}));
     EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("Rate of the day")));
 }
 
@@ -492,6 +488,58 @@ TEST_F(BrowserViewTest, HonoursCharsetFromHeaderOrMetaAndDefaultsToUtf8)
     }
     load(url(QStringLiteral("/utf8.htm")));
     EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("\u00C4rger \u20AC")));
+}
+
+TEST_F(BrowserViewTest, LocalPageByPlainPathWithItsImage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString page = dir.filePath(QStringLiteral("LOCAL.HTM"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><p>Local page <img src=\"pic.png\"></p></body></html>");
+        QFile image(dir.filePath(QStringLiteral("pic.png")));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(pngOf(5, 6));
+    }
+    const auto [loaded, name] = load(page);
+    EXPECT_EQ(loaded, QUrl::fromLocalFile(page).toString());
+    EXPECT_EQ(name, QStringLiteral("LOCAL.HTM"));
+    EXPECT_EQ(view_.httpStatus(), 0);
+    EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("Local page")));
+    const QUrl pic = QUrl::fromLocalFile(dir.filePath(QStringLiteral("pic.png")));
+    const QVariant image = view_.document()->resource(QTextDocument::ImageResource, pic);
+    EXPECT_EQ(image.value<QImage>().size(), QSize(5, 6));
+
+    const QString missing = dir.filePath(QStringLiteral("NOPE.HTM"));
+    const auto [missingLoaded, missingName] = load(missing);
+    EXPECT_EQ(missingLoaded, missing);
+    EXPECT_FALSE(missing.toUpper().contains(missingName.toUpper()));
+    EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("This page cannot be shown")));
+}
+
+// A page from a server must not be able to pull files of this machine into the view.
+TEST_F(BrowserViewTest, ServedPageNeverReadsLocalFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("secret.png"));
+    {
+        QFile image(path);
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(pngOf(7, 7));
+    }
+    const QUrl local = QUrl::fromLocalFile(path);
+    QUrl address(url(QStringLiteral("/points-at-file.htm")));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("src"), local.toString());
+    address.setQuery(query);
+    load(address.toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("Remote")));
+    const QVariant image = view_.document()->resource(QTextDocument::ImageResource, local);
+    EXPECT_TRUE(image.value<QImage>().isNull());
+    EXPECT_TRUE(image.toByteArray().isEmpty());
 }
 
 TEST_F(BrowserViewTest, GarbageIsShownWithoutHarm)
