@@ -598,15 +598,11 @@ void BrowserView::doSetSource(const QUrl& name, QTextDocument::ResourceType type
 
 void BrowserView::onAnchorClicked(const QUrl& link)
 {
-    QUrl target = finalUrl_.resolved(link);
-    QUrl current = finalUrl_;
-    current.setFragment(QString());
-    QUrl withoutFragment = target;
-    withoutFragment.setFragment(QString());
-    if (link.isRelative() && link.path().isEmpty() && !link.fragment().isEmpty())
-        withoutFragment = current; // "#name" always stays on this page
-    if (withoutFragment == current && target.hasFragment()) {
-        scrollToAnchor(link.fragment());
+    const QUrl target = finalUrl_.resolved(link);
+    // Only the fragment differs: the same document scrolls, nothing is fetched or reported.
+    if (target.hasFragment() &&
+        target.adjusted(QUrl::RemoveFragment) == finalUrl_.adjusted(QUrl::RemoveFragment)) {
+        scrollToAnchor(target.fragment());
         return;
     }
     navigate(target.toString());
