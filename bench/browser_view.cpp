@@ -33,8 +33,8 @@ QString makePage(const QTemporaryDir& dir, int paragraphs)
     for (int i = 0; i < 4; ++i)
         html += "<img src=\"pic.png?" + QByteArray::number(i) + "\">";
     for (int i = 0; i < paragraphs; ++i)
-        html += "<p class=\"note\">Statement description line " + QByteArray::number(i)
-            + " with <b>some</b> <i>markup</i>.</p>";
+        html += "<p class=\"note\">Statement description line " + QByteArray::number(i) +
+                " with <b>some</b> <i>markup</i>.</p>";
     html += "</body></html>";
     const QString page = dir.filePath(QStringLiteral("PAGE.HTM"));
     writeFile(page, html);
