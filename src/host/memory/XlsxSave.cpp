@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -24,6 +25,18 @@ QString quotedSheetName(const QString& name)
     QString escaped = name;
     escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// Text that looks like the file format's own escape ("_x0041_") must survive a round trip:
+// its underscore is written escaped, as "_x005F_".
+QString escapeXString(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString out = text;
+    out.replace(escapeLike, QStringLiteral("_x005F_"));
+    return out;
 }
 
 void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active,
@@ -46,7 +59,7 @@ void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active
         if (value.kind == CellValue::Kind::Number) {
             e = worksheet_write_number(ws, r, c, value.number, nullptr);
         } else {
-            const QByteArray text = value.text.toUtf8();
+            const QByteArray text = escapeXString(value.text).toUtf8();
             e = worksheet_write_string(ws, r, c, text.constData(), nullptr);
         }
         if (e != LXW_NO_ERROR) {
