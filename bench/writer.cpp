@@ -46,8 +46,7 @@ void saveFuncWiz(benchmark::State& state)
         // Back to the starting sheet, outside the measured time.
         sheet->deleteRows(ActiveRow, inserted);
     }
-    state.counters["ns_per_piece"] =
-        totalNs / (static_cast<double>(state.iterations()) * pieces);
+    state.counters["ns_per_piece"] = totalNs / (static_cast<double>(state.iterations()) * pieces);
     state.counters["pieces"] = pieces;
     state.counters["rows_below"] = rowsBelow;
 }

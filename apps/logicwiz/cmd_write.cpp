@@ -45,11 +45,20 @@ std::optional<QString> unescape(const QString& text)
         if (++i >= text.size())
             return std::nullopt;
         switch (text[i].unicode()) {
-        case u'n': out += u'\n'; break;
-        case u't': out += u'\t'; break;
-        case u'r': out += u'\r'; break;
-        case u'\\': out += u'\\'; break;
-        default: return std::nullopt;
+        case u'n':
+            out += u'\n';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u'\\':
+            out += u'\\';
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return out;
@@ -61,11 +70,20 @@ QString escape(const QString& text)
     out.reserve(text.size());
     for (QChar ch : text) {
         switch (ch.unicode()) {
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        default: out += ch;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        default:
+            out += ch;
         }
     }
     return out;
@@ -138,8 +156,9 @@ int runWrite(const QStringList& args)
 
 } // namespace
 
-LOGICWIZ_COMMAND("write", "write --mode M --text TEXT --cell REF [--sheet NAME] [--in BOOK.xlsx] "
-                          "--out OUT.xlsx   write a text with SaveFuncWiz",
+LOGICWIZ_COMMAND("write",
+                 "write --mode M --text TEXT --cell REF [--sheet NAME] [--in BOOK.xlsx] "
+                 "--out OUT.xlsx   write a text with SaveFuncWiz",
                  runWrite);
 
 } // namespace logicwiz

@@ -54,8 +54,7 @@ protected:
             dlclose(handle);
     }
 
-    template <class F>
-    void load(F*& fn, const char* name)
+    template <class F> void load(F*& fn, const char* name)
     {
         fn = reinterpret_cast<F*>(dlsym(handle, name));
         ASSERT_NE(fn, nullptr) << name;
@@ -186,8 +185,7 @@ TEST_F(CAbi, ErrorsComeBackAsStatusAndMessage)
     setString(&args[1], "0", 0);
     setI4(&args[2], 5);
     setObject(&args[3], sheet);
-    EXPECT_EQ(invoke(wizard, 0x60030008, NLW_INVOKE_METHOD, args, 4, nullptr),
-              NLW_E_TYPE_MISMATCH);
+    EXPECT_EQ(invoke(wizard, 0x60030008, NLW_INVOKE_METHOD, args, 4, nullptr), NLW_E_TYPE_MISMATCH);
     EXPECT_NE(std::string(lastError()).find("Wb"), std::string::npos);
 
     ASSERT_EQ(setProtected(sheet, 1), NLW_OK);

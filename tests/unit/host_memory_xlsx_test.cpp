@@ -29,8 +29,9 @@ TEST_F(HostMemoryXlsx, RoundTripKeepsValuesSheetsProtectionAndActiveCells)
 {
     auto book = app->newWorkbook({"Data"});
     auto data = book->worksheet("Data");
-    const QStringList texts = {"=SUM(A1:A3)", "  spaced  ", "line\nbreak", "cr\rhere",
-                               "tab\there",  "Grüße € \U0001F600", "12", "_x0041_x0042_", "a<b>&\"'"};
+    const QStringList texts = {"=SUM(A1:A3)", "  spaced  ",    "line\nbreak",
+                               "cr\rhere",    "tab\there",     "Grüße € \U0001F600",
+                               "12",          "_x0041_x0042_", "a<b>&\"'"};
     for (int i = 0; i < texts.size(); ++i)
         data->setCellText(i + 1, 1, texts[i]);
     data->setCellNumber(1, 3, 1.5);
@@ -123,9 +124,8 @@ TEST_F(HostMemoryXlsx, OpensAFileSavedByAnotherSpreadsheet)
     auto book = app->openWorkbook(NLW_SOURCE_DIR "/tests/unit/host_memory_files/calc_saved.xlsx");
     auto data = book->worksheet("Data");
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(writersteps::snapshot(*data),
-              (QStringList{"A1=Name", "B1=123.5", "A2==not a formula", "B2=247", "A3=Grüße €",
-                           "B3=xy", "@A1"}));
+    EXPECT_EQ(writersteps::snapshot(*data), (QStringList{"A1=Name", "B1=123.5", "A2==not a formula",
+                                                         "B2=247", "A3=Grüße €", "B3=xy", "@A1"}));
     EXPECT_EQ(data->cell(2, 2).kind, CellValue::Kind::Number);
     EXPECT_EQ(book->worksheet("Notes")->cellText(1, 1), "two");
 }
@@ -146,8 +146,9 @@ void writeHandMadeXlsx(const QString& path, const QByteArray& sheet1)
 {
     zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr);
-    addPart(zip, "[Content_Types].xml",
-            R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+    addPart(
+        zip, "[Content_Types].xml",
+        R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
 <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
 <Default Extension="xml" ContentType="application/xml"/>
 <Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
@@ -155,31 +156,36 @@ void writeHandMadeXlsx(const QString& path, const QByteArray& sheet1)
 <Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
 <Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>
 </Types>)");
-    addPart(zip, "_rels/.rels",
-            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+    addPart(
+        zip, "_rels/.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
 </Relationships>)");
-    addPart(zip, "xl/workbook.xml",
-            R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+    addPart(
+        zip, "xl/workbook.xml",
+        R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
 <x:bookViews><x:workbookView activeTab="1"/></x:bookViews>
 <x:sheets><x:sheet name="Front" sheetId="1" r:id="rId1"/><x:sheet name="Back" sheetId="2" r:id="rId2"/></x:sheets>
 </x:workbook>)");
-    addPart(zip, "xl/_rels/workbook.xml.rels",
-            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+    addPart(
+        zip, "xl/_rels/workbook.xml.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml"/>
 <Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>
 <Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
 </Relationships>)");
-    addPart(zip, "xl/sharedStrings.xml",
-            R"(<?xml version="1.0"?><x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
+    addPart(
+        zip, "xl/sharedStrings.xml",
+        R"(<?xml version="1.0"?><x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
 <x:si><x:t>plain</x:t></x:si>
 <x:si><x:r><x:rPr><x:b/></x:rPr><x:t xml:space="preserve">bold </x:t></x:r><x:r><x:t>part</x:t></x:r><x:rPh sb="0" eb="1"><x:t>PHONETIC</x:t></x:rPh></x:si>
 <x:si><x:t xml:space="preserve">  </x:t></x:si>
 <x:si><x:t>one_x000D__x000A_two</x:t></x:si>
 </x:sst>)");
     addPart(zip, "xl/worksheets/sheet1.xml", sheet1);
-    addPart(zip, "xl/worksheets/sheet2.xml",
-            R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+    addPart(
+        zip, "xl/worksheets/sheet2.xml",
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
 <x:sheetViews><x:sheetView tabSelected="1"><x:pane xSplit="1" activePane="topRight"/><x:selection pane="topLeft" activeCell="A1"/><x:selection pane="topRight" activeCell="C3"/></x:sheetView></x:sheetViews>
 <x:sheetData><x:row r="2"><x:c r="B2" t="inlineStr"><x:is><x:t>inline</x:t></x:is></x:c></x:row></x:sheetData>
 <x:sheetProtection sheet="1"/>
@@ -189,8 +195,9 @@ void writeHandMadeXlsx(const QString& path, const QByteArray& sheet1)
 
 TEST_F(HostMemoryXlsx, OpensAHandMadeMinimalFileWithSharedStrings)
 {
-    writeHandMadeXlsx(path("hand.xlsx"),
-                      R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+    writeHandMadeXlsx(
+        path("hand.xlsx"),
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
 <x:sheetData>
 <x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c t="s"><x:v>1</x:v></x:c><x:c><x:v>7</x:v></x:c></x:row>
 <x:row><x:c r="B2" t="s"><x:v>2</x:v></x:c><x:c r="D2" t="s"><x:v>3</x:v></x:c><x:c r="E2" t="e"><x:v>#N/A</x:v></x:c></x:row>
@@ -216,8 +223,9 @@ TEST_F(HostMemoryXlsx, DamagedFilesAreClearErrors)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a zip at all");
     junk.close();
-    writeHandMadeXlsx(path("badindex.xlsx"),
-                      R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+    writeHandMadeXlsx(
+        path("badindex.xlsx"),
+        R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
 <sheetData><row r="1"><c r="A1" t="s"><v>99</v></c></row></sheetData></worksheet>)");
     writeHandMadeXlsx(path("badxml.xlsx"), "<worksheet><sheetData>");
     const std::vector<std::pair<QString, QString>> cases = {
@@ -249,9 +257,9 @@ TEST_F(HostMemoryXlsx, AnotherSpreadsheetOpensWhatWeSave)
     sheet->setCellText(3, 1, "Grüße");
     book->saveAs(path("ours.xlsx"));
     QProcess convert;
-    convert.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"),
-                           "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.path(),
-                           path("ours.xlsx")});
+    convert.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+                           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
+                           dir.path(), path("ours.xlsx")});
     ASSERT_TRUE(convert.waitForFinished(110000));
     QFile csv(path("ours.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();

@@ -53,8 +53,8 @@ protected:
 
 TEST_F(WriterCommand, NewBookModeTwoPrintsTheChangedTextAndSavesTheSheet)
 {
-    const ToolRun run = logicwiz({"--mode", "2", "--text", "X\\nY\\tZ", "--cell", "B5", "--out",
-                              path("out.xlsx")});
+    const ToolRun run =
+        logicwiz({"--mode", "2", "--text", "X\\nY\\tZ", "--cell", "B5", "--out", path("out.xlsx")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "X/YZ\n");
     auto book = open("out.xlsx");
@@ -72,8 +72,8 @@ TEST_F(WriterCommand, ExistingBookOtherSheetAndEscapes)
     input->worksheet("One")->setCellText(1, 1, "stays");
     input->saveAs(path("in.xlsx"));
 
-    ToolRun run = logicwiz({"--mode", "1", "--text", "A/B", "--cell", "c3", "--sheet", "Two", "--in",
-                        path("in.xlsx"), "--out", path("out.xlsx")});
+    ToolRun run = logicwiz({"--mode", "1", "--text", "A/B", "--cell", "c3", "--sheet", "Two",
+                            "--in", path("in.xlsx"), "--out", path("out.xlsx")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "A/B\n");
     auto book = open("out.xlsx");
@@ -82,8 +82,8 @@ TEST_F(WriterCommand, ExistingBookOtherSheetAndEscapes)
               (QStringList{"C4=A", "C10=B", "C11=old", "@C11"}));
     EXPECT_EQ(book->worksheet("One")->cellText(1, 1), "stays");
 
-    run = logicwiz({"--mode", "0", "--text", "a\\\\b\\rc\\n=1", "--cell", "A1", "--out",
-                    path("esc.xlsx")});
+    run = logicwiz(
+        {"--mode", "0", "--text", "a\\\\b\\rc\\n=1", "--cell", "A1", "--out", path("esc.xlsx")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "a\\\\b\\rc\\n=1\n");
     EXPECT_EQ(open("esc.xlsx")->activeWorksheet()->cellText(1, 1), "a\\b\rc\n=1");
@@ -125,16 +125,16 @@ TEST_F(WriterCommand, AutomationErrorsExitTwoWithOneLineAndNoFile)
         {{"--in", path("missing.xlsx")}, "no such file"},
     };
     for (const auto& [extra, why] : cases) {
-        const ToolRun run = logicwiz(QStringList{"--mode", "0", "--text", "A", "--cell", "B5",
-                                             "--out", path("o.xlsx")} +
-                                 extra);
+        const ToolRun run = logicwiz(
+            QStringList{"--mode", "0", "--text", "A", "--cell", "B5", "--out", path("o.xlsx")} +
+            extra);
         EXPECT_EQ(run.status, 2) << why.toStdString();
         EXPECT_TRUE(run.err.contains(why)) << run.err.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
-    const ToolRun limit = logicwiz({"--mode", "0", "--text", "A", "--cell", "A32767", "--out",
-                                path("o.xlsx")});
+    const ToolRun limit =
+        logicwiz({"--mode", "0", "--text", "A", "--cell", "A32767", "--out", path("o.xlsx")});
     EXPECT_EQ(limit.status, 2);
     EXPECT_TRUE(limit.err.contains("32767")) << limit.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("o.xlsx")));

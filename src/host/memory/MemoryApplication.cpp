@@ -63,8 +63,8 @@ std::shared_ptr<MemoryWorkbook> MemoryApplication::activeMemoryWorkbook() const
     return active_.lock();
 }
 
-std::shared_ptr<MemoryWorksheet> MemoryApplication::requireActiveWorksheet(
-    const char* operation) const
+std::shared_ptr<MemoryWorksheet>
+MemoryApplication::requireActiveWorksheet(const char* operation) const
 {
     auto book = active_.lock();
     if (!book)
@@ -81,7 +81,10 @@ std::shared_ptr<MemoryWorksheet> MemoryApplication::requireActiveWorksheet(
     return worksheet;
 }
 
-int MemoryApplication::activeRow() const { return requireActiveWorksheet("ActiveCell")->activeRow(); }
+int MemoryApplication::activeRow() const
+{
+    return requireActiveWorksheet("ActiveCell")->activeRow();
+}
 
 int MemoryApplication::activeColumn() const
 {

@@ -12,8 +12,8 @@
 
 #include <cstring>
 
-#include <pugixml.hpp>
 #include <minizip/unzip.h>
+#include <pugixml.hpp>
 
 namespace nlw::host {
 
@@ -91,7 +91,10 @@ private:
     unzFile zip_;
 };
 
-QString utf8(const char* s) { return QString::fromUtf8(s); }
+QString utf8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 // Element and attribute names without their namespace prefix.
 const char* localName(const char* name)
@@ -171,7 +174,7 @@ QString richText(const pugi::xml_node& item)
 QString resolve(const QString& baseFolder, const QString& target)
 {
     QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                          : baseFolder + QLatin1Char('/') + target;
+                                                         : baseFolder + QLatin1Char('/') + target;
     QStringList parts;
     for (const QString& p : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (p == QLatin1String(".."))
@@ -280,8 +283,8 @@ void readWorksheet(Package& package, const QString& path, const QString& part,
                 ++column;
             }
             if (cellRow < 1 || cellRow > MaxSheetRows || column < 1 || column > MaxSheetColumns)
-                throw loadError(path, QStringLiteral("a cell in %1 lies outside the sheet")
-                                          .arg(part));
+                throw loadError(path,
+                                QStringLiteral("a cell in %1 lies outside the sheet").arg(part));
             const QString type = utf8(attribute(c, "t").value());
             const auto v = child(c, "v");
             const QString raw = textOf(v);
@@ -301,9 +304,9 @@ void readWorksheet(Package& package, const QString& path, const QString& part,
                 value = CellValue::fromText(unescapeXString(raw));
             } else if (type == QLatin1String("b")) {
                 if (v)
-                    value = CellValue::fromText(raw == QLatin1String("1")
-                                                    ? QStringLiteral("TRUE")
-                                                    : QStringLiteral("FALSE"));
+                    value =
+                        CellValue::fromText(raw == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                                      : QStringLiteral("FALSE"));
             } else if (v) {
                 bool ok = false;
                 const double number = raw.toDouble(&ok);
@@ -367,9 +370,8 @@ void loadXlsx(MemoryWorkbook& book, const QString& path)
         throw loadError(path, QStringLiteral("the workbook has no sheets"));
     const int activeTab =
         attribute(child(child(workbook, "bookViews"), "workbookView"), "activeTab").as_int(0);
-    book.activateSheet(activeTab >= 0 && activeTab < static_cast<int>(book.sheets().size())
-                           ? activeTab
-                           : 0);
+    book.activateSheet(
+        activeTab >= 0 && activeTab < static_cast<int>(book.sheets().size()) ? activeTab : 0);
 }
 
 } // namespace nlw::host

@@ -68,9 +68,9 @@ void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active
         }
     });
     if (failure != LXW_NO_ERROR)
-        throw saveError(path, QStringLiteral("sheet \"%1\", %2: %3")
-                                  .arg(sheet.name(), failedCell,
-                                       QString::fromUtf8(lxw_strerror(failure))));
+        throw saveError(
+            path, QStringLiteral("sheet \"%1\", %2: %3")
+                      .arg(sheet.name(), failedCell, QString::fromUtf8(lxw_strerror(failure))));
     const auto r = static_cast<lxw_row_t>(sheet.activeRow() - 1);
     const auto c = static_cast<lxw_col_t>(sheet.activeColumn() - 1);
     worksheet_set_selection(ws, r, c, r, c);
@@ -80,8 +80,8 @@ void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active
         worksheet_activate(ws);
 }
 
-void writeChartSheet(lxw_workbook* out, const Sheet& sheet, bool active,
-                     const QString& dataSheet, const QString& path)
+void writeChartSheet(lxw_workbook* out, const Sheet& sheet, bool active, const QString& dataSheet,
+                     const QString& path)
 {
     const QByteArray name = sheet.name().toUtf8();
     lxw_chartsheet* cs = workbook_add_chartsheet(out, name.constData());
@@ -91,9 +91,8 @@ void writeChartSheet(lxw_workbook* out, const Sheet& sheet, bool active,
                                   .arg(sheet.name()));
     // A chart sheet must show a chart, and a chart needs a series: point it at one cell.
     lxw_chart* chart = workbook_add_chart(out, LXW_CHART_COLUMN);
-    const QByteArray range = (QLatin1Char('=') + quotedSheetName(dataSheet) +
-                              QStringLiteral("!$A$1:$A$1"))
-                                 .toUtf8();
+    const QByteArray range =
+        (QLatin1Char('=') + quotedSheetName(dataSheet) + QStringLiteral("!$A$1:$A$1")).toUtf8();
     chart_add_series(chart, nullptr, range.constData());
     chartsheet_set_chart(cs, chart);
     if (active)
