@@ -208,6 +208,24 @@ TEST_F(HostMemory, ApplyPasteChecksEverythingBeforeTheFirstChange)
     EXPECT_EQ(app->activeRow(), 3);
 }
 
+TEST_F(HostMemory, ChangesThroughTheApplicationAreAnnounced)
+{
+    int changes = 0;
+    app->setChangeListener([&] { ++changes; });
+    app->setCellText(1, 1, "a");
+    app->insertRowAtActiveCell();
+    app->selectCell(2, 2);
+    PastePlan plan;
+    plan.writes = {{1, 1, "b"}};
+    app->applyPaste(plan);
+    EXPECT_EQ(changes, 4);
+    sheet->setProtected(true);
+    EXPECT_THROW(app->applyPaste(plan), AutomationError);
+    EXPECT_EQ(changes, 4); // nothing changed, nothing announced
+    app->closeWorkbook(book);
+    EXPECT_EQ(changes, 5);
+}
+
 TEST_F(HostMemory, ScreenUpdatingCaptionAndMainWindow)
 {
     EXPECT_TRUE(app->screenUpdating());
