@@ -1,7 +1,6 @@
 #include "catalogue/CatalogueFile.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -70,11 +69,6 @@ int lineAt(const std::vector<char>& bytes, std::ptrdiff_t offset)
 
 } // namespace
 
-struct CatalogueFile::Index {
-    std::once_flag built;
-    QHash<QString, std::vector<pugi::xml_node>> byName;
-};
-
 std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Diagnostics* diag)
 {
     FileIdentity before;
@@ -101,7 +95,6 @@ std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Di
     }
     std::shared_ptr<CatalogueFile> file(new CatalogueFile);
     file->path_ = path;
-    file->index_ = std::make_shared<Index>();
     const qint64 size = in.size();
     file->bytes_.resize(static_cast<size_t>(std::max<qint64>(size, 0)));
     if (size > 0 && in.read(file->bytes_.data(), size) != size) {
@@ -146,19 +139,21 @@ int CatalogueFile::lineOf(pugi::xml_node node) const
     return lineAt(bytes_, node.offset_debug());
 }
 
-const std::vector<pugi::xml_node>& CatalogueFile::elementsNamed(const QString& name) const
+std::vector<pugi::xml_node> CatalogueFile::elementsNamed(const QString& name) const
 {
-    Index& index = *index_;
-    std::call_once(index.built, [&] {
-        for (pugi::xml_node element : root().children()) {
-            const pugi::xml_attribute first = element.first_attribute();
-            if (element.type() == pugi::node_element && first)
-                index.byName[QString::fromUtf8(first.value())].push_back(element);
-        }
-    });
-    static const std::vector<pugi::xml_node> none;
-    auto it = index.byName.constFind(name);
-    return it == index.byName.constEnd() ? none : *it;
+    // Comparing the UTF-8 bytes is quick; a byte match is confirmed on the 16-bit text, so that
+    // a name that does not survive UTF-8 (a lone surrogate) never matches by accident.
+    const QByteArray wanted = name.toUtf8();
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node element = root().first_child(); element;
+         element = element.next_sibling()) {
+        const pugi::xml_attribute first = element.first_attribute();
+        if (element.type() == pugi::node_element && first &&
+            std::strcmp(first.value(), wanted.constData()) == 0 &&
+            QString::fromUtf8(first.value()) == name)
+            found.push_back(element);
+    }
+    return found;
 }
 
 } // namespace nlw::catalogue

@@ -181,7 +181,7 @@ void CatalogueReader::fillStatementRecord(const QString& statementName, Statemen
     const auto file = CatalogueFile::load(descriptionFile(), diag);
     if (!file)
         return;
-    const auto& matches = file->elementsNamed(statementName);
+    const auto matches = file->elementsNamed(statementName);
     if (matches.empty()) {
         report(diag, *file, pugi::xml_node(),
                QStringLiteral("statement '%1' is not described").arg(statementName));
