@@ -31,15 +31,24 @@ Generated generate(int count)
     for (int i = 0; i < count; ++i) {
         const QByteArray name = "STMT." + QByteArray::number(i);
         catg += "    <statement>" + name + "</statement>\n";
-        desc += "  <statement name=\"" + name + "\">\n"
+        desc += "  <statement name=\"" + name +
+                "\">\n"
                 "    <parmCnt>3</parmCnt>\n"
                 "    <AppName>LGF01</AppName>\n"
-                "    <Formular>" + name + "=&lt;value&gt;</Formular>\n"
+                "    <Formular>" +
+                name +
+                "=&lt;value&gt;</Formular>\n"
                 "    <FormularOpt><option>FIRST</option><option>SECOND</option>"
                 "<option>THIRD</option></FormularOpt>\n"
-                "    <ShortDesc>stmt_" + QByteArray::number(i) + ".htm</ShortDesc>\n"
-                "    <LongDesc>stmt_" + QByteArray::number(i) + "</LongDesc>\n"
-                "    <SampleCode>" + name + "=FIRST</SampleCode>\n"
+                "    <ShortDesc>stmt_" +
+                QByteArray::number(i) +
+                ".htm</ShortDesc>\n"
+                "    <LongDesc>stmt_" +
+                QByteArray::number(i) +
+                "</LongDesc>\n"
+                "    <SampleCode>" +
+                name +
+                "=FIRST</SampleCode>\n"
                 "    <Note>Sets the value of the statement for the following lines of the "
                 "logic file; a later line of the same kind replaces it. Padding text.</Note>\n"
                 "  </statement>\n";
@@ -113,10 +122,18 @@ void PugixmlParse(benchmark::State& state)
 
 BENCHMARK(Click)->Arg(100)->Arg(1000)->Arg(10000)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(ColdClick)
-    ->Arg(100)->Arg(1000)->Arg(10000)->Repetitions(9)->ReportAggregatesOnly(true)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PugixmlParse)
-    ->Arg(100)->Arg(1000)->Arg(10000)->Repetitions(9)->ReportAggregatesOnly(true)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 // Keeps the medians so that the ratios to the bare parse can be printed at the end.

@@ -89,8 +89,7 @@ std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Di
 
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        report(diag, path, 0,
-               QStringLiteral("the file cannot be read: %1").arg(in.errorString()));
+        report(diag, path, 0, QStringLiteral("the file cannot be read: %1").arg(in.errorString()));
         return nullptr;
     }
     std::shared_ptr<CatalogueFile> file(new CatalogueFile);
@@ -98,8 +97,7 @@ std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Di
     const qint64 size = in.size();
     file->bytes_.resize(static_cast<size_t>(std::max<qint64>(size, 0)));
     if (size > 0 && in.read(file->bytes_.data(), size) != size) {
-        report(diag, path, 0,
-               QStringLiteral("the file cannot be read: %1").arg(in.errorString()));
+        report(diag, path, 0, QStringLiteral("the file cannot be read: %1").arg(in.errorString()));
         return nullptr;
     }
     in.close();
@@ -107,8 +105,9 @@ std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Di
     const pugi::xml_parse_result result =
         file->doc_.load_buffer(file->bytes_.data(), file->bytes_.size(), ParseOptions);
     if (!result) {
-        report(diag, path, lineAt(file->bytes_, result.offset),
-               QStringLiteral("not well-formed XML: %1").arg(QString::fromUtf8(result.description())));
+        report(
+            diag, path, lineAt(file->bytes_, result.offset),
+            QStringLiteral("not well-formed XML: %1").arg(QString::fromUtf8(result.description())));
         return nullptr;
     }
     int elements = 0;
@@ -145,8 +144,7 @@ std::vector<pugi::xml_node> CatalogueFile::elementsNamed(const QString& name) co
     // a name that does not survive UTF-8 (a lone surrogate) never matches by accident.
     const QByteArray wanted = name.toUtf8();
     std::vector<pugi::xml_node> found;
-    for (pugi::xml_node element = root().first_child(); element;
-         element = element.next_sibling()) {
+    for (pugi::xml_node element = root().first_child(); element; element = element.next_sibling()) {
         const pugi::xml_attribute first = element.first_attribute();
         if (element.type() == pugi::node_element && first &&
             std::strcmp(first.value(), wanted.constData()) == 0 &&
