@@ -122,6 +122,10 @@ std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Di
     FileIdentity after;
     if (identityOf(path, &after) && after == before) {
         std::lock_guard lock(cacheMutex);
+        // An installation has two files; tools and tests that visit many folders must not
+        // keep every document they ever read.
+        if (cache().size() >= 16 && !cache().count(path))
+            cache().clear();
         cache()[path] = CacheEntry{before, file};
     }
     return file;

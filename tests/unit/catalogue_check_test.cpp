@@ -89,6 +89,11 @@ struct CheckCase {
     const char* message; // part of the message
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const char* soundCatg = "<r>\n<c n=\"a\">\n<s>A</s>\n</c>\n</r>";
 const char* soundDesc = "<r>\n<s n=\"A\">\n<parmCnt>1</parmCnt>\n<AppName>LGF03</AppName>\n"
                         "<ShortDesc>a.htm</ShortDesc>\n<LongDesc>a</LongDesc>\n</s>\n</r>";

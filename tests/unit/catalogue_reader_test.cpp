@@ -69,6 +69,12 @@ struct DepthCase {
     int depth;
 };
 
+// Readable CTest names for the cases.
+void PrintTo(const DepthCase& c, std::ostream* os)
+{
+    *os << "parmCnt '" << c.parmCnt << "'";
+}
+
 class RecordDepth : public CatalogueFixture, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(RecordDepth, FollowsParameterCountWithHalvesToEven)
@@ -128,6 +134,11 @@ struct NodeCase {
     int i, j;
     const char* expected;
 };
+
+void PrintTo(const NodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadingConventions : public CatalogueFixture,
                            public ::testing::WithParamInterface<NodeCase> {};
@@ -233,6 +244,11 @@ struct BrokenCase {
     int line;               // line of the diagnostic, 0 for the file as a whole
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BrokenDescription : public CatalogueFixture,
                           public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -325,6 +341,11 @@ struct ListCase {
     const char* diagnostic;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BrokenCategories : public CatalogueFixture, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(BrokenCategories, GiveEmptyListsWithADiagnostic)
@@ -370,6 +391,13 @@ TEST_F(CatalogueFixture, CategoryWithoutAttributeKeepsItsPosition)
 // ---- a kept document never hides a change ----------------------------------------------------
 
 enum class Change { InPlaceSameSizeSameSecond, ReplacedSameSizeSameTimes, DifferentSize };
+
+void PrintTo(Change c, std::ostream* os)
+{
+    *os << (c == Change::InPlaceSameSizeSameSecond   ? "InPlaceSameSizeSameSecond"
+            : c == Change::ReplacedSameSizeSameTimes ? "ReplacedSameSizeSameTimes"
+                                                     : "DifferentSize");
+}
 
 class ChangedFile : public CatalogueFixture, public ::testing::WithParamInterface<Change> {};
 

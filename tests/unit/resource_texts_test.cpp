@@ -27,6 +27,11 @@ struct LocaleCase {
     QStringList expected;
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* os)
+{
+    *os << "'" << c.lcAll << "' '" << c.lcMessages << "' '" << c.lang << "'";
+}
+
 class LocaleRule : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleRule, PicksTheFirstSetVariableAndFallsBackToEnglish)

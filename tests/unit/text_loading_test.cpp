@@ -184,6 +184,11 @@ struct FailureCase {
     int size; // entries after the loading when the table was replaced
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TextLoadingFailure : public TextLoading, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TextLoadingFailure, StopsSilently)
@@ -293,6 +298,11 @@ struct CountCase {
     const char* text;
     std::optional<int> count;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << "'" << c.text << "'";
+}
 
 class HeaderCount : public ::testing::TestWithParam<CountCase> {};
 
