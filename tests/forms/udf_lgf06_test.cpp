@@ -320,7 +320,7 @@ TEST_F(UdfRoad, TheControlsFollowTheWindowsSize)
     const QRect value = page.txtLGF06Val()->geometry();
 
     page.resize(design + QSize(200, 120));
-    QTRY_COMPARE_WITH_TIMEOUT(page.size(), design + QSize(200, 120), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.size() == design + QSize(200, 120), 2000);
     EXPECT_EQ(geometry("lbdetailLgl"), browser.adjusted(0, 0, 200, 120));
     EXPECT_EQ(geometry("cmdMore"), help.translated(0, 120));
     EXPECT_EQ(geometry("cmdCancel"), cancel.translated(200, 120));
@@ -331,7 +331,7 @@ TEST_F(UdfRoad, TheControlsFollowTheWindowsSize)
     // Never smaller than the design, where the controls would overlap.
     EXPECT_EQ(page.minimumSize(), design);
     page.resize(design);
-    QTRY_COMPARE_WITH_TIMEOUT(page.size(), design, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.size() == design, 2000);
     EXPECT_EQ(geometry("lbdetailLgl"), browser);
     EXPECT_EQ(geometry("cmdCancel"), cancel);
 }

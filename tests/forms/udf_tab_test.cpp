@@ -211,22 +211,32 @@ INSTANTIATE_TEST_SUITE_P(Documents, UdfTabLoaded,
 TEST_F(UdfTab, AFunctionWithoutHelpPageShowsTheFallbackPage)
 {
     const fs::path root = copyOfShippedRoot();
-    writeText(root / "logic" / "Finance" / "Budget" / "Extra.lgc",
+    writeText(root / "logic" / "Finance" / "Budget" / "Zed.lgc",
               "*FUNCTION NoHelp(Value)\n    give Value\n*ENDFUNCTION\n");
     startAdminServer(root);
     auto& p = openWorksheetMode();
     QSignalSpy completed(p.lbdetailLgl(), &ui::BrowserView::documentComplete);
-    if (!completed.wait(5000))
-        GTEST_SKIP() << "this build's browser view reports no documents";
-    ASSERT_TRUE(
-        chooseFunction(p, QStringLiteral("Extra.lgc"), QStringLiteral("*FUNCTION NoHelp()")));
+    ASSERT_TRUE(chooseFunction(p, QStringLiteral("Zed.lgc"), QStringLiteral("*FUNCTION NoHelp()")));
+    EXPECT_EQ(p.lbdetailLgl()->requestedAddress(), helpAddress(QStringLiteral("NOHELP.HTM")));
+    // The server has no NOHELP.HTM: its error page is replaced by the fallback page.
     const QString fallback = helpAddress(QStringLiteral("UDF_noDoc.htm"));
-    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() && completed.last().at(0).toString() == fallback,
+    QTRY_VERIFY_WITH_TIMEOUT(p.lbdetailLgl()->documentName() == QStringLiteral("UDF_noDoc.htm"),
                              5000);
-    EXPECT_EQ(completed.last().at(1).toString(), QStringLiteral("UDF_noDoc.htm"));
+    EXPECT_EQ(p.lbdetailLgl()->requestedAddress(), fallback);
+    EXPECT_EQ(p.lbdetailLgl()->httpStatus(), 200);
     // The fallback page's own completion ends the chain.
     QTest::qWait(200);
     EXPECT_EQ(p.lbdetailLgl()->requestedAddress(), fallback);
+
+    // LGF06's own view has no fallback: it keeps the server's answer.
+    p.cmdNextLgl()->click();
+    auto* page = ui::loadedForm<pages::LGF06>();
+    ASSERT_TRUE(page && page->isVisible());
+    QSignalSpy pageCompleted(page->lbdetail(), &ui::BrowserView::documentComplete);
+    ASSERT_TRUE(pageCompleted.wait(5000));
+    EXPECT_EQ(page->lbdetail()->documentName(), QStringLiteral("nlw_http_404.htm"));
+    QTest::qWait(200);
+    EXPECT_EQ(page->lbdetail()->requestedAddress(), helpAddress(QStringLiteral("NoHelp.HTM")));
 }
 
 TEST_F(UdfTab, CancelAndEscapeClearTheResultAndUnloadThePicker)
