@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 namespace nlw::picker {
 
@@ -58,22 +60,38 @@ bool isUserInput(const QEvent* event)
 }
 
 // Input from the window system stays queued while the local loop excludes it, and reaches
-// the dialogs after the answer. What arrives by any other way (events sent or posted to a
-// widget, a click on the window's close box) is dropped for the length of the wait.
-class InputBlocker final : public QObject {
+// the dialogs after the answer. Input that arrives by any other way (sent or posted to a
+// widget) is dropped for the length of the wait.
+//
+// Closing is not input: a form may unload during the wait (the window's close box, a workbook
+// closing). Deletions asked for meanwhile are held until the wait is over, since the handler
+// that waits is still running on that form; it checks on its form when the answer is there.
+class WaitGuard final : public QObject {
 public:
-    InputBlocker() { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
+    WaitGuard() { qApp->installEventFilter(this); }
+    ~WaitGuard() override
+    {
+        qApp->removeEventFilter(this);
+        for (const QPointer<QObject>& object : heldDeletions_) {
+            if (object)
+                object->deleteLater();
+        }
+    }
+    WaitGuard(const WaitGuard&) = delete;
+    WaitGuard& operator=(const WaitGuard&) = delete;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && event->spontaneous()) {
-            event->ignore();
+        if (event->type() == QEvent::DeferredDelete) {
+            heldDeletions_.push_back(watched);
             return true;
         }
         return isUserInput(event);
     }
+
+private:
+    std::vector<QPointer<QObject>> heldDeletions_;
 };
 
 struct Facts {
@@ -116,7 +134,7 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
         return queryWith(facts, dataObject, serviceName, queryFragment);
 
     BusyCursor cursor;
-    InputBlocker blocker;
+    WaitGuard guard;
     QString answer;
     std::unique_ptr<QThread> worker(QThread::create(
         [&] { answer = queryWith(facts, dataObject, serviceName, queryFragment); }));

@@ -152,6 +152,49 @@ TEST_F(UdfBusy, NoSecondRequestStartsWhileOneRuns)
     EXPECT_EQ(wizardState().logicOptionText, QString());
 }
 
+// Closing is no user input: a workbook closing (Excel's event) or the window's close box
+// unloads the forms while Next waits for the option text.
+class UdfBusyUnload : public UdfBusy, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UdfBusyUnload, AFormUnloadedDuringARequestIsNotDestroyedUnderItsWaitingHandler)
+{
+    const bool byWorkbook = GetParam();
+    startAnsweringServer(sampleAnswer);
+    auto& p = openWorksheetMode();
+    answering->setDelay(300ms);
+    QPointer<picker::frmPasteLogicFnc> guard(&p);
+    bool closed = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !picker::serviceRequestRunning())
+            return;
+        closed = true;
+        if (byWorkbook) {
+            app->closeWorkbook(app->newWorkbook({QStringLiteral("S")}, QStringLiteral("Other")));
+        } else {
+            ui::loadedForm<pages::LGF06>()->close();
+            p.close();
+        }
+    });
+    closer.start();
+    p.cmdNextLgl()->click();
+    closer.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(picker(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(), nullptr);
+    EXPECT_TRUE(visibleTopLevelNames().isEmpty())
+        << visibleTopLevelNames().join(u',').toStdString();
+    // Destroyed only once control is back in the event loop, after the handler has ended.
+    EXPECT_FALSE(guard.isNull());
+    flushDeferredDeletes();
+    EXPECT_TRUE(guard.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UdfBusyUnload, ::testing::Values(true, false), [](const auto& info) {
+    return std::string(info.param ? "WorkbookClosing" : "CloseBox");
+});
+
 TEST_F(UdfBusy, AServerThatNeverAnswersIsBoundedByTheTransportTimeOut)
 {
     // The shipped catalogue in a folder of our own, with a settings file beside it.
