@@ -27,10 +27,10 @@ const QStringList& pageKinds()
 
 const QStringList& knownElements()
 {
-    static const QStringList names{
-        QStringLiteral("parmCnt"),     QStringLiteral("AppName"),  QStringLiteral("Formular"),
-        QStringLiteral("FormularOpt"), QStringLiteral("ShortDesc"), QStringLiteral("LongDesc"),
-        QStringLiteral("SampleCode")};
+    static const QStringList names{QStringLiteral("parmCnt"),   QStringLiteral("AppName"),
+                                   QStringLiteral("Formular"),  QStringLiteral("FormularOpt"),
+                                   QStringLiteral("ShortDesc"), QStringLiteral("LongDesc"),
+                                   QStringLiteral("SampleCode")};
     return names;
 }
 
@@ -53,12 +53,11 @@ public:
     {
         std::vector<Listed> listed;
         const pugi::xml_node root = file.root();
-        if (!root.first_child())
+        if (!firstNode(root))
             problem(file, root, QStringLiteral("the catalogue holds no category"));
-        for (pugi::xml_node category : root.children()) {
+        for (pugi::xml_node category = firstNode(root); category; category = nextNode(category)) {
             if (category.type() != pugi::node_element) {
-                problem(file, category,
-                        QStringLiteral("text where a category element belongs"));
+                problem(file, category, QStringLiteral("text where a category element belongs"));
                 continue;
             }
             if (!hasAttribute(category))
@@ -66,11 +65,11 @@ public:
                         QStringLiteral("category element <%1> has no attribute for its name")
                             .arg(QString::fromUtf8(category.name())));
             const QString title = firstAttribute(category);
-            if (!category.first_child())
+            if (!firstNode(category))
                 problem(file, category,
                         QStringLiteral("category '%1' holds no statement").arg(title));
             QSet<QString> seen;
-            for (pugi::xml_node entry : category.children()) {
+            for (pugi::xml_node entry = firstNode(category); entry; entry = nextNode(entry)) {
                 const QString name = nodeText(entry);
                 if (trimBlanks(name).isEmpty()) {
                     problem(file, entry,
@@ -92,12 +91,11 @@ public:
     {
         QSet<QString> described;
         const pugi::xml_node root = file.root();
-        if (!root.first_child())
+        if (!firstNode(root))
             problem(file, root, QStringLiteral("the description file describes no statement"));
-        for (pugi::xml_node element : root.children()) {
+        for (pugi::xml_node element = firstNode(root); element; element = nextNode(element)) {
             if (element.type() != pugi::node_element) {
-                problem(file, element,
-                        QStringLiteral("text where a statement element belongs"));
+                problem(file, element, QStringLiteral("text where a statement element belongs"));
                 continue;
             }
             if (!hasAttribute(element)) {
@@ -132,9 +130,9 @@ private:
         QSet<QString> present;
         pugi::xml_node firstBefore;
 
-        if (!element.first_child())
+        if (!firstNode(element))
             problem(file, element, QStringLiteral("statement '%1' is empty").arg(name));
-        for (pugi::xml_node x : element.children()) {
+        for (pugi::xml_node x = firstNode(element); x; x = nextNode(x)) {
             const QString xName = nodeName(x);
             if (xName == QLatin1String("parmCnt")) {
                 if (++parmCnts == 2)
@@ -181,9 +179,8 @@ private:
                                 .arg(name)
                                 .arg(options)
                                 .arg(depth));
-            } else if (xName == QLatin1String("ShortDesc") ||
-                       xName == QLatin1String("LongDesc")) {
-                if (!x.first_child())
+            } else if (xName == QLatin1String("ShortDesc") || xName == QLatin1String("LongDesc")) {
+                if (!firstNode(x))
                     problem(file, x,
                             QStringLiteral("%1 of statement '%2' is empty").arg(xName, name));
             } else if (x.type() == pugi::node_element && !knownElements().contains(xName)) {
@@ -196,12 +193,11 @@ private:
                 }
             } else if (x.type() != pugi::node_element) {
                 problem(file, x,
-                        QStringLiteral("text directly inside statement '%1' is ignored")
-                            .arg(name));
+                        QStringLiteral("text directly inside statement '%1' is ignored").arg(name));
             }
         }
 
-        if (parmCnts == 0 && element.first_child())
+        if (parmCnts == 0 && firstNode(element))
             problem(file, element,
                     QStringLiteral("statement '%1' has no parmCnt: its values go into the record "
                                    "of the statement chosen before, or are dropped")
@@ -226,8 +222,9 @@ private:
         }
         for (const char* needed : {"ShortDesc", "LongDesc"}) {
             if (!present.contains(QLatin1String(needed)))
-                problem(file, element,
-                        QStringLiteral("statement '%1' has no %2").arg(name, QLatin1String(needed)));
+                problem(
+                    file, element,
+                    QStringLiteral("statement '%1' has no %2").arg(name, QLatin1String(needed)));
         }
         if (count && options > 0 && options > *count)
             problem(file, optionsNode,
@@ -276,7 +273,8 @@ Diagnostics checkCatalogue(const QString& folder)
                             QStringLiteral("statement '%1' is not described in %2")
                                 .arg(entry.name, QLatin1String(DescriptionFileName)));
     }
-    for (pugi::xml_node element : descriptions->root().children()) {
+    for (pugi::xml_node element = firstNode(descriptions->root()); element;
+         element = nextNode(element)) {
         if (element.type() == pugi::node_element && hasAttribute(element) &&
             !listedNames.contains(firstAttribute(element)))
             checker.problem(*descriptions, element,

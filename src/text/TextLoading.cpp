@@ -12,7 +12,10 @@ namespace nlw {
 
 namespace {
 
-bool fits16(int value) { return value >= INT16_MIN && value <= INT16_MAX; }
+bool fits16(int value)
+{
+    return value >= INT16_MIN && value <= INT16_MAX;
+}
 
 std::shared_ptr<host::clsVqResource> createTextSource()
 {
@@ -23,10 +26,9 @@ std::shared_ptr<host::clsVqResource> createTextSource()
 // The range loop, raising ComponentError on the first failure.
 void addRange(int first, int last)
 {
-    if (first > last)
-        return;
     if (!fits16(first) || !fits16(last))
         throw host::ComponentError(QStringLiteral("text id beyond the 16-bit range"));
+    // One instance for the range, created even when the range is empty.
     auto source = createTextSource();
     TextTable& table = wizardState().textTable;
     for (int value = first; value <= last; ++value) {
@@ -86,8 +88,8 @@ bool loadTextTable(std::int16_t headerId, std::int16_t firstBlockId)
                     continue;
                 const auto count = parseHeaderCount(text);
                 if (!count)
-                    throw host::ComponentError(QStringLiteral("header %1 is not a count")
-                                                   .arg(value));
+                    throw host::ComponentError(
+                        QStringLiteral("header %1 is not a count").arg(value));
                 counts[static_cast<size_t>(k)] = *count;
             }
         }
