@@ -346,3 +346,44 @@ TEST_F(PageSample, TheValueListOffersTheOptionsWithAnEmptyField)
 
 } // namespace
 } // namespace nlw::testing
+
+namespace nlw::testing {
+namespace {
+
+class PageKeys : public DialogsTest {};
+
+TEST_F(PageKeys, EnterInTheInputPressesPaste)
+{
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.LEVEL")));
+    p.cmdNext()->click();
+    auto* page = static_cast<pages::LGF01*>(visiblePage("LGF01"));
+    ASSERT_NE(page, nullptr);
+    page->cmbValue()->setEditText(QStringLiteral("BASE"));
+    QTest::keyClick(page->cmbValue()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(cell(1, 1), QStringLiteral("FOCUS.LEVEL=BASE"));
+    EXPECT_EQ(page->cmbValue()->count(), 3); // the typed value is not added to the list
+}
+
+// Sound behaviour: a paste the sheet refuses (here: a protected sheet) writes nothing, and the
+// page stays as it was instead of the error escaping into the event loop.
+TEST_F(PageKeys, APasteIntoAProtectedSheetLeavesThePageAsItWas)
+{
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.KEEP")));
+    p.cmdNext()->click();
+    auto* page = visiblePage("LGF05");
+    ASSERT_NE(page, nullptr);
+    book->activeWorksheet()->setProtected(true);
+    box(page, "txtLGF05Val")->setText(QStringLiteral("Q1"));
+    page->cmdOk()->click();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(box(page, "txtLGF05Val")->text(), QStringLiteral("Q1"));
+    book->activeWorksheet()->setProtected(false);
+    EXPECT_EQ(cell(1, 1), QString());
+    page->cmdOk()->click();
+    EXPECT_EQ(cell(1, 1), QStringLiteral("FOCUS.KEEP Q1"));
+}
+
+} // namespace
+} // namespace nlw::testing
