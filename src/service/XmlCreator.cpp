@@ -2,6 +2,8 @@
 
 #include "service/XmlEscape.h"
 
+#include <QStringBuilder>
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -13,8 +15,8 @@ const QLatin1String Declaration("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 
 QString element(QLatin1String name, const QString& value)
 {
-    return QLatin1Char('<') + name + QLatin1Char('>') + xmlEscaped(value) + QLatin1String("</") +
-           name + QLatin1Char('>');
+    return QLatin1Char('<') % name % QLatin1Char('>') % xmlEscaped(value) % QLatin1String("</") %
+           name % QLatin1Char('>');
 }
 
 QString flag(bool value)

@@ -49,15 +49,12 @@ TEST_P(AdminServerArguments, AreRefusedWithUsage)
     EXPECT_TRUE(process.readAllStandardError().contains("usage: admin-server"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AdminServerArguments,
-                         ::testing::Values(std::vector<const char*>{},
-                                           std::vector<const char*>{"--port", "0"},
-                                           std::vector<const char*>{"--root", "/tmp"},
-                                           std::vector<const char*>{"--port", "x", "--root",
-                                                                    "/tmp"},
-                                           std::vector<const char*>{"--port", "70000", "--root",
-                                                                    "/tmp"},
-                                           std::vector<const char*>{"--port", "0", "--root",
-                                                                    "/tmp", "--what"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdminServerArguments,
+    ::testing::Values(std::vector<const char*>{}, std::vector<const char*>{"--port", "0"},
+                      std::vector<const char*>{"--root", "/tmp"},
+                      std::vector<const char*>{"--port", "x", "--root", "/tmp"},
+                      std::vector<const char*>{"--port", "70000", "--root", "/tmp"},
+                      std::vector<const char*>{"--port", "0", "--root", "/tmp", "--what"}));
 
 } // namespace

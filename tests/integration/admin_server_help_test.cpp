@@ -14,7 +14,10 @@ struct HelpCase {
     const char* bodyPart;    // nullptr: not checked
 };
 
-void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HelpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HelpPages : public AdminServerFixture, public ::testing::WithParamInterface<HelpCase> {};
 
@@ -54,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"Parent", "/norvo/help/admin/../secret.htm", 404, nullptr, nullptr},
         HelpCase{"EncodedParent", "/norvo/help/admin/%2e%2e/secret.htm", 404, nullptr, nullptr},
         HelpCase{"EncodedSlash", "/norvo/help/admin/..%2fsecret.htm", 404, nullptr, nullptr},
-        HelpCase{"DoubleEncoded", "/norvo/help/admin/%252e%252e/secret.htm", 404, nullptr,
-                 nullptr},
+        HelpCase{"DoubleEncoded", "/norvo/help/admin/%252e%252e/secret.htm", 404, nullptr, nullptr},
         HelpCase{"Absolute", "/norvo/help/admin//etc/passwd", 404, nullptr, nullptr},
         HelpCase{"EncodedAbsolute", "/norvo/help/admin/%2Fetc%2Fpasswd", 404, nullptr, nullptr},
         HelpCase{"Backslash", "/norvo/help/admin/..%5csecret.htm", 404, nullptr, nullptr},

@@ -17,8 +17,8 @@ using namespace nlw::service;
 
 QString ask(const QString& fragment)
 {
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                  QStringLiteral("AdminMainService"), fragment);
+    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                                  fragment);
 }
 
 struct QueryCase {
@@ -29,10 +29,12 @@ struct QueryCase {
     const char16_t* expected;
 };
 
-void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QueryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class AdminQueries : public AdminServerFixture, public ::testing::WithParamInterface<QueryCase> {
-};
+class AdminQueries : public AdminServerFixture, public ::testing::WithParamInterface<QueryCase> {};
 
 TEST_P(AdminQueries, AnswerFromTheLogicFiles)
 {
@@ -56,14 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
                   functionOptionsFragment(QStringLiteral("Rates.lgc"),
                                           QStringLiteral("*FUNCTION GetRate()")),
                   u"*FUNCTION GetRate(Rate, Year)\r\n(Rate, Year)"},
-        QueryCase{"OptionOfASubWithout", u"Finance", u"Budget",
-                  functionOptionsFragment(QStringLiteral("Rates.lgc"),
-                                          QStringLiteral("*SUB Recalc()")),
-                  u"*SUB Recalc()\r\n()"},
-        QueryCase{"OptionOfAnUnknownFunction", u"Finance", u"Budget",
-                  functionOptionsFragment(QStringLiteral("Rates.lgc"),
-                                          QStringLiteral("*SUB Nope()")),
-                  u""},
+        QueryCase{
+            "OptionOfASubWithout", u"Finance", u"Budget",
+            functionOptionsFragment(QStringLiteral("Rates.lgc"), QStringLiteral("*SUB Recalc()")),
+            u"*SUB Recalc()\r\n()"},
+        QueryCase{
+            "OptionOfAnUnknownFunction", u"Finance", u"Budget",
+            functionOptionsFragment(QStringLiteral("Rates.lgc"), QStringLiteral("*SUB Nope()")),
+            u""},
         QueryCase{"CheckGivesOneLinePerFile", u"Finance", u"Forecast", fileCheckFragment(),
                   u"Drafts.lgc: line 6: *ENDSUB closes *FUNCTION Seasonal (line 3)\r\n"
                   u"Trend.lgc: OK"},
@@ -74,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   functionListFragment(QStringLiteral("* Rates.lgc")), u""},
         // Path safety: names that would lead outside the logic folder.
         QueryCase{"AppSetParent", u"..", u"outside", fileListFragment(), u"No messages"},
-        QueryCase{"AppWithSlash", u"Finance", u"../Forecast", fileListFragment(),
-                  u"No messages"},
+        QueryCase{"AppWithSlash", u"Finance", u"../Forecast", fileListFragment(), u"No messages"},
         QueryCase{"FileWithParent", u"Finance", u"Budget",
                   functionListFragment(QStringLiteral("../../../outside/secret.lgc")),
                   u"No messages"},
@@ -105,8 +106,8 @@ TEST_F(AdminServerFixture, ServesConcurrentRequestsAndLogsEachOnce)
             // Each thread has its own wizard state.
             setConnection(server->baseUrl(), "user" + QString::number(t), "Operations",
                           t % 2 ? "Staffing" : "Inventory");
-            const QString expected = t % 2 ? QStringLiteral("Headcount.lgc")
-                                           : QStringLiteral("Stock.lgc");
+            const QString expected =
+                t % 2 ? QStringLiteral("Headcount.lgc") : QStringLiteral("Stock.lgc");
             for (int i = 0; i < PerThread; ++i)
                 right += ask(fileListFragment()) == expected;
         });
@@ -136,10 +137,12 @@ struct FaultCase {
     const char* faultText;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class AdminFaults : public AdminServerFixture, public ::testing::WithParamInterface<FaultCase> {
-};
+class AdminFaults : public AdminServerFixture, public ::testing::WithParamInterface<FaultCase> {};
 
 void replace(std::string& text, const std::string& from, const std::string& to)
 {
@@ -177,9 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"WrongSoapAction", [](std::string&, std::string& a) { a = "urn:other"; },
                   "Unknown SOAPAction"},
         FaultCase{"WrongChecksum",
-                  [](std::string& b, std::string&) {
-                      replace(b, "<CheckSum>", "<CheckSum>0");
-                  },
+                  [](std::string& b, std::string&) { replace(b, "<CheckSum>", "<CheckSum>0"); },
                   "checksum does not match"},
         FaultCase{"ChecksumOfAnotherUser",
                   [](std::string& b, std::string&) {
@@ -204,11 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                       replace(b, "</strSecurity>", "</strOther>");
                   },
                   "lacks one of its four parts"},
-        FaultCase{"UnknownQueryType",
-                  [](std::string& b, std::string&) {
-                      replace(b, ">GetAdminLogicInfo<", ">GetOther<");
-                  },
-                  "Unknown query type"},
+        FaultCase{
+            "UnknownQueryType",
+            [](std::string& b, std::string&) { replace(b, ">GetAdminLogicInfo<", ">GetOther<"); },
+            "Unknown query type"},
         FaultCase{"BrokenContext",
                   [](std::string& b, std::string&) { replace(b, "<Context>", "<Context"); },
                   "context block"},
@@ -226,7 +226,8 @@ TEST_F(AdminServerFixture, IntactRawRequestIsAnswered)
     const std::string body = post->body.toStdString();
     const std::string answer =
         raw("POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1\r\nHost: x\r\n"
-            "Content-Length: " + std::to_string(body.size()) + "\r\nSOAPAction: \"" +
+            "Content-Length: " +
+            std::to_string(body.size()) + "\r\nSOAPAction: \"" +
             post->headers[2].second.toStdString() + "\"\r\nConnection: close\r\n\r\n" + body);
     EXPECT_EQ(statusOf(answer), 200) << answer;
     EXPECT_NE(answer.find("<NewQueryMethodResult>&lt;DMResult&gt;&lt;result&gt;Rates.lgc\n"

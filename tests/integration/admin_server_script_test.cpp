@@ -38,7 +38,10 @@ struct CheckCase {
     const char* result;
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CheckLogicFile : public ::testing::TestWithParam<CheckCase> {};
 
@@ -54,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Empty", "", "OK"},
         CheckCase{"WrongEnd", "*FUNCTION Seasonal(Month)\n give 1\n*ENDSUB\n",
                   "line 3: *ENDSUB closes *FUNCTION Seasonal (line 1)"},
-        CheckCase{"EndWithoutBlock", "*ENDFUNCTION\n", "line 1: *ENDFUNCTION without an open block"},
+        CheckCase{"EndWithoutBlock", "*ENDFUNCTION\n",
+                  "line 1: *ENDFUNCTION without an open block"},
         CheckCase{"Nested", "*SUB A()\n*FUNCTION B()\n*ENDFUNCTION\n*ENDSUB\n",
                   "line 2: *FUNCTION B starts inside *SUB A (line 1)"},
         CheckCase{"LeftOpen", "*SUB A()\n", "*SUB A (line 1) is not closed by *ENDSUB"},
@@ -83,12 +87,10 @@ TEST_P(FindDeclaration, ByTheFunctionListEntry)
     EXPECT_EQ(found->name, GetParam().found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, FindDeclaration,
-                         ::testing::Values(FindCase{"*FUNCTION GetRate()", "GetRate"},
-                                           FindCase{"*sub Calc()", "Calc"},
-                                           FindCase{"  *SUB   calc()  ", "Calc"},
-                                           FindCase{"GetRate", "GetRate"},
-                                           FindCase{"*FUNCTION Nope()", nullptr},
-                                           FindCase{"", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Entries, FindDeclaration,
+    ::testing::Values(FindCase{"*FUNCTION GetRate()", "GetRate"}, FindCase{"*sub Calc()", "Calc"},
+                      FindCase{"  *SUB   calc()  ", "Calc"}, FindCase{"GetRate", "GetRate"},
+                      FindCase{"*FUNCTION Nope()", nullptr}, FindCase{"", nullptr}));
 
 } // namespace

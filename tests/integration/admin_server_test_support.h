@@ -44,8 +44,8 @@ protected:
         write(root / "secret.htm", Secret);
         write(root / "help" / "style.css", "body { margin: 0 }");
         write(root / "help" / "pic.png", "\x89PNG");
-        fs::create_symlink(outside / "secret.lgc", root / "logic" / "Finance" / "Budget" /
-                                                       "Link.lgc");
+        fs::create_symlink(outside / "secret.lgc",
+                           root / "logic" / "Finance" / "Budget" / "Link.lgc");
         fs::create_symlink(outside, root / "logic" / "Escape");
         fs::create_symlink(outside / "App", root / "logic" / "Finance" / "Escaped");
         fs::create_symlink(outside / "secret.htm", root / "help" / "out.htm");

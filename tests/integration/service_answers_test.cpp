@@ -20,7 +20,10 @@ struct ServedAnswer {
     const char16_t* expected;
 };
 
-void PrintTo(const ServedAnswer& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ServedAnswer& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Serves one canned answer at the service address, chunked in pieces of 7 bytes if asked.
 class CannedServer {

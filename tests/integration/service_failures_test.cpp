@@ -21,8 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 QString query()
 {
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                  QStringLiteral("AdminMainService"),
+    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
                                   QStringLiteral("<UDF>MAIN</UDF>"));
 }
 
@@ -56,8 +55,7 @@ void writeSelfSignedCertificate(const QString& dir)
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* san =
-        X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+    X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
     X509_add_ext(cert, san, -1);
     X509_EXTENSION_free(san);
     X509_sign(cert, key, EVP_sha256());
@@ -96,14 +94,17 @@ struct CapCase {
     bool readable;
 };
 
-void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AnswerCap : public ::testing::TestWithParam<CapCase> {};
 
 TEST_P(AnswerCap, AnswerAboveTheCapCountsAsAFailedRead)
 {
-    const std::string body = soapAnswer("&lt;result&gt;" + std::string(4000, 'x') +
-                                        "&lt;/result&gt;");
+    const std::string body =
+        soapAnswer("&lt;result&gt;" + std::string(4000, 'x') + "&lt;/result&gt;");
     RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
     const std::int64_t size = std::int64_t(body.size());
     nlw::service::ScopedAnswerCap cap(size + GetParam().cap);
@@ -120,8 +121,8 @@ TEST(ServiceFailure, ChunkedAnswerAboveTheCapIsCutOff)
 {
     std::string chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n"
                           "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
-    const std::string body = soapAnswer("&lt;result&gt;" + std::string(5000, 'y') +
-                                        "&lt;/result&gt;");
+    const std::string body =
+        soapAnswer("&lt;result&gt;" + std::string(5000, 'y') + "&lt;/result&gt;");
     for (size_t at = 0; at < body.size(); at += 100) {
         const std::string piece = body.substr(at, 100);
         char size[16];
@@ -143,7 +144,10 @@ struct AddressCase {
     std::string serverUrl;
 };
 
-void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusedAddress : public ::testing::TestWithParam<AddressCase> {};
 
@@ -189,11 +193,11 @@ TEST(ServiceFailure, FailingComponentSendsNothing)
 {
     RawHttpServer server(RawHttpServer::answer(200, "text/xml", soapAnswer("x")));
     setConnection(server.url());
-    nlw::host::ScopedComponentOverride failing(
-        QLatin1String(nlw::service::ClientUtilityProgId),
-        []() -> std::shared_ptr<nlw::host::Component> {
-            throw nlw::host::ComponentError(QStringLiteral("not registered"));
-        });
+    nlw::host::ScopedComponentOverride failing(QLatin1String(nlw::service::ClientUtilityProgId),
+                                               []() -> std::shared_ptr<nlw::host::Component> {
+                                                   throw nlw::host::ComponentError(
+                                                       QStringLiteral("not registered"));
+                                               });
     EXPECT_EQ(query(), QString());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(server.requests().empty());

@@ -12,8 +12,9 @@ protected:
     QByteArray run(const QStringList& extra, int* exitCode = nullptr)
     {
         QProcess process;
-        QStringList args{"query", "--server", QString::fromStdString(server->baseUrl()),
-                         "--user", "bob", "--appset", "Finance", "--app", "Budget"};
+        QStringList args{"query",   "--server", QString::fromStdString(server->baseUrl()),
+                         "--user",  "bob",      "--appset",
+                         "Finance", "--app",    "Budget"};
         process.start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), args + extra);
         EXPECT_TRUE(process.waitForFinished(30000));
         if (exitCode)
@@ -35,7 +36,8 @@ TEST_F(QueryCommand, DumpRequestPrintsAddressHeadersAndEnvelopeFirst)
     const QByteArray out = run({"--dump-request", "<UDF>MAIN</UDF>"});
     const QByteArray address = QByteArray::fromStdString(server->baseUrl()) +
                                "/NORVO/App/AdminMainService/AdminMainService.asmx";
-    EXPECT_TRUE(out.startsWith("POST " + address + "\nContent-Type: text/xml; charset=utf-8\n"
+    EXPECT_TRUE(out.startsWith("POST " + address +
+                               "\nContent-Type: text/xml; charset=utf-8\n"
                                "Content-Length: "))
         << out.toStdString();
     EXPECT_TRUE(out.contains("\nSOAPAction: http://tempuri.org/Norvo.Services.Webservice."

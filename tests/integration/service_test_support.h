@@ -121,8 +121,8 @@ private:
             return;
         }
         for (size_t sent = 0; sent < answer_.size();) {
-            const ssize_t n = ::send(client, answer_.data() + sent, answer_.size() - sent,
-                                     MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
                 break;
             sent += size_t(n);

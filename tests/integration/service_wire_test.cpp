@@ -67,8 +67,7 @@ protected:
 
     std::string sendAndRecord(const QString& fragment)
     {
-        EXPECT_EQ(nlw::QueryAdminService(DataObject, ServiceName, fragment),
-                  QStringLiteral("ok"));
+        EXPECT_EQ(nlw::QueryAdminService(DataObject, ServiceName, fragment), QStringLiteral("ok"));
         const auto received = server.requests();
         EXPECT_EQ(received.size(), 1u);
         return received.empty() ? std::string() : received.front();
@@ -84,13 +83,13 @@ TEST_F(WireFormat, RequestLineHeadersAndEnvelopeAreAsPrescribed)
     const std::string body = request.substr(headEnd + 4);
     const std::string ns =
         "http://tempuri.org/Norvo.Services.Webservice.AdminMainService/AdminMainService";
-    EXPECT_EQ(lines(request.substr(0, headEnd + 2)),
-              (std::vector<std::string>{
-                  "POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1",
-                  "Host: 127.0.0.1:" + std::to_string(server.port()),
-                  "Content-Type: text/xml; charset=utf-8",
-                  "Content-Length: " + std::to_string(body.size()),
-                  "SOAPAction: " + ns + "/NewQueryMethod"}));
+    EXPECT_EQ(
+        lines(request.substr(0, headEnd + 2)),
+        (std::vector<std::string>{"POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1",
+                                  "Host: 127.0.0.1:" + std::to_string(server.port()),
+                                  "Content-Type: text/xml; charset=utf-8",
+                                  "Content-Length: " + std::to_string(body.size()),
+                                  "SOAPAction: " + ns + "/NewQueryMethod"}));
     EXPECT_EQ(body, expectedEnvelope(ns, "bob", "Finance", "Budget", "<UDF>MAIN</UDF>"));
 }
 
@@ -140,8 +139,8 @@ TEST_P(HostileValues, ReachAConformingServerUnchanged)
     setConnection(server.baseUrl(), QString::fromUtf16(c.user), QString::fromUtf16(c.appSet),
                   QString::fromUtf16(c.app));
     nlw::QueryAdminService(DataObject, ServiceName,
-                           nlw::service::functionOptionsFragment(
-                               QString::fromUtf16(c.file), QString::fromUtf16(c.function)));
+                           nlw::service::functionOptionsFragment(QString::fromUtf16(c.file),
+                                                                 QString::fromUtf16(c.function)));
     const auto received = server.receivedRequests();
     ASSERT_EQ(received.size(), 1u);
     const std::string ns = nlw::admin::serviceNamespaceFor("http://tempuri.org");
@@ -160,11 +159,10 @@ TEST_P(HostileValues, ReachAConformingServerUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileValues,
-    ::testing::Values(
-        HostileCase{u"a&b", u"<Finance>", u"R&D", u"x<y>.lgc", u"*FUNCTION A&B()"},
-        HostileCase{u"bob</SUSER><SUSER>root", u"</SAPPSET>", u"<SAPP>x</SAPP>",
-                    u"</HfName><UDF>MAIN</UDF>", u"</HSfName>"},
-        HostileCase{u"]]>", u"<![CDATA[", u"]]]]>", u"a]]>b", u"<![CDATA[x]]>"},
-        HostileCase{u"\"'", u"&amp;", u"&#60;", u"line\r\nbreak", u"tab\there"}));
+    ::testing::Values(HostileCase{u"a&b", u"<Finance>", u"R&D", u"x<y>.lgc", u"*FUNCTION A&B()"},
+                      HostileCase{u"bob</SUSER><SUSER>root", u"</SAPPSET>", u"<SAPP>x</SAPP>",
+                                  u"</HfName><UDF>MAIN</UDF>", u"</HSfName>"},
+                      HostileCase{u"]]>", u"<![CDATA[", u"]]]]>", u"a]]>b", u"<![CDATA[x]]>"},
+                      HostileCase{u"\"'", u"&amp;", u"&#60;", u"line\r\nbreak", u"tab\there"}));
 
 } // namespace

@@ -25,7 +25,10 @@ pugi::xml_node parsed(pugi::xml_document& doc, const QString& text)
     return doc.document_element();
 }
 
-QString text(const pugi::xml_node& n) { return QString::fromUtf8(n.text().get()); }
+QString text(const pugi::xml_node& n)
+{
+    return QString::fromUtf8(n.text().get());
+}
 
 TEST(XmlCreator, ParameterTextHoldsTheNodesInOrder)
 {

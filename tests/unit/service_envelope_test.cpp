@@ -11,7 +11,10 @@ namespace {
 
 using namespace nlw::service;
 
-QString q(const char16_t* text) { return QString::fromUtf16(text); }
+QString q(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
 
 struct AddressCase {
     const char16_t* serverUrl;
@@ -32,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddressCase{u"http://srv:8080", u"AdminMainService",
                     u"http://srv:8080/NORVO/App/AdminMainService/AdminMainService.asmx"},
-        AddressCase{u"", u"AdminMainService",
-                    u"/NORVO/App/AdminMainService/AdminMainService.asmx"},
+        AddressCase{u"", u"AdminMainService", u"/NORVO/App/AdminMainService/AdminMainService.asmx"},
         AddressCase{u"http://srv/", u"AdminMainService",
                     u"http://srv//NORVO/App/AdminMainService/AdminMainService.asmx"},
         AddressCase{u" http://srv ", u"X", u" http://srv /NORVO/App/X/X.asmx"}));
@@ -41,9 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ServiceNamespace, AppendsTheFixedPathAndAction)
 {
     const QString ns = serviceNamespace(QStringLiteral("http://tempuri.org"));
-    EXPECT_EQ(ns, QStringLiteral(
-                      "http://tempuri.org/Norvo.Services.Webservice.AdminMainService/"
-                      "AdminMainService"));
+    EXPECT_EQ(ns, QStringLiteral("http://tempuri.org/Norvo.Services.Webservice.AdminMainService/"
+                                 "AdminMainService"));
     EXPECT_EQ(soapAction(ns), ns + QStringLiteral("/NewQueryMethod"));
 }
 
@@ -59,9 +60,9 @@ class QueryMessageValues : public ::testing::TestWithParam<MessageCase> {};
 TEST_P(QueryMessageValues, ReadBackUnchangedAndNeverChangeTheStructure)
 {
     const auto& c = GetParam();
-    const QString message = buildQueryMessage(
-        QStringLiteral("GETFILELIST"), {q(c.userId), q(c.appSet), q(c.app)},
-        functionOptionsFragment(q(c.appSet), q(c.app)));
+    const QString message =
+        buildQueryMessage(QStringLiteral("GETFILELIST"), {q(c.userId), q(c.appSet), q(c.app)},
+                          functionOptionsFragment(q(c.appSet), q(c.app)));
     pugi::xml_document doc;
     const QByteArray utf8 = message.toUtf8();
     ASSERT_TRUE(doc.load_buffer(utf8.constData(), size_t(utf8.size())));
@@ -77,13 +78,13 @@ TEST_P(QueryMessageValues, ReadBackUnchangedAndNeverChangeTheStructure)
     EXPECT_EQ(text("HSfName"), q(c.app));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QueryMessageValues,
-    ::testing::Values(MessageCase{u"bob", u"Finance", u"Budget"},
-                      MessageCase{u"a&b", u"<x>", u"R&D <2>"},
-                      MessageCase{u"</SUSER><SUSER>eve", u"]]>", u"<![CDATA["},
-                      MessageCase{u"\"q\" 'a'", u"line\r\nbreak", u"*FUNCTION GetRate()"},
-                      MessageCase{u"Jürgen", u"&amp;", u"&#60;"}));
+INSTANTIATE_TEST_SUITE_P(Cases, QueryMessageValues,
+                         ::testing::Values(MessageCase{u"bob", u"Finance", u"Budget"},
+                                           MessageCase{u"a&b", u"<x>", u"R&D <2>"},
+                                           MessageCase{u"</SUSER><SUSER>eve", u"]]>", u"<![CDATA["},
+                                           MessageCase{u"\"q\" 'a'", u"line\r\nbreak",
+                                                       u"*FUNCTION GetRate()"},
+                                           MessageCase{u"Jürgen", u"&amp;", u"&#60;"}));
 
 TEST(QueryMessage, JoinsThePiecesWithNothingBetween)
 {
@@ -111,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FragmentCase{fileListFragment(), "<UDF>MAIN</UDF>"},
         FragmentCase{fileCheckFragment(), "<UDF>CHKFILE</UDF>"},
-        FragmentCase{functionListFragment(QStringLiteral("Rates.lgc")),
-                     "<UDF>Rates.lgc</UDF>"},
+        FragmentCase{functionListFragment(QStringLiteral("Rates.lgc")), "<UDF>Rates.lgc</UDF>"},
         // Entries go as they stand in the lists: blanks and markers kept, only escaped.
         FragmentCase{functionListFragment(QStringLiteral(" * a&b ")), "<UDF> * a&amp;b </UDF>"},
         FragmentCase{functionOptionsFragment(QStringLiteral("Rates.lgc"),
@@ -143,13 +143,13 @@ TEST_P(CdataSection, AlwaysParsesAndReadsBackAsTheText)
     EXPECT_EQ(QString::fromStdString(read), q(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CdataSection,
-    ::testing::Values(CdataCase{u"", u"<![CDATA[]]>"},
-                      CdataCase{u"<a>&</a>", u"<![CDATA[<a>&</a>]]>"},
-                      CdataCase{u"x]]>y", u"<![CDATA[x]]]]><![CDATA[>y]]>"},
-                      CdataCase{u"]]>]]>", u"<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
-                      CdataCase{u"]]]>", u"<![CDATA[]]]]]><![CDATA[>]]>"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CdataSection,
+                         ::testing::Values(CdataCase{u"", u"<![CDATA[]]>"},
+                                           CdataCase{u"<a>&</a>", u"<![CDATA[<a>&</a>]]>"},
+                                           CdataCase{u"x]]>y", u"<![CDATA[x]]]]><![CDATA[>y]]>"},
+                                           CdataCase{u"]]>]]>",
+                                                     u"<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
+                                           CdataCase{u"]]]>", u"<![CDATA[]]]]]><![CDATA[>]]>"}));
 
 struct MarkerCase {
     const char16_t* text;
@@ -163,27 +163,27 @@ TEST_P(CdataMarkers, AreRemovedEverywhereWithExactCase)
     EXPECT_EQ(withoutCdataMarkers(q(GetParam().text)), q(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CdataMarkers,
-    ::testing::Values(MarkerCase{u"<![CDATA[<C/>]]>", u"<C/>"},
-                      MarkerCase{u"a]]>b<![CDATA[c]]>", u"abc"},
-                      MarkerCase{u"<![cdata[x]]>", u"<![cdata[x"}, MarkerCase{u"plain", u"plain"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CdataMarkers,
+                         ::testing::Values(MarkerCase{u"<![CDATA[<C/>]]>", u"<C/>"},
+                                           MarkerCase{u"a]]>b<![CDATA[c]]>", u"abc"},
+                                           MarkerCase{u"<![cdata[x]]>", u"<![cdata[x"},
+                                           MarkerCase{u"plain", u"plain"}));
 
 TEST(Envelope, IsTheFixedTextAroundTheThreeBlocks)
 {
     const QString envelope = buildEnvelope(
         QStringLiteral("urn:ns"),
         {QStringLiteral("<P/>"), QStringLiteral("<![CDATA[<C/>]]>"), QStringLiteral("<S/>")});
-    EXPECT_EQ(envelope,
-              QStringLiteral(
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                  "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                  "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
-                  "<NewQueryMethod xmlns=\"urn:ns\"><strQueryType>GetAdminLogicInfo"
-                  "</strQueryType><strParameter><![CDATA[<P/>]]></strParameter><strContext>"
-                  "<![CDATA[<C/>]]></strContext><strSecurity><![CDATA[<S/>]]></strSecurity>"
-                  "</NewQueryMethod></soap:Body></soap:Envelope>"));
+    EXPECT_EQ(
+        envelope,
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                       "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                       "<NewQueryMethod xmlns=\"urn:ns\"><strQueryType>GetAdminLogicInfo"
+                       "</strQueryType><strParameter><![CDATA[<P/>]]></strParameter><strContext>"
+                       "<![CDATA[<C/>]]></strContext><strSecurity><![CDATA[<S/>]]></strSecurity>"
+                       "</NewQueryMethod></soap:Body></soap:Envelope>"));
 }
 
 // Before the parameter text was split at "]]>", such a text broke the envelope.
@@ -191,8 +191,8 @@ TEST(Envelope, ParameterTextWithCdataEndMarkerStillParses)
 {
     const QString parameter = QStringLiteral("<P>a]]>b</P>");
     const QByteArray envelope =
-        buildEnvelope(QStringLiteral("urn:ns"), {parameter, QStringLiteral("]]>"),
-                                                 QStringLiteral("<![CDATA[")})
+        buildEnvelope(QStringLiteral("urn:ns"),
+                      {parameter, QStringLiteral("]]>"), QStringLiteral("<![CDATA[")})
             .toUtf8();
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_buffer(envelope.constData(), size_t(envelope.size())));
