@@ -45,8 +45,8 @@ void BM_QueryAdminService(benchmark::State& state)
 {
     const QString fragment = nlw::service::functionListFragment(QStringLiteral("Rates.lgc"));
     for (auto _ : state) {
-        const QString answer = nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                                      QStringLiteral("AdminMainService"), fragment);
+        const QString answer = nlw::QueryAdminService(
+            QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"), fragment);
         if (answer.isEmpty())
             state.SkipWithError("empty answer");
         benchmark::DoNotOptimize(answer);

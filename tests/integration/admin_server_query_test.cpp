@@ -17,8 +17,8 @@ using namespace nlw::service;
 
 QString ask(const QString& fragment)
 {
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  fragment);
+    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                  QStringLiteral("AdminMainService"), fragment);
 }
 
 struct QueryCase {

@@ -72,6 +72,11 @@ struct FindCase {
     const char* found; // nullptr: none
 };
 
+void PrintTo(const FindCase& c, std::ostream* os)
+{
+    *os << c.entry;
+}
+
 class FindDeclaration : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindDeclaration, ByTheFunctionListEntry)

@@ -21,7 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 QString query()
 {
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                  QStringLiteral("AdminMainService"),
                                   QStringLiteral("<UDF>MAIN</UDF>"));
 }
 

@@ -83,13 +83,13 @@ TEST_F(WireFormat, RequestLineHeadersAndEnvelopeAreAsPrescribed)
     const std::string body = request.substr(headEnd + 4);
     const std::string ns =
         "http://tempuri.org/Norvo.Services.Webservice.AdminMainService/AdminMainService";
-    EXPECT_EQ(
-        lines(request.substr(0, headEnd + 2)),
-        (std::vector<std::string>{"POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1",
-                                  "Host: 127.0.0.1:" + std::to_string(server.port()),
-                                  "Content-Type: text/xml; charset=utf-8",
-                                  "Content-Length: " + std::to_string(body.size()),
-                                  "SOAPAction: " + ns + "/NewQueryMethod"}));
+    EXPECT_EQ(lines(request.substr(0, headEnd + 2)),
+              (std::vector<std::string>{
+                  "POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1",
+                  "Host: 127.0.0.1:" + std::to_string(server.port()),
+                  "Content-Type: text/xml; charset=utf-8",
+                  "Content-Length: " + std::to_string(body.size()),
+                  "SOAPAction: " + ns + "/NewQueryMethod"}));
     EXPECT_EQ(body, expectedEnvelope(ns, "bob", "Finance", "Budget", "<UDF>MAIN</UDF>"));
 }
 
@@ -126,6 +126,11 @@ struct HostileCase {
     const char16_t* file;
     const char16_t* function;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.user).toStdString();
+}
 
 class HostileValues : public ::testing::TestWithParam<HostileCase> {};
 

@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "e</NewQueryMethodResult>",
                    u"Gr\u00fc\u00dfe"},
         AnswerCase{"Utf16BodyWithByteOrderMark",
-                   utf16WithBom("<r><NewQueryMethodResult>ok</NewQueryMethodResult></r>"), u"ok"}));
+                   utf16WithBom("<r><NewQueryMethodResult>ok</NewQueryMethodResult></r>"),
+                   u"ok"}));
 
 // Each element's text turned LF into CR LF once; the earlier texts were converted again and
 // came out with CR CR LF when the whole answer was converted after every element.

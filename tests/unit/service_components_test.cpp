@@ -88,6 +88,11 @@ struct HashCase {
     const char* sha256;
 };
 
+void PrintTo(const HashCase& c, std::ostream* os)
+{
+    *os << c.sha256;
+}
+
 class GenerateHash : public ::testing::TestWithParam<HashCase> {};
 
 TEST_P(GenerateHash, IsSha256OfUtf8InLowerCaseHex)

@@ -22,6 +22,11 @@ struct AddressCase {
     const char16_t* expected;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.serverUrl).toStdString();
+}
+
 class ServiceAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(ServiceAddress, JoinsServerAndServiceNameUnchanged)
@@ -35,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddressCase{u"http://srv:8080", u"AdminMainService",
                     u"http://srv:8080/NORVO/App/AdminMainService/AdminMainService.asmx"},
-        AddressCase{u"", u"AdminMainService", u"/NORVO/App/AdminMainService/AdminMainService.asmx"},
+        AddressCase{u"", u"AdminMainService",
+                    u"/NORVO/App/AdminMainService/AdminMainService.asmx"},
         AddressCase{u"http://srv/", u"AdminMainService",
                     u"http://srv//NORVO/App/AdminMainService/AdminMainService.asmx"},
         AddressCase{u" http://srv ", u"X", u" http://srv /NORVO/App/X/X.asmx"}));
@@ -54,6 +60,11 @@ struct MessageCase {
     const char16_t* appSet;
     const char16_t* app;
 };
+
+void PrintTo(const MessageCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.userId).toStdString();
+}
 
 class QueryMessageValues : public ::testing::TestWithParam<MessageCase> {};
 
@@ -78,13 +89,13 @@ TEST_P(QueryMessageValues, ReadBackUnchangedAndNeverChangeTheStructure)
     EXPECT_EQ(text("HSfName"), q(c.app));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QueryMessageValues,
-                         ::testing::Values(MessageCase{u"bob", u"Finance", u"Budget"},
-                                           MessageCase{u"a&b", u"<x>", u"R&D <2>"},
-                                           MessageCase{u"</SUSER><SUSER>eve", u"]]>", u"<![CDATA["},
-                                           MessageCase{u"\"q\" 'a'", u"line\r\nbreak",
-                                                       u"*FUNCTION GetRate()"},
-                                           MessageCase{u"Jürgen", u"&amp;", u"&#60;"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueryMessageValues,
+    ::testing::Values(MessageCase{u"bob", u"Finance", u"Budget"},
+                      MessageCase{u"a&b", u"<x>", u"R&D <2>"},
+                      MessageCase{u"</SUSER><SUSER>eve", u"]]>", u"<![CDATA["},
+                      MessageCase{u"\"q\" 'a'", u"line\r\nbreak", u"*FUNCTION GetRate()"},
+                      MessageCase{u"Jürgen", u"&amp;", u"&#60;"}));
 
 TEST(QueryMessage, JoinsThePiecesWithNothingBetween)
 {
@@ -99,6 +110,11 @@ struct FragmentCase {
     QString fragment;
     const char* expected;
 };
+
+void PrintTo(const FragmentCase& c, std::ostream* os)
+{
+    *os << c.expected;
+}
 
 class QueryFragments : public ::testing::TestWithParam<FragmentCase> {};
 
@@ -127,6 +143,11 @@ struct CdataCase {
     const char16_t* expected;
 };
 
+void PrintTo(const CdataCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.text).toStdString();
+}
+
 class CdataSection : public ::testing::TestWithParam<CdataCase> {};
 
 TEST_P(CdataSection, AlwaysParsesAndReadsBackAsTheText)
@@ -143,18 +164,23 @@ TEST_P(CdataSection, AlwaysParsesAndReadsBackAsTheText)
     EXPECT_EQ(QString::fromStdString(read), q(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CdataSection,
-                         ::testing::Values(CdataCase{u"", u"<![CDATA[]]>"},
-                                           CdataCase{u"<a>&</a>", u"<![CDATA[<a>&</a>]]>"},
-                                           CdataCase{u"x]]>y", u"<![CDATA[x]]]]><![CDATA[>y]]>"},
-                                           CdataCase{u"]]>]]>",
-                                                     u"<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
-                                           CdataCase{u"]]]>", u"<![CDATA[]]]]]><![CDATA[>]]>"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CdataSection,
+    ::testing::Values(CdataCase{u"", u"<![CDATA[]]>"},
+                      CdataCase{u"<a>&</a>", u"<![CDATA[<a>&</a>]]>"},
+                      CdataCase{u"x]]>y", u"<![CDATA[x]]]]><![CDATA[>y]]>"},
+                      CdataCase{u"]]>]]>", u"<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
+                      CdataCase{u"]]]>", u"<![CDATA[]]]]]><![CDATA[>]]>"}));
 
 struct MarkerCase {
     const char16_t* text;
     const char16_t* expected;
 };
+
+void PrintTo(const MarkerCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.text).toStdString();
+}
 
 class CdataMarkers : public ::testing::TestWithParam<MarkerCase> {};
 

@@ -64,7 +64,10 @@ public:
     }
     void put_CheckSum(const QString& v) override { j_.note("put_CheckSum(" + v + ")"); }
     void put_IsZipped(bool v) override { j_.note(QStringLiteral("put_IsZipped(%1)").arg(v)); }
-    void put_IsEncrypted(bool v) override { j_.note(QStringLiteral("put_IsEncrypted(%1)").arg(v)); }
+    void put_IsEncrypted(bool v) override
+    {
+        j_.note(QStringLiteral("put_IsEncrypted(%1)").arg(v));
+    }
     QString CreateSecurity() override
     {
         j_.note(QStringLiteral("CreateSecurity()"));
