@@ -200,7 +200,7 @@ TEST(ServiceFailure, FailingComponentSendsNothing)
                                                        QStringLiteral("not registered"));
                                                });
     EXPECT_EQ(query(), QString());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A request that went out would have been recorded before its answer was sent.
     EXPECT_TRUE(server.requests().empty());
 }
 
