@@ -35,9 +35,10 @@ constexpr ValueRowWidths Widths{};
 LGF02::LGF02() : StatementPage(QStringLiteral("LGF02"), PageKind::LGF02, multiAssignmentDesign())
 {
     viewport_ = ui::makePictureBox(frmSet(), QStringLiteral("Picture2"),
-                                   inFrame({360, 360, 8175, 1815}));
+                                   inFrame({360, 400, 8175, 1815}));
+    // As high as the viewport it scrolls: the frame's caption leaves no room for more.
     scroll_ = ui::makeVScrollBar(frmSet(), QStringLiteral("VScroll1"),
-                                 inFrame({8580, 240, 255, 2010}));
+                                 inFrame({8580, 400, 255, 1815}));
     canvas_ = ui::makePictureBox(viewport_, QStringLiteral("Picture1"), {0, 0, 8655, 1100});
     setScrollMaximum(3000);
 

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -93,7 +94,13 @@ private:
             return;
         Action action = std::move(steps_.front().action);
         steps_.pop_front();
-        action(modal);
+        // Run from a timer of its own: an action may open a nested modal loop, and a timer
+        // does not fire again while its own handler runs.
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, this, [action = std::move(action), target] {
+            if (target)
+                action(target);
+        });
     }
     struct Step {
         QString name;

@@ -12,7 +12,8 @@ class DialogsScreenshots : public DialogsTest {};
 void save(QWidget* w, const QString& name)
 {
     w->show();
-    QTest::qWait(300);
+    // Time for the description page to arrive from the server.
+    QTest::qWait(1200);
     const QString dir = qEnvironmentVariable("NLW_SCREENSHOT_DIR");
     const QString language = qEnvironmentVariable("NLW_SCREENSHOT_LANGUAGE", QStringLiteral("en"));
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + u'_' + language + QStringLiteral(".png")));
@@ -22,6 +23,9 @@ TEST_F(DialogsScreenshots, PickerAndPages)
 {
     if (qEnvironmentVariableIsEmpty("NLW_SCREENSHOT_DIR"))
         GTEST_SKIP() << "NLW_SCREENSHOT_DIR not set";
+    // A help server (e.g. the stand-in admin server) for the description panes.
+    if (!qEnvironmentVariableIsEmpty("NLW_SCREENSHOT_SERVER"))
+        wizard.SetWebServer(qEnvironmentVariable("NLW_SCREENSHOT_SERVER"));
     auto& p = openWorksheetMode();
     save(&p, QStringLiteral("picker_udf_tab"));
     p.SSTab1()->setCurrentIndex(0);

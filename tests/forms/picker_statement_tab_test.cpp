@@ -251,3 +251,41 @@ TEST_F(PickerHelp, FromAPageTheTabThePageCameFromDecides)
 
 } // namespace
 } // namespace nlw::testing
+
+namespace nlw::testing {
+namespace {
+
+// Sound behaviour: a modal call with bOtherModule clear opens pages modeless and hides the
+// picker, which ends the picker's modal loop; the call still returns only when it unloads.
+TEST_F(PickerStatementTab, AModalCallInWorksheetModeReturnsOnlyWhenThePickerUnloads)
+{
+    ModalDriver driver;
+    driver.when(QStringLiteral("frmPasteLogicFnc"), [](QWidget* w) {
+        static_cast<picker::frmPasteLogicFnc*>(w)->cmdNext()->click();
+    });
+    int step = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* page = ui::loadedForm<pages::LGF05>();
+        if (step == 0 && page && page->isVisible()) {
+            step = 1;
+            page->cmdBack()->click();
+        } else if (step == 1 && picker() && picker()->isVisible()) {
+            step = 2;
+            picker()->cmdCancel()->click();
+        }
+    });
+    poll.start();
+    QElapsedTimer bound;
+    bound.start();
+    QTimer::singleShot(10000, &poll, [] { ui::FormRegistry::current().unloadAll(); });
+    wizard.bOtherModule(AutomationFalse);
+    wizard.EditFuncforModule();
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(picker(), nullptr);
+    EXPECT_LT(bound.elapsed(), 10000);
+}
+
+} // namespace
+} // namespace nlw::testing
