@@ -250,7 +250,7 @@ void frmPasteLogicFnc::Form_Load()
         TraceStep step("UdfTabLoad");
         UdfTab_Load();
         // The first file's functions once more: the load asks for them twice.
-        if (funcCategoryLgl_->count() > 0)
+        if (!isUnloading() && funcCategoryLgl_->count() > 0)
             FillLogicFunctionList(funcCategoryLgl_->item(0)->text());
     }
 }
