@@ -65,7 +65,8 @@ TEST_F(UdfRoad, InWorksheetModeTheCallLandsInTheSheetAndThePageStaysOpen)
 
     page->txtLGF06Val()->setText(QStringLiteral(" 5, 2021 "));
     page->cmdOk()->click();
-    page->cmdOk()->click();
+    // Enter in the value box presses Paste, the default button.
+    QTest::keyClick(page->txtLGF06Val(), Qt::Key_Return);
     EXPECT_EQ(cell(1, 1), QStringLiteral("GetRate(5, 2021)"));
     EXPECT_EQ(cell(2, 1), QStringLiteral("GetRate(5, 2021)"));
     EXPECT_EQ(visiblePage(), page);
