@@ -38,23 +38,14 @@ protected:
     }
 };
 
-TEST_F(UdfScreenshots, TabFallbackPageFunctionCallPageAndMessage)
+TEST_F(UdfScreenshots, TabFunctionCallPageAndMessage)
 {
-    const fs::path root = copyOfShippedRoot();
-    writeText(root / "logic" / "Finance" / "Budget" / "Zed.lgc",
-              "*FUNCTION NoHelp(Value)\n    give Value\n*ENDFUNCTION\n");
-    startAdminServer(root);
+    startAdminServer();
     auto& p = openWorksheetMode();
     p.move(40, 40);
     waitForDocument(p.lbdetailLgl(), QStringLiteral("GETRATE.HTM"));
     save(&p, QStringLiteral("udf_tab"));
 
-    ASSERT_TRUE(chooseFunction(p, QStringLiteral("Zed.lgc"), QStringLiteral("*FUNCTION NoHelp()")));
-    waitForDocument(p.lbdetailLgl(), QStringLiteral("UDF_noDoc.htm"));
-    save(&p, QStringLiteral("udf_fallback"));
-
-    ASSERT_TRUE(
-        chooseFunction(p, QStringLiteral("Rates.lgc"), QStringLiteral("*FUNCTION GetRate()")));
     p.cmdNextLgl()->click();
     auto* page = ui::loadedForm<pages::LGF06>();
     ASSERT_TRUE(page && page->isVisible());
@@ -79,6 +70,20 @@ TEST_F(UdfScreenshots, TabFallbackPageFunctionCallPageAndMessage)
     });
     page->cmdOk()->click();
     EXPECT_TRUE(driver.finished());
+}
+
+TEST_F(UdfScreenshots, FallbackPage)
+{
+    // The sample data with one function more, which has no help page.
+    const fs::path root = copyOfShippedRoot();
+    writeText(root / "logic" / "Finance" / "Budget" / "Zed.lgc",
+              "*FUNCTION NoHelp(Value)\n    give Value\n*ENDFUNCTION\n");
+    startAdminServer(root);
+    auto& p = openWorksheetMode();
+    p.move(40, 40);
+    ASSERT_TRUE(chooseFunction(p, QStringLiteral("Zed.lgc"), QStringLiteral("*FUNCTION NoHelp()")));
+    waitForDocument(p.lbdetailLgl(), QStringLiteral("UDF_noDoc.htm"));
+    save(&p, QStringLiteral("udf_fallback"));
 }
 
 } // namespace
