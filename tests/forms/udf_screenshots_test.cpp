@@ -20,7 +20,11 @@ protected:
 
     static QString fileFor(const QString& name)
     {
-        return qEnvironmentVariable("NLW_SCREENSHOT_DIR") + u'/' + name + QStringLiteral(".png");
+        // Named like the other screenshots: <name>_<language>.png.
+        const QString language =
+            qEnvironmentVariable("NLW_SCREENSHOT_LANGUAGE", QStringLiteral("en"));
+        return qEnvironmentVariable("NLW_SCREENSHOT_DIR") + u'/' + name + u'_' + language +
+               QStringLiteral(".png");
     }
 
     // Waits until the view shows the named document, then lets it paint.
