@@ -24,8 +24,8 @@ LGF06::LGF06() : StatementPage(QStringLiteral("LGF06"), PageKind::LGF06, functio
     font.setPointSizeF(9.75);
     label->setFont(font);
     setFuncName(label);
-    value_ = ui::makeTextBox(frmSet(), QStringLiteral("txtLGF06Val"),
-                             inFrame({480, 720, 6015, 285}));
+    value_ =
+        ui::makeTextBox(frmSet(), QStringLiteral("txtLGF06Val"), inFrame({480, 720, 6015, 285}));
 }
 
 void LGF06::cmdOk_Click() {}

@@ -94,9 +94,9 @@ void frmPasteLogicFnc::buildStatementTab(QWidget* tab)
                             onTab(Layout.rightLabel));
     funcSubCategory_ =
         ui::makeList(tab, QStringLiteral("funcSubCategory"), onTab(Layout.rightList));
-    Label3_ = ui::makeLabel(tab, QStringLiteral("Label3"),
-                            QStringLiteral("**Statement description:"),
-                            onTab(Layout.descriptionLabel));
+    Label3_ =
+        ui::makeLabel(tab, QStringLiteral("Label3"), QStringLiteral("**Statement description:"),
+                      onTab(Layout.descriptionLabel));
     lbdetail_ = makeBrowser(tab, QStringLiteral("lbdetail"), Layout.description);
     cmdMore_ = ui::makeButton(tab, QStringLiteral("cmdMore"), QStringLiteral("**Statement &Help"),
                               onTab(Layout.help));
@@ -133,8 +133,7 @@ void frmPasteLogicFnc::buildUdfTab(QWidget* tab)
 {
     ui::makeLabel(tab, QStringLiteral("LabelLgl"), QStringLiteral("**Statement category:"),
                   onTab(Layout.leftLabel));
-    funcCategoryLgl_ =
-        ui::makeList(tab, QStringLiteral("funcCategoryLgl"), onTab(Layout.leftList));
+    funcCategoryLgl_ = ui::makeList(tab, QStringLiteral("funcCategoryLgl"), onTab(Layout.leftList));
     ui::makeLabel(tab, QStringLiteral("Label2Lgl"), QStringLiteral("**Statement name:"),
                   onTab(Layout.rightLabel));
     funcSubCategoryLgl_ =
@@ -288,13 +287,25 @@ void frmPasteLogicFnc::funcSubCategory_Click()
     cmdOk_->setEnabled(direct);
 }
 
-void frmPasteLogicFnc::funcSubCategory_DblClick() { cmdOk_Click(); }
+void frmPasteLogicFnc::funcSubCategory_DblClick()
+{
+    cmdOk_Click();
+}
 
-void frmPasteLogicFnc::cmdNext_Click() { dispatchStatement(*this); }
+void frmPasteLogicFnc::cmdNext_Click()
+{
+    dispatchStatement(*this);
+}
 
-void frmPasteLogicFnc::cmdOk_Click() { dispatchStatement(*this); }
+void frmPasteLogicFnc::cmdOk_Click()
+{
+    dispatchStatement(*this);
+}
 
-void frmPasteLogicFnc::cmdMore_Click() { OpenHelpPage(); }
+void frmPasteLogicFnc::cmdMore_Click()
+{
+    OpenHelpPage();
+}
 
 void frmPasteLogicFnc::cmdCancel_Click()
 {
@@ -312,9 +323,15 @@ void frmPasteLogicFnc::cmdNextLgl_Click() {}
 void frmPasteLogicFnc::Command1_Click() {}
 void frmPasteLogicFnc::lbdetailLgl_DocumentComplete(const QString&, const QString&) {}
 
-void frmPasteLogicFnc::cmdMoreLgl_Click() { OpenHelpPage(); }
+void frmPasteLogicFnc::cmdMoreLgl_Click()
+{
+    OpenHelpPage();
+}
 
-void frmPasteLogicFnc::cmdCancelLgl_Click() { cmdCancel_Click(); }
+void frmPasteLogicFnc::cmdCancelLgl_Click()
+{
+    cmdCancel_Click();
+}
 
 void frmPasteLogicFnc::applyActivateRule()
 {
@@ -324,9 +341,15 @@ void frmPasteLogicFnc::applyActivateRule()
         ui::unloadForm(*this);
 }
 
-void frmPasteLogicFnc::Form_Activate() { applyActivateRule(); }
+void frmPasteLogicFnc::Form_Activate()
+{
+    applyActivateRule();
+}
 
-void frmPasteLogicFnc::Form_Unload() { DetachFromExcel(this, previousOwnerWindow_.data()); }
+void frmPasteLogicFnc::Form_Unload()
+{
+    DetachFromExcel(this, previousOwnerWindow_.data());
+}
 
 void frmPasteLogicFnc::escapePressed()
 {
@@ -334,6 +357,9 @@ void frmPasteLogicFnc::escapePressed()
     cmdCancelLgl_Click();
 }
 
-void frmPasteLogicFnc::xlApp_WorkbookBeforeClose() { ui::unloadForm(*this); }
+void frmPasteLogicFnc::xlApp_WorkbookBeforeClose()
+{
+    ui::unloadForm(*this);
+}
 
 } // namespace nlw::picker
