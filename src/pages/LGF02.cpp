@@ -20,7 +20,7 @@ StatementPage::Design multiAssignmentDesign()
     StatementPage::Design design;
     design.height = 5265;
     design.frame = {240, 120, 8655, 2175};
-    design.description = {240, 2400, 8655, 255};
+    design.description = {240, 2400, 8655, 240};
     design.browser = {240, 2640, 8655, 1935};
     design.buttonTop = 4680;
     design.sampleTop = 5400;

@@ -34,12 +34,13 @@ ui::TwipsGeometry onTab(ui::TwipsGeometry g)
 }
 
 // One tab's layout: the two lists side by side, the description under them, the buttons.
+// Labels end where the control they head begins.
 struct TabLayout {
-    ui::TwipsGeometry leftLabel{240, 480, 3735, 255};
+    ui::TwipsGeometry leftLabel{240, 480, 3735, 240};
     ui::TwipsGeometry leftList{240, 720, 3735, 1425};
-    ui::TwipsGeometry rightLabel{4320, 480, 4455, 255};
+    ui::TwipsGeometry rightLabel{4320, 480, 4455, 240};
     ui::TwipsGeometry rightList{4320, 720, 4455, 1425};
-    ui::TwipsGeometry descriptionLabel{240, 2280, 8535, 255};
+    ui::TwipsGeometry descriptionLabel{240, 2280, 8535, 240};
     ui::TwipsGeometry description{240, 2520, 8535, 1935};
     ui::TwipsGeometry help{240, 4560, 2295, 375};
     ui::TwipsGeometry back{2640, 4560, 1455, 375};
