@@ -25,6 +25,7 @@ std::shared_ptr<CalcOffice> CalcOffice::start(const Options& options)
     OfficeProcess* process = office->process_.get();
     OfficeLink::Settings settings;
     settings.connection = process->connection();
+    office->connection_ = settings.connection;
     settings.connectBound = options.startBound;
     settings.callBound = options.callBound;
     settings.stopOffice = [process] { process->killGroup(); };
@@ -41,6 +42,7 @@ std::shared_ptr<CalcOffice> CalcOffice::attach(const QString& connection, const 
     office->options_ = options;
     OfficeLink::Settings settings;
     settings.connection = connection;
+    office->connection_ = connection;
     // An office the user runs either listens already or not at all.
     settings.connectBound = std::min(options.startBound, std::chrono::milliseconds(5000));
     settings.callBound = options.callBound;

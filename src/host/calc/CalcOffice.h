@@ -67,12 +67,17 @@ public:
     bool alive() const;
     // The office's process group; -1 for an attached office.
     pid_t processGroup() const;
+    // The UNO connection, for callers that work with the office directly (tests, tools).
+    const std::shared_ptr<OfficeLink>& link() const { return link_; }
+    // The connection part others can attach() with.
+    const QString& connection() const { return connection_; }
 
 private:
     CalcOffice() = default;
     std::shared_ptr<CalcWorkbook> load(const QString& url, const QString& what);
 
     Options options_;
+    QString connection_;
     std::unique_ptr<OfficeProcess> process_;
     std::shared_ptr<OfficeLink> link_;
     std::shared_ptr<CalcApplication> application_;

@@ -48,8 +48,11 @@ QString instancePipeName(const QString& profileUrl)
 {
     const QByteArray utf16(reinterpret_cast<const char*>(profileUrl.utf16()),
                            profileUrl.size() * 2);
-    return QStringLiteral("SingleOfficeIPC_")
-        + QString::fromLatin1(QCryptographicHash::hash(utf16, QCryptographicHash::Md5).toHex());
+    // Its hex digits are written without leading zeros, byte by byte.
+    QString name = QStringLiteral("SingleOfficeIPC_");
+    for (const char byte : QCryptographicHash::hash(utf16, QCryptographicHash::Md5))
+        name += QString::number(static_cast<unsigned char>(byte), 16);
+    return name;
 }
 
 QString pipeFile(const QString& name)
