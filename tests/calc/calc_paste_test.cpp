@@ -25,6 +25,7 @@ struct LayoutCase {
     std::vector<RelativeWrite> writes;
     std::optional<int> selectRow; // from the active row; the active column is kept
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int R = 5;
 constexpr int C = 2;
@@ -127,11 +128,17 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CalcLayoutTest, ::testing::ValuesIn(layoutCase
 
 // Every text written by either path keeps its characters and stays text, never a formula or
 // a number.
-class CalcTextTest : public CalcSheetTest, public ::testing::WithParamInterface<QString> {};
+struct TextCase {
+    const char* name;
+    QString text;
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class CalcTextTest : public CalcSheetTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(CalcTextTest, TextStaysTextOnBothPaths)
 {
-    const QString text = GetParam();
+    const QString text = GetParam().text;
     app->setCellText(1, 1, text);
     host::PastePlan plan;
     plan.writes = {{2, 1, text}, {3, 1, text}}; // two rows: one setDataArray
@@ -142,13 +149,20 @@ TEST_P(CalcTextTest, TextStaysTextOnBothPaths)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CalcTextTest,
-                         ::testing::Values(QStringLiteral("=1+1"), QStringLiteral("=A1"),
-                                           QStringLiteral("=SUM(B1:B3)"), QStringLiteral("123"),
-                                           QStringLiteral("1e5"), QStringLiteral("TRUE"),
-                                           QStringLiteral("'quoted"), QStringLiteral(" lead"),
-                                           QStringLiteral("a\nb"),
-                                           QStringLiteral("Grüße ∑ 😀")));
+const TextCase textCases[] = {
+    {"Formula", QStringLiteral("=1+1")},
+    {"Reference", QStringLiteral("=A1")},
+    {"Function", QStringLiteral("=SUM(B1:B3)")},
+    {"Number", QStringLiteral("123")},
+    {"Exponent", QStringLiteral("1e5")},
+    {"Boolean", QStringLiteral("TRUE")},
+    {"Apostrophe", QStringLiteral("'quoted")},
+    {"LeadingSpace", QStringLiteral(" lead")},
+    {"LineFeed", QStringLiteral("a\nb")},
+    {"NonAscii", QStringLiteral("Grüße ∑ 😀")},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, CalcTextTest, ::testing::ValuesIn(textCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Calc keeps a cell's text as paragraphs: a CR comes back as a line break (LF), on both paths
 // alike. The writer's CR therefore reaches the sheet as a line break.
