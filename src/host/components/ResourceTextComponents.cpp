@@ -1,0 +1,43 @@
+// Our resource components for the shared texts and the text table, reading the texts of the
+// user's locale at creation; every instance of the same installation answers the same texts.
+#include "host/LibraryFolder.h"
+#include "host/components/ResourceComponents.h"
+#include "host/components/ResourceTextFile.h"
+
+namespace nlw::host {
+
+namespace {
+
+bool lookUp(const QHash<std::int16_t, QString>& texts, std::int16_t id, QString& text)
+{
+    auto it = texts.constFind(id);
+    if (it == texts.constEnd())
+        return false;
+    text = *it;
+    return true;
+}
+
+class SharedResource final : public clsResource {
+public:
+    SharedResource() : texts_(loadResourceTexts(libraryFolder()).shared) {}
+    bool GetText(QString& text, std::int16_t id) override { return lookUp(texts_, id, text); }
+
+private:
+    QHash<std::int16_t, QString> texts_;
+};
+
+class LogicResource final : public clsVqResource {
+public:
+    LogicResource() : texts_(loadResourceTexts(libraryFolder()).logic) {}
+    bool GetText(QString& text, std::int16_t& id) override { return lookUp(texts_, id, text); }
+
+private:
+    QHash<std::int16_t, QString> texts_;
+};
+
+} // namespace
+
+NLW_REGISTER_COMPONENT("Zu7ResCltShr50.clsResource", SharedResource);
+NLW_REGISTER_COMPONENT("Zu7ResCltLgc50.clsVqResource", LogicResource);
+
+} // namespace nlw::host

@@ -1,0 +1,37 @@
+#pragma once
+// The localised texts of the resource components: texts/<locale>.xml beside the library, the
+// locale taken from LC_ALL, LC_MESSAGES, then LANG, with English as the fallback.
+//
+//   <texts language="en">
+//     <shared> <text id="1">...</text> ... </shared>   clsResource
+//     <logic>  <text id="200">...</text> ... </logic>  clsVqResource
+//   </texts>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace nlw::host {
+
+// The locale names to try, best first: "de_DE.UTF-8@euro" gives "de_DE", "de", then "en". The
+// first non-empty of the three values decides; "C", "POSIX" and names that are not a plain
+// language (and territory) code go straight to "en".
+QStringList localeCandidates(const QString& lcAll, const QString& lcMessages,
+                             const QString& lang);
+// The same from this process's environment.
+QStringList localeCandidates();
+
+struct ResourceTexts {
+    QString file; // the file the texts came from; empty when none could be read
+    QHash<std::int16_t, QString> shared;
+    QHash<std::int16_t, QString> logic;
+};
+
+// Reads one text file; false when it is missing or not well formed. Within a section the
+// first text of an id counts; entries without a valid 16-bit id are skipped.
+bool readResourceTextFile(const QString& path, ResourceTexts* texts);
+// The texts of the first candidate locale whose file reads, from folder "<folder>/texts".
+ResourceTexts loadResourceTexts(const QString& libraryFolder);
+
+} // namespace nlw::host
