@@ -2,6 +2,8 @@
 // insertion, the sheet's limits, a protected sheet, screen updating, caption and window.
 #include "CalcTestSupport.h"
 
+#include "entry/WorksheetWriter.h"
+
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/util/CellProtection.hpp>
@@ -77,6 +79,37 @@ TEST_F(CalcSheetTest, PastePastTheLastRowFailsBeforeAnyChange)
     plan.insertCount = 1;
     plan.writes = {{2, 1, QStringLiteral("x")}, {kLastRow + 1, 1, QStringLiteral("y")}};
     EXPECT_THROW(app->applyPaste(plan), AutomationError);
+    EXPECT_EQ(cellText(*book, 2, 1), QStringLiteral("a2"));
+    EXPECT_EQ(cellText(*book, 3, 1), QStringLiteral("a3"));
+}
+
+// The writer's rows are 16-bit numbers: a paste whose computed rows pass 32767 (mode "1" selects
+// eight rows below) fails before it changes anything, although the Calc sheet itself goes on.
+TEST_F(CalcSheetTest, WriterRowLimitFailsBeforeAnyChange)
+{
+    app->setCellText(32767, 1, QStringLiteral("old"));
+    app->selectCell(32766, 1);
+    QString text = QStringLiteral("a/b");
+    auto ws = std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet());
+    EXPECT_THROW(writeToWorksheet(text, QStringLiteral("1"), ws), AutomationError);
+    EXPECT_EQ(cellType(*book, 32766, 1), css::table::CellContentType_EMPTY);
+    EXPECT_EQ(cellText(*book, 32767, 1), QStringLiteral("old"));
+    EXPECT_EQ(app->activeRow(), 32766);
+    text = QStringLiteral("fits");
+    writeToWorksheet(text, QStringLiteral("0"), ws);
+    EXPECT_EQ(cellText(*book, 32766, 1), QStringLiteral("fits"));
+    EXPECT_EQ(app->activeRow(), 32767);
+}
+
+TEST_F(CalcSheetTest, WriterRefusesAProtectedSheet)
+{
+    fillColumn(*book, 1, 3, QStringLiteral("a"));
+    app->selectCell(2, 1);
+    protectActiveSheet(*book);
+    QString text = QStringLiteral("x/y");
+    EXPECT_THROW(writeToWorksheet(text, QStringLiteral("2"),
+                                  std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet())),
+                 AutomationError);
     EXPECT_EQ(cellText(*book, 2, 1), QStringLiteral("a2"));
     EXPECT_EQ(cellText(*book, 3, 1), QStringLiteral("a3"));
 }

@@ -1,9 +1,10 @@
-// The block paste on a live Calc sheet: on every layout it leaves exactly the state that the
-// writer's step-by-step algorithm leaves through the single operations, and it writes text as
-// text.
+// The worksheet writer on a live Calc sheet: on every layout its block paste leaves exactly the
+// state that the writer's step-by-step algorithm leaves through the single operations, and it
+// writes text as text.
 #include "CalcTestSupport.h"
 #include "StepByStepWriter.h"
 
+#include "entry/WorksheetWriter.h"
 #include "host/calc/PasteBlocks.h"
 
 namespace nlw::calc::test {
@@ -29,18 +30,6 @@ void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int R = 5;
 constexpr int C = 2;
-
-host::PastePlan planOf(const LayoutCase& c)
-{
-    host::PastePlan plan;
-    plan.insertAt = R;
-    plan.insertCount = c.insertCount;
-    for (const auto& w : c.writes)
-        plan.writes.push_back({R + w.row, C, w.text});
-    if (c.selectRow)
-        plan.select = std::make_pair(R + *c.selectRow, C);
-    return plan;
-}
 
 const LayoutCase layoutCases[] = {
     {"OneCell", "0", QStringLiteral("A"), 0, {{0, QStringLiteral("A")}}, 1},
@@ -96,7 +85,7 @@ protected:
     }
 };
 
-TEST_P(CalcLayoutTest, BlockPasteLeavesTheStateOfTheStepByStepWriter)
+TEST_P(CalcLayoutTest, WriterLeavesTheStateOfTheStepByStepAlgorithm)
 {
     const auto& c = GetParam();
     prepare(*book);
@@ -105,7 +94,9 @@ TEST_P(CalcLayoutTest, BlockPasteLeavesTheStateOfTheStepByStepWriter)
 
     auto blockBook = office->newDocument();
     prepare(*blockBook);
-    app->applyPaste(planOf(c));
+    QString text = c.text;
+    writeToWorksheet(text, QString::fromLatin1(c.mode),
+                     std::dynamic_pointer_cast<host::Worksheet>(blockBook->activeSheet()));
     const State block = stateOf(*blockBook);
     blockBook->close();
 
@@ -121,6 +112,9 @@ TEST_P(CalcLayoutTest, BlockPasteLeavesTheStateOfTheStepByStepWriter)
     }
     // Whole rows moved: the old active row now sits below the inserted ones, in every column.
     EXPECT_EQ(block.cells[R + c.insertCount - 1][0], QStringLiteral("a%1").arg(R));
+    const int selectRow = c.selectRow ? R + *c.selectRow : R;
+    EXPECT_EQ(block.activeRow, selectRow);
+    EXPECT_EQ(block.activeColumn, C);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CalcLayoutTest, ::testing::ValuesIn(layoutCases),

@@ -1,10 +1,12 @@
-// A workbook written through the Calc host and saved by Calc itself as .xlsx: the file holds
-// the statements as text cells (never formulas) at the places the paste put them.
-//
-// Note: the in-memory host's .xlsx loader is not available in this branch yet; until it is, the
-// saved file is read here directly (QuaZip and pugixml). Once it lands, this test should load
-// the file with it as well.
+// A workbook written by the worksheet writer through the Calc host and saved by Calc itself as
+// .xlsx: our in-memory host reads the statements back as text at the places the paste put
+// them, and the file holds them as text cells, never as formulas.
 #include "CalcTestSupport.h"
+
+#include "entry/WorksheetWriter.h"
+#include "host/memory/MemoryApplication.h"
+#include "host/memory/MemoryWorkbook.h"
+#include "host/memory/MemoryWorksheet.h"
 
 #include <QTemporaryDir>
 #include <quazip/quazip.h>
@@ -75,37 +77,53 @@ std::map<QString, SavedCell> savedCells(const QString& path)
     return cells;
 }
 
-TEST_F(CalcSheetTest, XlsxSavedByCalcHoldsThePastedStatementsAsText)
+TEST_F(CalcSheetTest, XlsxSavedByCalcIsReadBackByTheInMemoryHost)
 {
     fillColumn(*book, 1, 3, QStringLiteral("old"));
     app->selectCell(2, 2);
-    host::PastePlan plan; // mode "2" of "=1+1", "123", "a\nb" split differently: three rows
-    plan.insertAt = 2;
-    plan.insertCount = 3;
-    plan.writes = {{2, 2, QStringLiteral("=1+1")},
-                   {3, 2, QStringLiteral("123")},
-                   {4, 2, QStringLiteral("Grüße\nzwei")}};
-    app->applyPaste(plan);
+    auto ws = std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet());
+    QString text = QStringLiteral("=1+1\n123\tGrüße/zwei");
+    writeToWorksheet(text, QStringLiteral("2"), ws); // three rows at B2
+    text = QStringLiteral("Zeile 1\nZeile 2");
+    app->selectCell(8, 3);
+    writeToWorksheet(text, QStringLiteral("0"), ws); // one cell with a line break
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
     book->saveCopyAs(path, QStringLiteral("Calc MS Excel 2007 XML"));
-    const auto cells = savedCells(path);
-    ASSERT_FALSE(cells.empty()) << "no readable sheet in " << path.toStdString();
 
     const std::pair<const char*, QString> expected[] = {
-        {"B2", QStringLiteral("=1+1")},      {"B3", QStringLiteral("123")},
-        {"B4", QStringLiteral("Grüße\nzwei")}, {"A1", QStringLiteral("old1")},
-        {"A5", QStringLiteral("old2")},      {"A6", QStringLiteral("old3")}};
-    for (const auto& [ref, text] : expected) {
+        {"B2", QStringLiteral("=1+1")},   {"B3", QStringLiteral("123Grüße")},
+        {"B4", QStringLiteral("zwei")},   {"C8", QStringLiteral("Zeile 1\nZeile 2")},
+        {"A1", QStringLiteral("old1")},   {"A5", QStringLiteral("old2")},
+        {"A6", QStringLiteral("old3")}};
+
+    auto memory = host::MemoryApplication::create();
+    auto loaded = memory->openWorkbook(path);
+    ASSERT_TRUE(loaded);
+    auto sheet = memory->requireActiveWorksheet("reading the saved book");
+    for (const auto& [ref, want] : expected) {
+        const QString r = QString::fromLatin1(ref);
+        const int column = r.at(0).unicode() - 'A' + 1;
+        const int row = r.mid(1).toInt();
+        const auto value = sheet->cell(row, column);
+        EXPECT_EQ(value.kind, host::CellValue::Kind::Text) << ref;
+        EXPECT_EQ(value.text, want) << ref;
+    }
+    EXPECT_TRUE(sheet->cell(2, 1).isEmpty()); // the inserted rows are empty
+    EXPECT_TRUE(sheet->cell(7, 2).isEmpty());
+
+    // And in the file itself no statement became a formula.
+    const auto cells = savedCells(path);
+    ASSERT_FALSE(cells.empty()) << "no readable sheet in " << path.toStdString();
+    for (const auto& [ref, want] : expected) {
         auto it = cells.find(QString::fromLatin1(ref));
         ASSERT_NE(it, cells.end()) << ref;
-        EXPECT_EQ(it->second.text, text) << ref;
+        EXPECT_EQ(it->second.text, want) << ref;
         EXPECT_TRUE(it->second.isText) << ref;
         EXPECT_FALSE(it->second.hasFormula) << ref;
     }
-    EXPECT_EQ(cells.count(QStringLiteral("A2")), 0u); // the inserted rows are empty
 }
 
 } // namespace
