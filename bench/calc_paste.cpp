@@ -5,6 +5,7 @@
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcOffice.h"
 #include "host/calc/CalcWorkbook.h"
+#include "entry/WorksheetWriter.h"
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -35,6 +36,7 @@ struct Fixture {
     std::shared_ptr<nlw::calc::CalcWorkbook> book;
     Reference<css::sheet::XSpreadsheet> sheet;
     nlw::host::PastePlan plan;
+    QString text; // the same lines as one mode "2" text for the writer
     Sequence<Sequence<Any>> lines;
 
     Fixture()
@@ -61,6 +63,7 @@ struct Fixture {
         for (int i = 0; i < kLines; ++i) {
             const QString text = QStringLiteral("STATEMENT %1 = value").arg(i + 1);
             plan.writes.push_back({kActiveRow + i, kActiveColumn, text});
+            this->text += (i ? QStringLiteral("\n") : QString()) + text;
             lines.getArray()[i] = Sequence<Any>(1);
             lines.getArray()[i].getArray()[0] <<= nlw::calc::toOUString(text);
         }
@@ -113,6 +116,20 @@ void BM_Block(benchmark::State& state)
     run(state, [](Fixture& f) { f.office->application()->applyPaste(f.plan); }, &blockSeconds);
 }
 
+// The whole writer: plans the 1,000 lines and hands the block to the host.
+void BM_SaveFuncWizBlock(benchmark::State& state)
+{
+    run(
+        state,
+        [](Fixture& f) {
+            QString text = f.text;
+            nlw::writeToWorksheet(
+                text, QStringLiteral("2"),
+                std::dynamic_pointer_cast<nlw::host::Worksheet>(f.book->activeSheet()));
+        },
+        nullptr);
+}
+
 void BM_BareInsertAndSetDataArray(benchmark::State& state)
 {
     run(
@@ -130,6 +147,7 @@ void BM_BareInsertAndSetDataArray(benchmark::State& state)
 
 BENCHMARK(BM_StepByStep)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Block)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_SaveFuncWizBlock)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_BareInsertAndSetDataArray)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
