@@ -5,8 +5,11 @@
 
 #include "host/calc/OfficeProcess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <unistd.h>
@@ -156,6 +159,46 @@ TEST(CalcOfficeTest, AttachedOfficeIsUsedButNeverEnded)
     }
     EXPECT_FALSE(process.waitForExit(std::chrono::milliseconds(500)));
     EXPECT_TRUE(groupExists(process.processGroup()));
+}
+
+// Run by OfficeEndsWhenItsOwnerIsKilled in a process of its own: starts an office, reports its
+// process group and dies the hardest way, with no destructor or handler running.
+TEST(CalcOfficeTest, DISABLED_StartOfficeAndGetKilled)
+{
+    auto office = CalcOffice::start();
+    std::printf("group %d\n", int(office->processGroup()));
+    std::fflush(stdout);
+    raise(SIGKILL);
+}
+
+TEST(CalcOfficeTest, OfficeEndsWhenItsOwnerIsKilled)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QProcess owner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NLW_CALC_RUN_ROOT"), root.path());
+    owner.setProcessEnvironment(env);
+    owner.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=CalcOfficeTest.DISABLED_StartOfficeAndGetKilled")});
+    ASSERT_TRUE(owner.waitForFinished(90000));
+    EXPECT_EQ(owner.exitStatus(), QProcess::CrashExit);
+    const QString output = QString::fromLocal8Bit(owner.readAllStandardOutput());
+    const qsizetype at = output.indexOf(QStringLiteral("group "));
+    ASSERT_GE(at, 0) << output.toStdString();
+    const pid_t group = output.mid(at + 6).section(QLatin1Char('\n'), 0, 0).toInt();
+    ASSERT_GT(group, 0);
+    EXPECT_TRUE(groupGone(group));
+    // The owner had no chance to tidy up: its pipes are left for the test script's cleanup.
+    for (const auto& folder : QDir(root.path()).entryList({QStringLiteral("nlw_calc_*")},
+                                                          QDir::Dirs)) {
+        QFile pipes(root.filePath(folder + QStringLiteral("/pipes")));
+        if (pipes.open(QIODevice::ReadOnly))
+            for (const auto& name : QString::fromUtf8(pipes.readAll()).split(QLatin1Char('\n')))
+                if (!name.isEmpty())
+                    QFile::remove(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(name));
+    }
 }
 
 TEST(CalcOfficeTest, AttachingWhereNoOfficeListensFails)
