@@ -2,10 +2,10 @@
 // each) into a Calc sheet with 10,000 filled rows: step by step through the single host
 // operations, as one block, and, for scale, one bare insertByIndex(row, 1000) plus one
 // setDataArray. Goal: the block within 3x of the bare pair. Each run is undone before the next.
+#include "entry/WorksheetWriter.h"
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcOffice.h"
 #include "host/calc/CalcWorkbook.h"
-#include "entry/WorksheetWriter.h"
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -44,14 +44,14 @@ struct Fixture {
         office = nlw::calc::CalcOffice::start();
         book = office->newDocument();
         Reference<css::frame::XModel> model(book->document(), UNO_QUERY_THROW);
-        sheet = Reference<css::sheet::XSpreadsheetView>(model->getCurrentController(),
-                                                        UNO_QUERY_THROW)
-                    ->getActiveSheet();
+        sheet =
+            Reference<css::sheet::XSpreadsheetView>(model->getCurrentController(), UNO_QUERY_THROW)
+                ->getActiveSheet();
         Sequence<Sequence<Any>> filled(kFilledRows);
         for (int r = 0; r < kFilledRows; ++r) {
             filled.getArray()[r] = Sequence<Any>(2);
-            filled.getArray()[r].getArray()[0] <<= nlw::calc::toOUString(
-                QStringLiteral("row %1").arg(r + 1));
+            filled.getArray()[r].getArray()[0] <<=
+                nlw::calc::toOUString(QStringLiteral("row %1").arg(r + 1));
             filled.getArray()[r].getArray()[1] <<= double(r);
         }
         Reference<css::sheet::XCellRangeData>(
@@ -84,8 +84,7 @@ Fixture& fixture()
 
 double blockSeconds = 0, bareSeconds = 0;
 
-template <class Paste>
-void run(benchmark::State& state, Paste paste, double* mean)
+template <class Paste> void run(benchmark::State& state, Paste paste, double* mean)
 {
     auto& f = fixture();
     double total = 0;
@@ -113,7 +112,8 @@ void BM_StepByStep(benchmark::State& state)
 
 void BM_Block(benchmark::State& state)
 {
-    run(state, [](Fixture& f) { f.office->application()->applyPaste(f.plan); }, &blockSeconds);
+    run(
+        state, [](Fixture& f) { f.office->application()->applyPaste(f.plan); }, &blockSeconds);
 }
 
 // The whole writer: plans the 1,000 lines and hands the block to the host.

@@ -28,8 +28,8 @@ protected:
             [this](const std::shared_ptr<host::Workbook>& closing, bool&) {
                 if (closing.get() == book.get())
                     ++raised;
-                onUiThread = onUiThread
-                    && QThread::currentThread() == QCoreApplication::instance()->thread();
+                onUiThread = onUiThread &&
+                             QThread::currentThread() == QCoreApplication::instance()->thread();
             });
     }
     // Waits for the report and then a little longer, so a second report would be seen.

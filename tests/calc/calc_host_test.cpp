@@ -119,8 +119,8 @@ TEST_F(CalcSheetTest, ProtectedSheetRefusesWritesAndInsertionsInsteadOfIgnoringT
     fillColumn(*book, 1, 3, QStringLiteral("a"));
     app->selectCell(2, 1);
     protectActiveSheet(*book);
-    EXPECT_TRUE(book->activeSheet() && std::dynamic_pointer_cast<host::Worksheet>(
-                                           book->activeSheet())->isProtected());
+    EXPECT_TRUE(book->activeSheet() &&
+                std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet())->isProtected());
     EXPECT_THROW(app->setCellText(2, 1, QStringLiteral("x")), AutomationError);
     EXPECT_THROW(app->insertRowAtActiveCell(), AutomationError);
     host::PastePlan plan;

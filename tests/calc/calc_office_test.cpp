@@ -30,8 +30,8 @@ bool groupExists(pid_t group)
             continue;
         const QString line = QString::fromLatin1(stat.readAll());
         // pid (comm) state ppid pgrp ...: comm may hold spaces, so read after the last ')'.
-        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2)
-                                       .split(QLatin1Char(' '));
+        const QStringList fields =
+            line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
         if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != QLatin1String("Z"))
             return true;
     }
@@ -135,8 +135,10 @@ TEST(CalcOfficeTest, ShutdownEndsTheOfficeAndRemovesItsFiles)
     EXPECT_FALSE(groupExists(group));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(pipe)));
     EXPECT_TRUE(added(before, runFolders()).isEmpty());
-    EXPECT_TRUE(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("OSL_PIPE_*")},
-                    QDir::System).filter(pipe).isEmpty());
+    EXPECT_TRUE(QDir(QStringLiteral("/tmp"))
+                    .entryList({QStringLiteral("OSL_PIPE_*")}, QDir::System)
+                    .filter(pipe)
+                    .isEmpty());
     office->shutdown(); // twice is harmless
 }
 
@@ -191,8 +193,8 @@ TEST(CalcOfficeTest, OfficeEndsWhenItsOwnerIsKilled)
     ASSERT_GT(group, 0);
     EXPECT_TRUE(groupGone(group));
     // The owner had no chance to tidy up: its pipes are left for the test script's cleanup.
-    for (const auto& folder : QDir(root.path()).entryList({QStringLiteral("nlw_calc_*")},
-                                                          QDir::Dirs)) {
+    for (const auto& folder :
+         QDir(root.path()).entryList({QStringLiteral("nlw_calc_*")}, QDir::Dirs)) {
         QFile pipes(root.filePath(folder + QStringLiteral("/pipes")));
         if (pipes.open(QIODevice::ReadOnly))
             for (const auto& name : QString::fromUtf8(pipes.readAll()).split(QLatin1Char('\n')))

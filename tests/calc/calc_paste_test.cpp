@@ -26,11 +26,15 @@ struct LayoutCase {
     std::vector<RelativeWrite> writes;
     std::optional<int> selectRow; // from the active row; the active column is kept
 };
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 constexpr int R = 5;
 constexpr int C = 2;
 
+// clang-format off
 const LayoutCase layoutCases[] = {
     {"OneCell", "0", QStringLiteral("A"), 0, {{0, QStringLiteral("A")}}, 1},
     {"OneCellKeepsLineFeeds", "0", QStringLiteral("A\nB\nC"), 0,
@@ -39,8 +43,8 @@ const LayoutCase layoutCases[] = {
      {{0, QStringLiteral("X")}, {1, QStringLiteral("YZ")}}, std::nullopt},
     {"RowsInsertedTrailingSlash", "2", QStringLiteral("A/"), 2,
      {{0, QStringLiteral("A")}, {1, QString()}}, std::nullopt},
-    {"RowsInsertedLeadingSlash", "2", QStringLiteral("/A"), 1, {{0, QStringLiteral("A")}},
-     std::nullopt},
+    {"RowsInsertedLeadingSlash", "2", QStringLiteral("/A"), 1,
+     {{0, QStringLiteral("A")}}, std::nullopt},
     {"LinesFromActiveCell", "3", QStringLiteral("L1\nL2"), 1,
      {{0, QStringLiteral("L1")}, {1, QStringLiteral("L2")}}, 2},
     {"LinesFromActiveCellTrailingLineFeed", "3", QStringLiteral("A\n"), 1,
@@ -51,12 +55,10 @@ const LayoutCase layoutCases[] = {
     {"SpacedBlockThreePieces", "1", QStringLiteral("a/b/c"), 10,
      {{1, QStringLiteral("a")}, {3, QStringLiteral("b")}, {9, QStringLiteral("c")}}, 8},
     {"FormulaLikeTextStaysText", "2", QStringLiteral("=1+1\n'x\n123\n=A1"), 4,
-     {{0, QStringLiteral("=1+1")},
-      {1, QStringLiteral("'x")},
-      {2, QStringLiteral("123")},
-      {3, QStringLiteral("=A1")}},
-     std::nullopt},
+     {{0, QStringLiteral("=1+1")}, {1, QStringLiteral("'x")}, {2, QStringLiteral("123")},
+      {3, QStringLiteral("=A1")}}, std::nullopt},
 };
+// clang-format on
 
 class CalcLayoutTest : public CalcSheetTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
@@ -126,7 +128,10 @@ struct TextCase {
     const char* name;
     QString text;
 };
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CalcTextTest : public CalcSheetTest, public ::testing::WithParamInterface<TextCase> {};
 
@@ -144,16 +149,11 @@ TEST_P(CalcTextTest, TextStaysTextOnBothPaths)
 }
 
 const TextCase textCases[] = {
-    {"Formula", QStringLiteral("=1+1")},
-    {"Reference", QStringLiteral("=A1")},
-    {"Function", QStringLiteral("=SUM(B1:B3)")},
-    {"Number", QStringLiteral("123")},
-    {"Exponent", QStringLiteral("1e5")},
-    {"Boolean", QStringLiteral("TRUE")},
-    {"Apostrophe", QStringLiteral("'quoted")},
-    {"LeadingSpace", QStringLiteral(" lead")},
-    {"LineFeed", QStringLiteral("a\nb")},
-    {"NonAscii", QStringLiteral("Grüße ∑ 😀")},
+    {"Formula", QStringLiteral("=1+1")},         {"Reference", QStringLiteral("=A1")},
+    {"Function", QStringLiteral("=SUM(B1:B3)")}, {"Number", QStringLiteral("123")},
+    {"Exponent", QStringLiteral("1e5")},         {"Boolean", QStringLiteral("TRUE")},
+    {"Apostrophe", QStringLiteral("'quoted")},   {"LeadingSpace", QStringLiteral(" lead")},
+    {"LineFeed", QStringLiteral("a\nb")},        {"NonAscii", QStringLiteral("Grüße ∑ 😀")},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, CalcTextTest, ::testing::ValuesIn(textCases),
                          [](const auto& info) { return std::string(info.param.name); });

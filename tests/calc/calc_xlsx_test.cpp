@@ -9,9 +9,9 @@
 #include "host/memory/MemoryWorksheet.h"
 
 #include <QTemporaryDir>
+#include <pugixml.hpp>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <pugixml.hpp>
 
 #include <map>
 
@@ -66,8 +66,9 @@ std::map<QString, SavedCell> savedCells(const QString& path)
                     cell.text = shared[index];
             } else if (type == "inlineStr" || type == "str") {
                 cell.isText = type == "inlineStr";
-                cell.text = QString::fromUtf8(type == "str" ? c.child("v").text().get()
-                                                            : c.child("is").child("t").text().get());
+                cell.text =
+                    QString::fromUtf8(type == "str" ? c.child("v").text().get()
+                                                    : c.child("is").child("t").text().get());
             } else {
                 cell.text = QString::fromUtf8(c.child("v").text().get());
             }
@@ -94,9 +95,9 @@ TEST_F(CalcSheetTest, XlsxSavedByCalcIsReadBackByTheInMemoryHost)
     book->saveCopyAs(path, QStringLiteral("Calc MS Excel 2007 XML"));
 
     const std::pair<const char*, QString> expected[] = {
-        {"B2", QStringLiteral("=1+1")},   {"B3", QStringLiteral("123Grüße")},
-        {"B4", QStringLiteral("zwei")},   {"C8", QStringLiteral("Zeile 1\nZeile 2")},
-        {"A1", QStringLiteral("old1")},   {"A5", QStringLiteral("old2")},
+        {"B2", QStringLiteral("=1+1")}, {"B3", QStringLiteral("123Grüße")},
+        {"B4", QStringLiteral("zwei")}, {"C8", QStringLiteral("Zeile 1\nZeile 2")},
+        {"A1", QStringLiteral("old1")}, {"A5", QStringLiteral("old2")},
         {"A6", QStringLiteral("old3")}};
 
     auto memory = host::MemoryApplication::create();

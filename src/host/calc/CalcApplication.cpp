@@ -133,11 +133,11 @@ CalcApplication::~CalcApplication()
 void CalcApplication::listen()
 {
     std::weak_ptr<CalcApplication> weak = weak_from_this();
-    listener_ = new CloseListener([weak](const Reference<css::uno::XInterface>& model,
-                                         const QString& title) {
-        if (auto app = weak.lock())
-            app->documentClosing(model, title);
-    });
+    listener_ = new CloseListener(
+        [weak](const Reference<css::uno::XInterface>& model, const QString& title) {
+            if (auto app = weak.lock())
+                app->documentClosing(model, title);
+        });
     link_->call(QStringLiteral("Subscribing to the office's events"), [&] {
         Reference<css::document::XDocumentEventBroadcaster>(
             css::frame::theGlobalEventBroadcaster::get(link_->context()), UNO_QUERY_THROW)
@@ -184,8 +184,8 @@ void CalcApplication::raiseClosing(const Reference<css::uno::XInterface>& model,
     workbookEvents().raiseBeforeClose(workbook);
 }
 
-std::shared_ptr<CalcWorkbook> CalcApplication::wrapperOf(
-    const Reference<css::uno::XInterface>& model) const
+std::shared_ptr<CalcWorkbook>
+CalcApplication::wrapperOf(const Reference<css::uno::XInterface>& model) const
 {
     std::shared_ptr<CalcWorkbook> found;
     std::erase_if(workbooks_, [&](const std::weak_ptr<CalcWorkbook>& weak) {
@@ -197,8 +197,8 @@ std::shared_ptr<CalcWorkbook> CalcApplication::wrapperOf(
     return found;
 }
 
-std::shared_ptr<CalcWorkbook> CalcApplication::adopt(
-    const Reference<css::sheet::XSpreadsheetDocument>& document)
+std::shared_ptr<CalcWorkbook>
+CalcApplication::adopt(const Reference<css::sheet::XSpreadsheetDocument>& document)
 {
     auto identity = link_->call(QStringLiteral("Reading the document"), [&] {
         return Reference<css::uno::XInterface>(document, UNO_QUERY_THROW);
@@ -217,8 +217,8 @@ std::shared_ptr<CalcWorkbook> CalcApplication::currentWorkbook(const QString& wh
     // The office's current document when it is a spreadsheet (the user may have switched),
     // else the spreadsheet we opened last.
     auto current = link_->call(what, [&] {
-        return Reference<css::sheet::XSpreadsheetDocument>(
-            link_->desktop()->getCurrentComponent(), UNO_QUERY);
+        return Reference<css::sheet::XSpreadsheetDocument>(link_->desktop()->getCurrentComponent(),
+                                                           UNO_QUERY);
     });
     if (current.is())
         return const_cast<CalcApplication*>(this)->adopt(current);
@@ -250,8 +250,8 @@ CalcApplication::Target CalcApplication::target(const QString& what) const
         t.sheet = view->getActiveSheet();
     });
     if (!t.sheet.is())
-        throw AutomationError(QStringLiteral("%1 failed: the workbook has no active sheet")
-                                  .arg(what));
+        throw AutomationError(
+            QStringLiteral("%1 failed: the workbook has no active sheet").arg(what));
     return t;
 }
 
@@ -282,8 +282,7 @@ void CalcApplication::checkCell(const Target& t, int row, int column, const QStr
 
 // Calc ignores a write to a locked cell of a protected sheet without an error; we refuse it, so
 // a write that does not happen is never reported as done.
-void CalcApplication::checkWritable(const Target& t, int row, int column,
-                                    const QString& what) const
+void CalcApplication::checkWritable(const Target& t, int row, int column, const QString& what) const
 {
     const bool locked = link_->call(what, [&] {
         if (!Reference<css::util::XProtectable>(t.sheet, UNO_QUERY_THROW)->isProtected())
@@ -412,42 +411,40 @@ void CalcApplication::applyPaste(const host::PastePlan& plan)
         finalSelection = activeCell(t);
 
     if (plan.insertCount > 0) {
-        link_->call(QStringLiteral("Inserting %1 rows at row %2")
-                        .arg(plan.insertCount)
-                        .arg(plan.insertAt),
-                    [&] {
-                        Reference<css::table::XColumnRowRange> range(t.sheet, UNO_QUERY_THROW);
-                        range->getRows()->insertByIndex(plan.insertAt - 1, plan.insertCount);
-                    });
+        link_->call(
+            QStringLiteral("Inserting %1 rows at row %2").arg(plan.insertCount).arg(plan.insertAt),
+            [&] {
+                Reference<css::table::XColumnRowRange> range(t.sheet, UNO_QUERY_THROW);
+                range->getRows()->insertByIndex(plan.insertAt - 1, plan.insertCount);
+            });
     }
     for (const auto& block : blocks) {
-        link_->call(QStringLiteral("Writing row %1, column %2").arg(block.top).arg(block.left),
-                    [&] {
-                        if (block.cells.size() == 1) {
-                            Reference<css::text::XText>(
-                                t.sheet->getCellByPosition(block.left - 1, block.top - 1),
-                                UNO_QUERY_THROW)
-                                ->setString(toOUString(*block.cells.front()));
-                            return;
-                        }
-                        Sequence<Sequence<Any>> data(block.rows);
-                        auto* rowsOut = data.getArray();
-                        for (int r = 0; r < block.rows; ++r) {
-                            rowsOut[r].realloc(block.columns);
-                            auto* cellsOut = rowsOut[r].getArray();
-                            for (int c = 0; c < block.columns; ++c) {
-                                const auto& cell = block.cells[r * block.columns + c];
-                                // An empty string leaves the cell empty; a void would be #N/A.
-                                cellsOut[c] <<= cell ? toOUString(*cell) : rtl::OUString();
-                            }
-                        }
-                        Reference<css::sheet::XCellRangeData>(
-                            t.sheet->getCellRangeByPosition(block.left - 1, block.top - 1,
-                                                            block.left + block.columns - 2,
-                                                            block.top + block.rows - 2),
-                            UNO_QUERY_THROW)
-                            ->setDataArray(data);
-                    });
+        link_->call(
+            QStringLiteral("Writing row %1, column %2").arg(block.top).arg(block.left), [&] {
+                if (block.cells.size() == 1) {
+                    Reference<css::text::XText>(
+                        t.sheet->getCellByPosition(block.left - 1, block.top - 1), UNO_QUERY_THROW)
+                        ->setString(toOUString(*block.cells.front()));
+                    return;
+                }
+                Sequence<Sequence<Any>> data(block.rows);
+                auto* rowsOut = data.getArray();
+                for (int r = 0; r < block.rows; ++r) {
+                    rowsOut[r].realloc(block.columns);
+                    auto* cellsOut = rowsOut[r].getArray();
+                    for (int c = 0; c < block.columns; ++c) {
+                        const auto& cell = block.cells[r * block.columns + c];
+                        // An empty string leaves the cell empty; a void would be #N/A.
+                        cellsOut[c] <<= cell ? toOUString(*cell) : rtl::OUString();
+                    }
+                }
+                Reference<css::sheet::XCellRangeData>(
+                    t.sheet->getCellRangeByPosition(block.left - 1, block.top - 1,
+                                                    block.left + block.columns - 2,
+                                                    block.top + block.rows - 2),
+                    UNO_QUERY_THROW)
+                    ->setDataArray(data);
+            });
     }
     if (finalSelection)
         select(t, finalSelection->first, finalSelection->second);
@@ -509,8 +506,8 @@ QWindow* CalcApplication::mainWindow() const
         Sequence<sal_Int8> process(16);
         rtl_getGlobalProcessId(reinterpret_cast<sal_uInt8*>(process.getArray()));
         css::awt::SystemDependentXWindow handle;
-        if (!(peer->getWindowHandle(process, css::lang::SystemDependent::SYSTEM_XWINDOW)
-              >>= handle))
+        if (!(peer->getWindowHandle(process, css::lang::SystemDependent::SYSTEM_XWINDOW) >>=
+              handle))
             return 0LL;
         return static_cast<long long>(handle.WindowHandle);
     });

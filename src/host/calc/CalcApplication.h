@@ -49,8 +49,8 @@ public:
     std::shared_ptr<host::Workbook> activeWorkbook() const override;
 
     // The wrapper of a document of this office, made the current one.
-    std::shared_ptr<CalcWorkbook> adopt(
-        const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document);
+    std::shared_ptr<CalcWorkbook>
+    adopt(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document);
     // Delivers closing reports queued while no QCoreApplication existed.
     void deliverPendingEvents();
 
@@ -59,14 +59,13 @@ private:
     void listen();
     void documentClosing(const css::uno::Reference<css::uno::XInterface>& model,
                          const QString& title);
-    void raiseClosing(const css::uno::Reference<css::uno::XInterface>& model,
-                      const QString& title);
+    void raiseClosing(const css::uno::Reference<css::uno::XInterface>& model, const QString& title);
 
     struct Target; // the current document's controller and active sheet
     Target target(const QString& what) const;
     std::shared_ptr<CalcWorkbook> currentWorkbook(const QString& what) const;
-    std::shared_ptr<CalcWorkbook> wrapperOf(const css::uno::Reference<css::uno::XInterface>& model)
-        const;
+    std::shared_ptr<CalcWorkbook>
+    wrapperOf(const css::uno::Reference<css::uno::XInterface>& model) const;
     std::pair<int, int> sheetSize(const Target& t) const;
     void checkCell(const Target& t, int row, int column, const QString& what) const;
     void checkWritable(const Target& t, int row, int column, const QString& what) const;

@@ -73,7 +73,8 @@ std::shared_ptr<CalcWorkbook> CalcOffice::load(const QString& url, const QString
         args.getArray()[0].Name = "Hidden";
         args.getArray()[0].Value <<= options_.headless;
         Reference<css::frame::XComponentLoader> loader(link_->desktop(), css::uno::UNO_QUERY_THROW);
-        auto component = loader->loadComponentFromURL(toOUString(url), rtl::OUString("_blank"), 0, args);
+        auto component =
+            loader->loadComponentFromURL(toOUString(url), rtl::OUString("_blank"), 0, args);
         Reference<css::sheet::XSpreadsheetDocument> sheet(component, UNO_QUERY);
         if (component.is() && !sheet.is()) {
             Reference<css::util::XCloseable> closeable(component, UNO_QUERY);

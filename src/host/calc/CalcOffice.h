@@ -37,16 +37,15 @@ class OfficeProcess;
 class CalcOffice {
 public:
     struct Options {
-        QString soffice;       // program to start; empty: soffice from PATH
-        bool headless = true;  // false: the office's windows are shown (desktop use)
+        QString soffice;      // program to start; empty: soffice from PATH
+        bool headless = true; // false: the office's windows are shown (desktop use)
         std::chrono::milliseconds startBound{std::chrono::seconds(90)};
         std::chrono::milliseconds callBound{std::chrono::seconds(30)};
     };
 
     static std::shared_ptr<CalcOffice> start(const Options& options);
     static std::shared_ptr<CalcOffice> start() { return start(Options()); }
-    static std::shared_ptr<CalcOffice> attach(const QString& connection,
-                                              const Options& options);
+    static std::shared_ptr<CalcOffice> attach(const QString& connection, const Options& options);
     static std::shared_ptr<CalcOffice> attach(const QString& connection)
     {
         return attach(connection, Options());

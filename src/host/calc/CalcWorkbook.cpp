@@ -23,8 +23,7 @@ using css::uno::UNO_QUERY_THROW;
 CalcWorkbook::CalcWorkbook(std::shared_ptr<OfficeLink> link,
                            std::weak_ptr<CalcApplication> application,
                            Reference<css::sheet::XSpreadsheetDocument> document)
-    : link_(std::move(link)), application_(std::move(application)),
-      document_(std::move(document))
+    : link_(std::move(link)), application_(std::move(application)), document_(std::move(document))
 {
     identity_ = link_->call(QStringLiteral("Reading the document"), [&] {
         return Reference<css::uno::XInterface>(document_, UNO_QUERY_THROW);
@@ -34,8 +33,8 @@ CalcWorkbook::CalcWorkbook(std::shared_ptr<OfficeLink> link,
 void CalcWorkbook::requireOpen(const QString& what) const
 {
     if (closed_)
-        throw AutomationError(QStringLiteral("%1 failed: the workbook %2 was closed")
-                                  .arg(what, title_));
+        throw AutomationError(
+            QStringLiteral("%1 failed: the workbook %2 was closed").arg(what, title_));
 }
 
 QString CalcWorkbook::name() const
@@ -83,8 +82,8 @@ void CalcWorkbook::saveCopyAs(const QString& path, const QString& filter) const
 {
     const QString what = QStringLiteral("Saving %1").arg(path);
     requireOpen(what);
-    const rtl::OUString url = toOUString(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
-                                        .toString(QUrl::FullyEncoded));
+    const rtl::OUString url = toOUString(
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
     // Saving a large workbook may take longer than an ordinary call.
     link_->call(what, link_->callBound() * 4, [&] {
         css::uno::Sequence<css::beans::PropertyValue> args(2);
@@ -101,13 +100,11 @@ void CalcWorkbook::close()
     const QString what = QStringLiteral("Closing the workbook");
     requireOpen(what);
     name();
-    link_->call(what, [&] {
-        Reference<css::util::XCloseable>(document_, UNO_QUERY_THROW)->close(true);
-    });
+    link_->call(what,
+                [&] { Reference<css::util::XCloseable>(document_, UNO_QUERY_THROW)->close(true); });
 }
 
-CalcWorksheet::CalcWorksheet(std::shared_ptr<OfficeLink> link,
-                             std::weak_ptr<CalcWorkbook> workbook,
+CalcWorksheet::CalcWorksheet(std::shared_ptr<OfficeLink> link, std::weak_ptr<CalcWorkbook> workbook,
                              Reference<css::sheet::XSpreadsheet> sheet)
     : link_(std::move(link)), workbook_(std::move(workbook)), sheet_(std::move(sheet))
 {

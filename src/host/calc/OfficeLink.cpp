@@ -89,7 +89,8 @@ OfficeLink::OfficeLink(Settings settings) : settings_(std::move(settings))
             bridge_ = bridge;
             // From here the office may hang instead of refusing: bound what follows.
             auto guard = watchdog_.arm(settings_.callBound, [this] { stopHungOffice(); });
-            context_.set(bridge->getInstance(rtl::OUString("StarOffice.ComponentContext")), UNO_QUERY_THROW);
+            context_.set(bridge->getInstance(rtl::OUString("StarOffice.ComponentContext")),
+                         UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(context_);
             return;
         } catch (const css::connection::NoConnectException& e) {

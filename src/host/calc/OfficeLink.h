@@ -44,8 +44,7 @@ public:
     OfficeLink& operator=(const OfficeLink&) = delete;
 
     // Runs f (which makes UNO calls) within the call bound; returns what f returns.
-    template <class F>
-    auto call(const QString& what, F&& f) -> decltype(f())
+    template <class F> auto call(const QString& what, F&& f) -> decltype(f())
     {
         return call(what, settings_.callBound, std::forward<F>(f));
     }
@@ -81,8 +80,8 @@ public:
     };
 
 private:
-    [[noreturn]] void fail(const QString& what, const QString& detail, bool expired,
-                           bool disposed, std::chrono::milliseconds bound);
+    [[noreturn]] void fail(const QString& what, const QString& detail, bool expired, bool disposed,
+                           std::chrono::milliseconds bound);
     QString goneMessage(const QString& what) const;
     void stopHungOffice() noexcept;
 

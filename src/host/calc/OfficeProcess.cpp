@@ -65,8 +65,8 @@ std::vector<std::string> environmentWith(const std::string& tmpdir)
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         const std::string entry(*e);
-        if (entry.rfind("TMPDIR=", 0) == 0 || entry.rfind("TMP=", 0) == 0
-            || entry.rfind("TEMP=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0)
+        if (entry.rfind("TMPDIR=", 0) == 0 || entry.rfind("TMP=", 0) == 0 ||
+            entry.rfind("TEMP=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0)
             continue;
         env.push_back(entry);
     }
@@ -138,18 +138,18 @@ OfficeProcess::OfficeProcess(const QString& soffice, bool headless)
                     .arg(officeCounter.fetch_add(1))
                     .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
     runDir_ = officeRunRoot() + QLatin1Char('/') + pipeName_;
-    if (!QDir().mkpath(runDir_ + QStringLiteral("/tmp"))
-        || !QDir().mkpath(runDir_ + QStringLiteral("/profile")))
-        throw AutomationError(QStringLiteral("LibreOffice cannot be started: cannot create %1")
-                                  .arg(runDir_));
+    if (!QDir().mkpath(runDir_ + QStringLiteral("/tmp")) ||
+        !QDir().mkpath(runDir_ + QStringLiteral("/profile")))
+        throw AutomationError(
+            QStringLiteral("LibreOffice cannot be started: cannot create %1").arg(runDir_));
     QFile::setPermissions(officeRunRoot(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     profileUrl_ = QUrl::fromLocalFile(runDir_ + QStringLiteral("/profile")).toString();
     {
         QFile pipes(runDir_ + QStringLiteral("/pipes"));
         if (pipes.open(QIODevice::WriteOnly))
-            pipes.write((pipeName_ + QLatin1Char('\n') + instancePipeName(profileUrl_)
-                         + QLatin1Char('\n'))
-                            .toUtf8());
+            pipes.write(
+                (pipeName_ + QLatin1Char('\n') + instancePipeName(profileUrl_) + QLatin1Char('\n'))
+                    .toUtf8());
     }
 
     std::vector<std::string> args{

@@ -12,8 +12,8 @@ std::vector<CellBlock> pasteBlocks(const host::PastePlan& plan)
         byColumn[write.column][write.row] = write.text;
 
     auto inserted = [&plan](int row) {
-        return plan.insertCount > 0 && row >= plan.insertAt
-            && row < plan.insertAt + plan.insertCount;
+        return plan.insertCount > 0 && row >= plan.insertAt &&
+               row < plan.insertAt + plan.insertCount;
     };
     std::vector<CellBlock> blocks;
     for (const auto& [column, rows] : byColumn) {

@@ -11,8 +11,8 @@
 namespace nlw::calc {
 
 struct CellBlock {
-    int top = 0;     // first row, from 1
-    int left = 0;    // first column, from 1
+    int top = 0;  // first row, from 1
+    int left = 0; // first column, from 1
     int rows = 0;
     int columns = 0;
     // Row by row; nullopt marks a cell of an inserted row that the paste leaves empty.
