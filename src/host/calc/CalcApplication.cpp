@@ -132,11 +132,22 @@ CalcApplication::~CalcApplication()
 
 void CalcApplication::listen()
 {
+    // The bridge thread never holds the application itself: should it hold the last reference,
+    // the application would end on that thread, inside the office's call.
     std::weak_ptr<CalcApplication> weak = weak_from_this();
+    std::shared_ptr<PendingReports> pending = pending_;
     listener_ = new CloseListener(
-        [weak](const Reference<css::uno::XInterface>& model, const QString& title) {
-            if (auto app = weak.lock())
-                app->documentClosing(model, title);
+        [weak, pending](const Reference<css::uno::XInterface>& model, const QString& title) {
+            auto deliver = [weak, model, title] {
+                if (auto app = weak.lock())
+                    app->raiseClosing(model, title);
+            };
+            if (auto* core = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(core, deliver, Qt::QueuedConnection);
+                return;
+            }
+            std::lock_guard lock(pending->mutex);
+            pending->reports.push_back(deliver);
         });
     link_->call(QStringLiteral("Subscribing to the office's events"), [&] {
         Reference<css::document::XDocumentEventBroadcaster>(
@@ -145,28 +156,12 @@ void CalcApplication::listen()
     });
 }
 
-void CalcApplication::documentClosing(const Reference<css::uno::XInterface>& model,
-                                      const QString& title)
-{
-    std::weak_ptr<CalcApplication> weak = weak_from_this();
-    auto deliver = [weak, model, title] {
-        if (auto app = weak.lock())
-            app->raiseClosing(model, title);
-    };
-    if (auto* core = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(core, deliver, Qt::QueuedConnection);
-        return;
-    }
-    std::lock_guard lock(pendingMutex_);
-    pending_.push_back(deliver);
-}
-
 void CalcApplication::deliverPendingEvents()
 {
     std::vector<std::function<void()>> due;
     {
-        std::lock_guard lock(pendingMutex_);
-        due.swap(pending_);
+        std::lock_guard lock(pending_->mutex);
+        due.swap(pending_->reports);
     }
     for (auto& deliver : due)
         deliver();

@@ -57,8 +57,6 @@ public:
 private:
     explicit CalcApplication(std::shared_ptr<OfficeLink> link);
     void listen();
-    void documentClosing(const css::uno::Reference<css::uno::XInterface>& model,
-                         const QString& title);
     void raiseClosing(const css::uno::Reference<css::uno::XInterface>& model, const QString& title);
 
     struct Target; // the current document's controller and active sheet
@@ -80,8 +78,12 @@ private:
     std::vector<css::uno::Reference<css::frame::XModel>> locked_; // our lockControllers calls
     mutable std::unique_ptr<QWindow> window_;
     mutable long long windowId_ = 0;
-    std::mutex pendingMutex_;
-    std::vector<std::function<void()>> pending_;
+    // Closing reports waiting for deliverPendingEvents(), filled on bridge threads.
+    struct PendingReports {
+        std::mutex mutex;
+        std::vector<std::function<void()>> reports;
+    };
+    std::shared_ptr<PendingReports> pending_ = std::make_shared<PendingReports>();
 };
 
 } // namespace nlw::calc

@@ -85,10 +85,14 @@ OfficeLink::OfficeLink(Settings settings) : settings_(std::move(settings))
                 rtl::OUString(), rtl::OUString("urp"), connection, nullptr);
             Reference<css::lang::XComponent>(bridge, UNO_QUERY_THROW)
                 ->addEventListener(new BridgeListener(state_));
-            connection_ = connection;
+            {
+                std::lock_guard lock(connectionMutex_);
+                connection_ = connection;
+            }
             bridge_ = bridge;
             // From here the office may hang instead of refusing: bound what follows.
-            auto guard = watchdog_.arm(settings_.callBound, [this] { stopHungOffice(); });
+            auto guard = watchdog_.arm(settings_.callBound,
+                                       [this, state = state_] { stopHungOffice(state); });
             context_.set(bridge->getInstance(rtl::OUString("StarOffice.ComponentContext")),
                          UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(context_);
@@ -125,17 +129,19 @@ void OfficeLink::disconnect() noexcept
     context_.clear();
     desktop_.clear();
     bridge_.clear();
+    std::lock_guard lock(connectionMutex_);
     connection_.clear();
 }
 
-void OfficeLink::stopHungOffice() noexcept
+void OfficeLink::stopHungOffice(const std::shared_ptr<State>& state) noexcept
 {
-    state_->stopped = true;
-    state_->alive = false;
+    state->stopped = true;
+    state->alive = false;
     if (settings_.stopOffice)
         settings_.stopOffice();
     // An office we did not start is left running; closing our end releases the blocked call.
     try {
+        std::lock_guard lock(connectionMutex_);
         if (connection_.is())
             connection_->close();
     } catch (...) {

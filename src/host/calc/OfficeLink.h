@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace nlw::calc {
 
@@ -53,7 +54,7 @@ public:
     {
         if (!alive())
             throw AutomationError(goneMessage(what));
-        auto guard = watchdog_.arm(bound, [this] { stopHungOffice(); });
+        auto guard = watchdog_.arm(bound, [this, state = state_] { stopHungOffice(state); });
         try {
             return f();
         } catch (const css::lang::DisposedException& e) {
@@ -83,10 +84,11 @@ private:
     [[noreturn]] void fail(const QString& what, const QString& detail, bool expired, bool disposed,
                            std::chrono::milliseconds bound);
     QString goneMessage(const QString& what) const;
-    void stopHungOffice() noexcept;
+    void stopHungOffice(const std::shared_ptr<State>& state) noexcept;
 
     Settings settings_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::mutex connectionMutex_; // the watchdog closes the connection from its thread
     css::uno::Reference<css::connection::XConnection> connection_;
     css::uno::Reference<css::uno::XInterface> bridge_;
     css::uno::Reference<css::uno::XComponentContext> context_;

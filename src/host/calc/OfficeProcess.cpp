@@ -87,10 +87,14 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 [[noreturn]] void guard(int lifeline, int log, const char* program, char** argv, char** envp)
 {
     setsid();
-    for (int fd = 3; fd < 4096; ++fd) {
-        if (fd != lifeline && fd != log)
-            close(fd);
-    }
+    // Nothing else of the caller's stays open here, above all no other guardian's lifeline.
+    const unsigned low = static_cast<unsigned>(lifeline < log ? lifeline : log);
+    const unsigned high = static_cast<unsigned>(lifeline < log ? log : lifeline);
+    if (low > 3)
+        close_range(3, low - 1, 0);
+    if (high > low + 1)
+        close_range(low + 1, high - 1, 0);
+    close_range(high + 1, ~0U, 0);
     const pid_t office = fork();
     if (office == 0) {
         close(lifeline);
