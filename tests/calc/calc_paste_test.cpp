@@ -4,7 +4,7 @@
 #include "CalcTestSupport.h"
 #include "StepByStepWriter.h"
 
-#include "entry/WorksheetWriter.h"
+#include "entry/clsZuLogicFuncWiz.h"
 #include "host/calc/PasteBlocks.h"
 
 namespace nlw::calc::test {
@@ -97,8 +97,10 @@ TEST_P(CalcLayoutTest, WriterLeavesTheStateOfTheStepByStepAlgorithm)
     auto blockBook = office->newDocument();
     prepare(*blockBook);
     QString text = c.text;
-    writeToWorksheet(text, QString::fromLatin1(c.mode),
-                     std::dynamic_pointer_cast<host::Worksheet>(blockBook->activeSheet()));
+    EXPECT_EQ(clsZuLogicFuncWiz().SaveFuncWiz(
+                  text, QString::fromLatin1(c.mode), blockBook,
+                  std::dynamic_pointer_cast<host::Worksheet>(blockBook->activeSheet())),
+              QString());
     const State block = stateOf(*blockBook);
     blockBook->close();
 
