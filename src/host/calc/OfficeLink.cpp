@@ -10,6 +10,7 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -44,6 +45,11 @@ Reference<css::uno::XComponentContext> localUnoContext()
     static Reference<css::uno::XComponentContext> context;
     static QString failure;
     std::call_once(once, [] {
+        // The bridge writes to the office's pipe; once the office has gone, a write must be an
+        // error (the bridge is disposed), not a SIGPIPE that ends our whole process.
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGPIPE, SIG_IGN);
         try {
             // The office's fundamentalrc names its type and service registries.
             rtl::Bootstrap::set(

@@ -103,6 +103,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
             dup2(null, 0);
         dup2(log, 1);
         dup2(log, 2);
+        signal(SIGPIPE, SIG_DFL); // ignored in our process, not meant for the office
         execve(program, argv, envp);
         _exit(127);
     }
