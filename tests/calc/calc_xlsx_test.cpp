@@ -18,15 +18,24 @@
 namespace nlw::calc::test {
 namespace {
 
+// One part of the package (minizip, as the in-memory host uses; never QuaZip, whose copy of
+// minizip clashes with libxlsxwriter's in one process).
 QByteArray zipEntry(const QString& path, const QString& entry)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry))
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip)
         return QByteArray();
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    QByteArray data;
+    if (unzLocateFile(zip, entry.toUtf8().constData(), 2) == UNZ_OK &&
+        unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[65536];
+        int n = 0;
+        while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+            data.append(buffer, n);
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    return data;
 }
 
 struct SavedCell {
