@@ -8,10 +8,10 @@
 #include "host/memory/MemoryWorkbook.h"
 #include "host/memory/MemoryWorksheet.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <minizip/unzip.h>
 #include <pugixml.hpp>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <map>
 
