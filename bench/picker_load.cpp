@@ -69,15 +69,15 @@ public:
                                   .arg(i / perCategory);
             const QString name = QStringLiteral("STMT.%1").arg(i);
             categories += QStringLiteral("<statement>%1</statement>").arg(name);
-            descriptions += QStringLiteral(
-                                "<statement name=\"%1\"><parmCnt>3</parmCnt><AppName>LGF0%2"
-                                "</AppName><Formular>%1 x</Formular><FormularOpt><o>A</o><o>B"
-                                "</o><o>C</o></FormularOpt><ShortDesc>s%3.htm</ShortDesc>"
-                                "<LongDesc>a%3</LongDesc><SampleCode>%1 A</SampleCode>"
-                                "</statement>")
-                                .arg(name)
-                                .arg(1 + i % 5)
-                                .arg(i);
+            descriptions +=
+                QStringLiteral("<statement name=\"%1\"><parmCnt>3</parmCnt><AppName>LGF0%2"
+                               "</AppName><Formular>%1 x</Formular><FormularOpt><o>A</o><o>B"
+                               "</o><o>C</o></FormularOpt><ShortDesc>s%3.htm</ShortDesc>"
+                               "<LongDesc>a%3</LongDesc><SampleCode>%1 A</SampleCode>"
+                               "</statement>")
+                    .arg(name)
+                    .arg(1 + i % 5)
+                    .arg(i);
         }
         writeFile(dir_.filePath(QStringLiteral("NorvoLogicCatg.xml")),
                   categories + QStringLiteral("</category></catalogue>"));

@@ -20,7 +20,7 @@ StatementPage::Design multiAssignmentDesign()
     StatementPage::Design design;
     design.height = 5265;
     design.frame = {240, 120, 8655, 2175};
-    design.description = {240, 2400, 8655, 255};
+    design.description = {240, 2400, 8655, 240};
     design.browser = {240, 2640, 8655, 1935};
     design.buttonTop = 4680;
     design.sampleTop = 5400;
@@ -34,11 +34,11 @@ constexpr ValueRowWidths Widths{};
 
 LGF02::LGF02() : StatementPage(QStringLiteral("LGF02"), PageKind::LGF02, multiAssignmentDesign())
 {
-    viewport_ = ui::makePictureBox(frmSet(), QStringLiteral("Picture2"),
-                                   inFrame({360, 400, 8175, 1815}));
+    viewport_ =
+        ui::makePictureBox(frmSet(), QStringLiteral("Picture2"), inFrame({360, 400, 8175, 1815}));
     // As high as the viewport it scrolls: the frame's caption leaves no room for more.
-    scroll_ = ui::makeVScrollBar(frmSet(), QStringLiteral("VScroll1"),
-                                 inFrame({8580, 400, 255, 1815}));
+    scroll_ =
+        ui::makeVScrollBar(frmSet(), QStringLiteral("VScroll1"), inFrame({8580, 400, 255, 1815}));
     canvas_ = ui::makePictureBox(viewport_, QStringLiteral("Picture1"), {0, 0, 8655, 1100});
     setScrollMaximum(3000);
 
@@ -47,19 +47,19 @@ LGF02::LGF02() : StatementPage(QStringLiteral("LGF02"), PageKind::LGF02, multiAs
     Row row0;
     row0.label = ui::makeLabelBox(canvas_, QStringLiteral("funcName_0"), QStringLiteral("Text2"),
                                   {double(layout.labelLeft), top, double(Widths.label), RowHeight});
-    row0.dimension = ui::makeTextBox(canvas_, QStringLiteral("dimName_0"),
-                                     {double(layout.dimensionLeft), top,
-                                      double(Widths.dimension), RowHeight});
-    row0.separator = ui::makeLabelBox(canvas_, QStringLiteral("txtEqu_0"), QStringLiteral("="),
-                                      {double(layout.separatorLeft), top,
-                                       double(Widths.separator), RowHeight});
+    row0.dimension =
+        ui::makeTextBox(canvas_, QStringLiteral("dimName_0"),
+                        {double(layout.dimensionLeft), top, double(Widths.dimension), RowHeight});
+    row0.separator =
+        ui::makeLabelBox(canvas_, QStringLiteral("txtEqu_0"), QStringLiteral("="),
+                         {double(layout.separatorLeft), top, double(Widths.separator), RowHeight});
     row0.separator->setAlignment(Qt::AlignCenter);
     QFont bold = row0.separator->font();
     bold.setBold(true);
     row0.separator->setFont(bold);
-    row0.member = ui::makeTextBox(canvas_, QStringLiteral("memSet_0"),
-                                  {double(layout.memberLeft), top, double(Widths.dimension),
-                                   RowHeight});
+    row0.member =
+        ui::makeTextBox(canvas_, QStringLiteral("memSet_0"),
+                        {double(layout.memberLeft), top, double(Widths.dimension), RowHeight});
     row0.dimension->installEventFilter(this);
     rows_.push_back(row0);
     setFuncName(row0.label);
@@ -145,7 +145,10 @@ void LGF02::setScrollMaximum(int maximum)
     scroll_->setRange(scrollLowest(maximum), scrollHighest(maximum));
 }
 
-void LGF02::moveCanvasTo(int topTwips) { canvas_->move(0, ui::twipsToPixelsY(topTwips)); }
+void LGF02::moveCanvasTo(int topTwips)
+{
+    canvas_->move(0, ui::twipsToPixelsY(topTwips));
+}
 
 int LGF02::canvasTopTwips() const
 {

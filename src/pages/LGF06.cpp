@@ -29,8 +29,9 @@ StatementPage::Design functionCallDesign()
 
 LGF06::LGF06() : StatementPage(QStringLiteral("LGF06"), PageKind::LGF06, functionCallDesign())
 {
+    // Ends where the value box begins.
     auto* label = ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QString(),
-                                   inFrame({480, 480, 8295, 255}));
+                                   inFrame({480, 480, 8295, 240}));
     QFont font = label->font();
     font.setPointSizeF(9.75);
     label->setFont(font);

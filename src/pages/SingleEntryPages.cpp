@@ -52,8 +52,7 @@ LGF01::LGF01() : StatementPage(QStringLiteral("LGF01"), PageKind::LGF01, singleE
     setFuncName(box);
     cmbValue_ = ui::makeEditableCombo(frmSet(), QStringLiteral("cmbValue"),
                                       inFrame({InputLeft, InputTop - 15, WideInput, 315}));
-    setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}),
-                            false));
+    setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
 }
 
 void LGF01::cmdOk_Click()
@@ -76,15 +75,13 @@ LGF03::LGF03()
                                  inFrame(LabelBox)));
     dimName_ = ui::makeTextBox(frmSet(), QStringLiteral("dimName"),
                                inFrame({InputLeft, InputTop, WideInput, 285}));
-    setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}),
-                            false));
+    setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
 }
 
 void LGF03::cmdOk_Click()
 {
     setPos();
-    deliver(*this,
-            pasteLGF03(frmSet()->title(), txtEqu()->text(), dimName_->text(), sampleCode()));
+    deliver(*this, pasteLGF03(frmSet()->title(), txtEqu()->text(), dimName_->text(), sampleCode()));
 }
 
 LGF04::LGF04() : StatementPage(QStringLiteral("LGF04"), PageKind::LGF04, singleEntryDesign())

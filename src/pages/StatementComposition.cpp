@@ -36,15 +36,14 @@ PasteOutcome pasteLGF01(const QString& statementName, const QString& separator,
                        trimBlanks(comboText).isEmpty(), sampleCode);
 }
 
-PasteOutcome pasteLGF03(const QString& statementName, const QString& separator,
-                        const QString& text, const QString& sampleCode)
+PasteOutcome pasteLGF03(const QString& statementName, const QString& separator, const QString& text,
+                        const QString& sampleCode)
 {
     return pasteLGF01(statementName, separator, text, sampleCode);
 }
 
 PasteOutcome pasteLGF04(const QString& statementName, const QString& separator,
-                        const QString& dimension, const QString& member,
-                        const QString& sampleCode)
+                        const QString& dimension, const QString& member, const QString& sampleCode)
 {
     const bool empty = trimBlanks(dimension).isEmpty() && trimBlanks(member).isEmpty();
     return choosePaste(composeDimensionMember(statementName, separator, dimension, member), empty,

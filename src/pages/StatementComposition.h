@@ -29,12 +29,11 @@ PasteOutcome choosePaste(const QString& composed, bool inputEmpty, const QString
 
 PasteOutcome pasteLGF01(const QString& statementName, const QString& separator,
                         const QString& comboText, const QString& sampleCode);
-PasteOutcome pasteLGF03(const QString& statementName, const QString& separator,
-                        const QString& text, const QString& sampleCode);
+PasteOutcome pasteLGF03(const QString& statementName, const QString& separator, const QString& text,
+                        const QString& sampleCode);
 // The sample only when both boxes are empty.
 PasteOutcome pasteLGF04(const QString& statementName, const QString& separator,
-                        const QString& dimension, const QString& member,
-                        const QString& sampleCode);
+                        const QString& dimension, const QString& member, const QString& sampleCode);
 PasteOutcome pasteLGF05(const QString& statementName, const QString& value,
                         const QString& sampleCode);
 

@@ -36,28 +36,28 @@ StatementPage::StatementPage(const QString& formName, PageKind kind, const Desig
 
     frmSet_ = ui::makeFrame(this, QStringLiteral("frmSet"), design.frame);
     if (design.descriptionIsTextBox) {
-        description_ = ui::makeLabelBox(this, QStringLiteral("Text1"),
-                                        QStringLiteral("**Statement description:"),
-                                        design.description);
+        description_ =
+            ui::makeLabelBox(this, QStringLiteral("Text1"),
+                             QStringLiteral("**Statement description:"), design.description);
     } else {
-        description_ = ui::makeLabel(this, QStringLiteral("Label3"),
-                                     QStringLiteral("**Statement description:"),
-                                     design.description);
+        description_ =
+            ui::makeLabel(this, QStringLiteral("Label3"),
+                          QStringLiteral("**Statement description:"), design.description);
     }
     lbdetail_ = new ui::BrowserView(this);
     lbdetail_->setObjectName(design.browserName);
-    ui::setGeometryTwips(lbdetail_, design.browser.left, design.browser.top,
-                         design.browser.width, design.browser.height);
+    ui::setGeometryTwips(lbdetail_, design.browser.left, design.browser.top, design.browser.width,
+                         design.browser.height);
 
     const double top = design.buttonTop;
-    cmdMore_ = ui::makeButton(this, QStringLiteral("cmdMore"), design.moreCaption,
-                              {240, top, 2295, 375});
-    cmdBack_ = ui::makeButton(this, QStringLiteral("cmdBack"), design.backCaption,
-                              {2760, top, 1455, 375});
-    cmdNext_ = ui::makeButton(this, QStringLiteral("cmdNext"), design.nextCaption,
-                              {4320, top, 1455, 375});
-    cmdOk_ = ui::makeButton(this, QStringLiteral("cmdOk"), design.okCaption,
-                            {5880, top, 1455, 375});
+    cmdMore_ =
+        ui::makeButton(this, QStringLiteral("cmdMore"), design.moreCaption, {240, top, 2295, 375});
+    cmdBack_ =
+        ui::makeButton(this, QStringLiteral("cmdBack"), design.backCaption, {2760, top, 1455, 375});
+    cmdNext_ =
+        ui::makeButton(this, QStringLiteral("cmdNext"), design.nextCaption, {4320, top, 1455, 375});
+    cmdOk_ =
+        ui::makeButton(this, QStringLiteral("cmdOk"), design.okCaption, {5880, top, 1455, 375});
     cmdCancel_ = ui::makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("**Cancel"),
                                 {7440, top, 1455, 375});
     cmdSample_ = ui::makeButton(this, QStringLiteral("cmdSample"), QStringLiteral("Sample"),
@@ -80,7 +80,10 @@ ui::TwipsGeometry StatementPage::inFrame(ui::TwipsGeometry g) const
     return {g.left - design_.frame.left, g.top - design_.frame.top, g.width, g.height};
 }
 
-QString StatementPage::sampleCode() { return wizardState().statementRecord.cell(4, 1); }
+QString StatementPage::sampleCode()
+{
+    return wizardState().statementRecord.cell(4, 1);
+}
 
 void StatementPage::Form_Load()
 {
@@ -108,11 +111,20 @@ void StatementPage::goBack()
     ui::unloadForm(*this);
 }
 
-void StatementPage::cmdMore_Click() { OpenHelpPage(); }
+void StatementPage::cmdMore_Click()
+{
+    OpenHelpPage();
+}
 
-void StatementPage::cmdBack_Click() { goBack(); }
+void StatementPage::cmdBack_Click()
+{
+    goBack();
+}
 
-void StatementPage::cmdNext_Click() { setPos(); }
+void StatementPage::cmdNext_Click()
+{
+    setPos();
+}
 
 void StatementPage::cmdCancel_Click()
 {
@@ -167,6 +179,9 @@ void StatementPage::escapePressed()
         cmdCancel_->click();
 }
 
-void StatementPage::xlApp_WorkbookBeforeClose() { ui::unloadForm(*this); }
+void StatementPage::xlApp_WorkbookBeforeClose()
+{
+    ui::unloadForm(*this);
+}
 
 } // namespace nlw::pages

@@ -60,7 +60,8 @@ public:
         double width = 9105;
         double height = 4425;
         ui::TwipsGeometry frame{240, 120, 8655, 1095};
-        ui::TwipsGeometry description{240, 1440, 8655, 255};
+        // The description label ends where the description pane begins.
+        ui::TwipsGeometry description{240, 1440, 8655, 240};
         ui::TwipsGeometry browser{240, 1680, 8655, 1935};
         double buttonTop = 3840;
         double sampleTop = 4560;

@@ -21,8 +21,14 @@ ValueRowsLayout layoutValueRows(int lastRow, ValueRowWidths widths)
     return layout;
 }
 
-int scrollLowest(int scrollMax) { return std::min(0, scrollMax); }
-int scrollHighest(int scrollMax) { return std::max(0, scrollMax); }
+int scrollLowest(int scrollMax)
+{
+    return std::min(0, scrollMax);
+}
+int scrollHighest(int scrollMax)
+{
+    return std::max(0, scrollMax);
+}
 
 std::optional<int> focusScrollValue(int index, int scrollMax)
 {

@@ -25,8 +25,7 @@ namespace nlw::picker {
 
 namespace {
 
-template <class Page>
-void openPage(frmPasteLogicFnc& picker, std::int16_t top, std::int16_t left)
+template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, std::int16_t left)
 {
     const auto& state = wizardState();
     const auto& record = state.statementRecord;

@@ -11,7 +11,10 @@ namespace nlw::picker {
 
 namespace {
 
-void showPickerModeless() { ui::form<frmPasteLogicFnc>().showModeless(); }
+void showPickerModeless()
+{
+    ui::form<frmPasteLogicFnc>().showModeless();
+}
 
 void showPickerModal()
 {

@@ -34,12 +34,13 @@ ui::TwipsGeometry onTab(ui::TwipsGeometry g)
 }
 
 // One tab's layout: the two lists side by side, the description under them, the buttons.
+// Labels end where the control they head begins.
 struct TabLayout {
-    ui::TwipsGeometry leftLabel{240, 480, 3735, 255};
+    ui::TwipsGeometry leftLabel{240, 480, 3735, 240};
     ui::TwipsGeometry leftList{240, 720, 3735, 1425};
-    ui::TwipsGeometry rightLabel{4320, 480, 4455, 255};
+    ui::TwipsGeometry rightLabel{4320, 480, 4455, 240};
     ui::TwipsGeometry rightList{4320, 720, 4455, 1425};
-    ui::TwipsGeometry descriptionLabel{240, 2280, 8535, 255};
+    ui::TwipsGeometry descriptionLabel{240, 2280, 8535, 240};
     ui::TwipsGeometry description{240, 2520, 8535, 1935};
     ui::TwipsGeometry help{240, 4560, 2295, 375};
     ui::TwipsGeometry back{2640, 4560, 1455, 375};
@@ -94,9 +95,9 @@ void frmPasteLogicFnc::buildStatementTab(QWidget* tab)
                             onTab(Layout.rightLabel));
     funcSubCategory_ =
         ui::makeList(tab, QStringLiteral("funcSubCategory"), onTab(Layout.rightList));
-    Label3_ = ui::makeLabel(tab, QStringLiteral("Label3"),
-                            QStringLiteral("**Statement description:"),
-                            onTab(Layout.descriptionLabel));
+    Label3_ =
+        ui::makeLabel(tab, QStringLiteral("Label3"), QStringLiteral("**Statement description:"),
+                      onTab(Layout.descriptionLabel));
     lbdetail_ = makeBrowser(tab, QStringLiteral("lbdetail"), Layout.description);
     cmdMore_ = ui::makeButton(tab, QStringLiteral("cmdMore"), QStringLiteral("**Statement &Help"),
                               onTab(Layout.help));
@@ -133,8 +134,7 @@ void frmPasteLogicFnc::buildUdfTab(QWidget* tab)
 {
     ui::makeLabel(tab, QStringLiteral("LabelLgl"), QStringLiteral("**Statement category:"),
                   onTab(Layout.leftLabel));
-    funcCategoryLgl_ =
-        ui::makeList(tab, QStringLiteral("funcCategoryLgl"), onTab(Layout.leftList));
+    funcCategoryLgl_ = ui::makeList(tab, QStringLiteral("funcCategoryLgl"), onTab(Layout.leftList));
     ui::makeLabel(tab, QStringLiteral("Label2Lgl"), QStringLiteral("**Statement name:"),
                   onTab(Layout.rightLabel));
     funcSubCategoryLgl_ =
@@ -291,13 +291,25 @@ void frmPasteLogicFnc::funcSubCategory_Click()
     cmdOk_->setEnabled(direct);
 }
 
-void frmPasteLogicFnc::funcSubCategory_DblClick() { cmdOk_Click(); }
+void frmPasteLogicFnc::funcSubCategory_DblClick()
+{
+    cmdOk_Click();
+}
 
-void frmPasteLogicFnc::cmdNext_Click() { dispatchStatement(*this); }
+void frmPasteLogicFnc::cmdNext_Click()
+{
+    dispatchStatement(*this);
+}
 
-void frmPasteLogicFnc::cmdOk_Click() { dispatchStatement(*this); }
+void frmPasteLogicFnc::cmdOk_Click()
+{
+    dispatchStatement(*this);
+}
 
-void frmPasteLogicFnc::cmdMore_Click() { OpenHelpPage(); }
+void frmPasteLogicFnc::cmdMore_Click()
+{
+    OpenHelpPage();
+}
 
 void frmPasteLogicFnc::cmdCancel_Click()
 {
@@ -309,9 +321,15 @@ void frmPasteLogicFnc::cmdCancel_Click()
 
 // The UDF tab's load step, lists, Next and Send XML Test are in UdfTab.cpp.
 
-void frmPasteLogicFnc::cmdMoreLgl_Click() { OpenHelpPage(); }
+void frmPasteLogicFnc::cmdMoreLgl_Click()
+{
+    OpenHelpPage();
+}
 
-void frmPasteLogicFnc::cmdCancelLgl_Click() { cmdCancel_Click(); }
+void frmPasteLogicFnc::cmdCancelLgl_Click()
+{
+    cmdCancel_Click();
+}
 
 void frmPasteLogicFnc::applyActivateRule()
 {
@@ -321,9 +339,15 @@ void frmPasteLogicFnc::applyActivateRule()
         ui::unloadForm(*this);
 }
 
-void frmPasteLogicFnc::Form_Activate() { applyActivateRule(); }
+void frmPasteLogicFnc::Form_Activate()
+{
+    applyActivateRule();
+}
 
-void frmPasteLogicFnc::Form_Unload() { DetachFromExcel(this, previousOwnerWindow_.data()); }
+void frmPasteLogicFnc::Form_Unload()
+{
+    DetachFromExcel(this, previousOwnerWindow_.data());
+}
 
 void frmPasteLogicFnc::escapePressed()
 {
@@ -331,6 +355,9 @@ void frmPasteLogicFnc::escapePressed()
     cmdCancelLgl_Click();
 }
 
-void frmPasteLogicFnc::xlApp_WorkbookBeforeClose() { ui::unloadForm(*this); }
+void frmPasteLogicFnc::xlApp_WorkbookBeforeClose()
+{
+    ui::unloadForm(*this);
+}
 
 } // namespace nlw::picker

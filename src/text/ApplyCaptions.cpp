@@ -23,7 +23,10 @@ struct Caption {
     int tab = -1;
 };
 
-QString text(int id) { return wizardState().textTable.text(id); }
+QString text(int id)
+{
+    return wizardState().textTable.text(id);
+}
 
 void write(QWidget& form, const Caption& caption)
 {
@@ -32,21 +35,35 @@ void write(QWidget& form, const Caption& caption)
             tabs->setTabText(caption.tab, text(caption.id));
         return;
     }
-    QWidget* target = *caption.control ? ui::control(&form, QString::fromLatin1(caption.control))
-                                       : &form;
+    QWidget* target =
+        *caption.control ? ui::control(&form, QString::fromLatin1(caption.control)) : &form;
     ui::setCaption(target, text(caption.id));
 }
 
 const Caption PickerCaptions[] = {
-    {"", 2000},          {"Label1", 2202},       {"Label2", 2204},        {"Label3", 2203},
-    {"cmdMore", 2003},   {"cmdBack", 2001},      {"cmdNext", 2005},       {"cmdOk", 2006},
-    {"cmdCancel", 2002}, {"", 2501, 0},          {"", 2000},              {"LabelLgl", 2202},
-    {"Label2Lgl", 2204}, {"Label3Lgl", 2203},    {"cmdMoreLgl", 2010},    {"cmdBackLgl", 2001},
-    {"cmdNextLgl", 2005}, {"cmdOkLgl", 2006},    {"cmdCancelLgl", 2002},  {"", 2502, 1},
+    {"", 2000},
+    {"Label1", 2202},
+    {"Label2", 2204},
+    {"Label3", 2203},
+    {"cmdMore", 2003},
+    {"cmdBack", 2001},
+    {"cmdNext", 2005},
+    {"cmdOk", 2006},
+    {"cmdCancel", 2002},
+    {"", 2501, 0},
+    {"", 2000},
+    {"LabelLgl", 2202},
+    {"Label2Lgl", 2204},
+    {"Label3Lgl", 2203},
+    {"cmdMoreLgl", 2010},
+    {"cmdBackLgl", 2001},
+    {"cmdNextLgl", 2005},
+    {"cmdOkLgl", 2006},
+    {"cmdCancelLgl", 2002},
+    {"", 2502, 1},
 };
 
-template <class Page>
-void captionPage()
+template <class Page> void captionPage()
 {
     applyPageCaptions(ui::form<Page>());
 }

@@ -16,8 +16,7 @@
 namespace nlw::ui {
 
 namespace {
-template <class W>
-W* place(W* widget, const QString& name, TwipsGeometry g)
+template <class W> W* place(W* widget, const QString& name, TwipsGeometry g)
 {
     widget->setObjectName(name);
     // A frame's bold caption is the frame's own; its controls keep the normal weight.

@@ -21,7 +21,10 @@ Form::Form(const QString& formName)
 
 Form::~Form() = default;
 
-QList<QWidget*> Form::controls() const { return findChildren<QWidget*>(); }
+QList<QWidget*> Form::controls() const
+{
+    return findChildren<QWidget*>();
+}
 
 void Form::showModeless()
 {
@@ -39,10 +42,22 @@ void Form::showModal()
         --modalDepth_;
 }
 
-double Form::top() const { return formTopTwips(this); }
-double Form::left() const { return formLeftTwips(this); }
-void Form::setTop(double twips) { moveFormTwips(this, twips, left()); }
-void Form::setLeft(double twips) { moveFormTwips(this, top(), twips); }
+double Form::top() const
+{
+    return formTopTwips(this);
+}
+double Form::left() const
+{
+    return formLeftTwips(this);
+}
+void Form::setTop(double twips)
+{
+    moveFormTwips(this, twips, left());
+}
+void Form::setLeft(double twips)
+{
+    moveFormTwips(this, top(), twips);
+}
 
 void Form::linkExcelEvents()
 {

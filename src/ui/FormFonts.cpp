@@ -11,8 +11,8 @@ void applyFormFonts(Form& form)
 {
     try {
         // One instance for this form's load, released at the end of the step.
-        auto font = host::createComponent<host::clsFont>(
-            host::fontProgId(wizardState().versionSuffix));
+        auto font =
+            host::createComponent<host::clsFont>(host::fontProgId(wizardState().versionSuffix));
         font->Set_Font(&form);
     } catch (const host::ComponentError&) {
         // Nothing handles a missing font component: the form keeps its own fonts.

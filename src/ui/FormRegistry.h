@@ -17,8 +17,7 @@ public:
     static FormRegistry& current();
 
     // The loaded form of type T, loading it first when it is not loaded.
-    template <class T>
-    T& form()
+    template <class T> T& form()
     {
         if (auto* loaded = find(typeid(T)))
             return static_cast<T&>(*loaded);
@@ -31,16 +30,11 @@ public:
     }
 
     // The loaded form of type T, or nullptr; never loads.
-    template <class T>
-    T* loaded()
-    {
-        return static_cast<T*>(find(typeid(T)));
-    }
+    template <class T> T* loaded() { return static_cast<T*>(find(typeid(T))); }
 
     // Unloads the form; nothing when it is not loaded or already unloading.
     void unload(Form& form);
-    template <class T>
-    void unload()
+    template <class T> void unload()
     {
         if (auto* f = find(typeid(T)))
             unload(*f);
@@ -64,26 +58,25 @@ private:
 };
 
 // Shorthands on this thread's registry.
-template <class T>
-T& form()
+template <class T> T& form()
 {
     return FormRegistry::current().form<T>();
 }
-template <class T>
-T* loadedForm()
+template <class T> T* loadedForm()
 {
     return FormRegistry::current().loaded<T>();
 }
-template <class T>
-bool isLoaded()
+template <class T> bool isLoaded()
 {
     return loadedForm<T>() != nullptr;
 }
-template <class T>
-void unloadForm()
+template <class T> void unloadForm()
 {
     FormRegistry::current().unload<T>();
 }
-inline void unloadForm(Form& form) { FormRegistry::current().unload(form); }
+inline void unloadForm(Form& form)
+{
+    FormRegistry::current().unload(form);
+}
 
 } // namespace nlw::ui

@@ -38,7 +38,10 @@ int twipsToPixels(double twips, double dpi)
     return static_cast<int>(std::lround(twips * dpi / TwipsPerInch));
 }
 
-double pixelsToTwips(int pixels, double dpi) { return pixels * TwipsPerInch / dpi; }
+double pixelsToTwips(int pixels, double dpi)
+{
+    return pixels * TwipsPerInch / dpi;
+}
 
 std::int16_t toTwips16(double twips)
 {
@@ -58,10 +61,22 @@ std::int16_t toTwips16(double twips)
     return static_cast<std::int16_t>(rounded);
 }
 
-int twipsToPixelsX(double twips) { return twipsToPixels(twips, logicalDpiX()); }
-int twipsToPixelsY(double twips) { return twipsToPixels(twips, logicalDpiY()); }
-double pixelsToTwipsX(int pixels) { return pixelsToTwips(pixels, logicalDpiX()); }
-double pixelsToTwipsY(int pixels) { return pixelsToTwips(pixels, logicalDpiY()); }
+int twipsToPixelsX(double twips)
+{
+    return twipsToPixels(twips, logicalDpiX());
+}
+int twipsToPixelsY(double twips)
+{
+    return twipsToPixels(twips, logicalDpiY());
+}
+double pixelsToTwipsX(int pixels)
+{
+    return pixelsToTwips(pixels, logicalDpiX());
+}
+double pixelsToTwipsY(int pixels)
+{
+    return pixelsToTwips(pixels, logicalDpiY());
+}
 
 QRect twipsRect(double left, double top, double width, double height)
 {
@@ -89,8 +104,14 @@ void setFormSizeTwips(QWidget* form, double width, double height)
     setClientSizeTwips(form, width - FrameWidthTwips, height - FrameHeightTwips);
 }
 
-double formTopTwips(const QWidget* form) { return pixelsToTwipsY(form->pos().y()); }
-double formLeftTwips(const QWidget* form) { return pixelsToTwipsX(form->pos().x()); }
+double formTopTwips(const QWidget* form)
+{
+    return pixelsToTwipsY(form->pos().y());
+}
+double formLeftTwips(const QWidget* form)
+{
+    return pixelsToTwipsX(form->pos().x());
+}
 
 void moveFormTwips(QWidget* form, double top, double left)
 {

@@ -19,23 +19,26 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSignalSpy>
-#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <ostream>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 // Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace nlw::testing {
 
@@ -127,7 +130,8 @@ protected:
     {
         ui::FormRegistry::current().unloadAll();
         flushDeferredDeletes();
-        EXPECT_TRUE(visibleTopLevelNames().isEmpty()) << visibleTopLevelNames().join(u',').toStdString();
+        EXPECT_TRUE(visibleTopLevelNames().isEmpty())
+            << visibleTopLevelNames().join(u',').toStdString();
         setLibraryFolderOverride(QString());
     }
 

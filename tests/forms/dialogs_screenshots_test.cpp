@@ -34,10 +34,8 @@ TEST_F(DialogsScreenshots, PickerAndPages)
         const char* statement;
         const char* page;
     } shots[] = {
-        {"Focus", "FOCUS.LEVEL", "LGF01"},
-        {"Focus", "FOCUS", "LGF02"},
-        {"Steps", "STEP.SKIPWHEN", "LGF03"},
-        {"Focus", "FOCUS.ADD", "LGF04"},
+        {"Focus", "FOCUS.LEVEL", "LGF01"},   {"Focus", "FOCUS", "LGF02"},
+        {"Steps", "STEP.SKIPWHEN", "LGF03"}, {"Focus", "FOCUS.ADD", "LGF04"},
         {"Focus", "FOCUS.KEEP", "LGF05"},
     };
     ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS")));
@@ -45,8 +43,8 @@ TEST_F(DialogsScreenshots, PickerAndPages)
     for (const auto& shot : shots) {
         auto& pk = *picker();
         pk.show();
-        ASSERT_TRUE(choose(pk, QString::fromLatin1(shot.category),
-                           QString::fromLatin1(shot.statement)));
+        ASSERT_TRUE(
+            choose(pk, QString::fromLatin1(shot.category), QString::fromLatin1(shot.statement)));
         pk.cmdNext()->click();
         QWidget* page = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -26,7 +26,10 @@ struct PageRoad {
     const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const PageRoad& road) { return os << road.page; }
+std::ostream& operator<<(std::ostream& os, const PageRoad& road)
+{
+    return os << road.page;
+}
 
 const PageRoad PageRoadCases[] = {
     {"LGF01", "Focus", "FOCUS.LEVEL",
@@ -285,9 +288,8 @@ TEST_F(PageSample, EmptyInputInModuleModeReturnsTheSample)
                   ASSERT_TRUE(choose(*p, QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD")));
                   p->cmdNext()->click();
               })
-        .when(QStringLiteral("LGF04"), [](QWidget* page) {
-            static_cast<pages::StatementPage*>(page)->cmdOk()->click();
-        });
+        .when(QStringLiteral("LGF04"),
+              [](QWidget* page) { static_cast<pages::StatementPage*>(page)->cmdOk()->click(); });
     wizard.bOtherModule(AutomationTrue);
     wizard.EditFuncforModule();
     EXPECT_FALSE(driver.timedOut());
@@ -307,9 +309,7 @@ TEST_F(PageSample, ModuleModeCancelOnAPageReturnsToThePickerForAnotherPage)
                   p->cmdNext()->click();
               })
         .when(QStringLiteral("LGF04"),
-              [](QWidget* page) {
-                  static_cast<pages::StatementPage*>(page)->cmdCancel()->click();
-              })
+              [](QWidget* page) { static_cast<pages::StatementPage*>(page)->cmdCancel()->click(); })
         .when(QStringLiteral("frmPasteLogicFnc"),
               [](QWidget* w) {
                   EXPECT_EQ(wizardState().returnText, QString());

@@ -91,8 +91,7 @@ TEST_F(PickerStatementTab, DoubleClickOpensThePageEvenWithPasteDisabled)
     ASSERT_FALSE(p.cmdOk()->isEnabled());
     QListWidget* list = p.funcSubCategory();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return list->isVisible() && list->visualItemRect(list->item(0)).isValid(); },
-        2000));
+        [&] { return list->isVisible() && list->visualItemRect(list->item(0)).isValid(); }, 2000));
     const QRect item = list->visualItemRect(list->item(0));
     // A double click is a press and release, then a second press that is the double click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
@@ -260,9 +259,8 @@ namespace {
 TEST_F(PickerStatementTab, AModalCallInWorksheetModeReturnsOnlyWhenThePickerUnloads)
 {
     ModalDriver driver;
-    driver.when(QStringLiteral("frmPasteLogicFnc"), [](QWidget* w) {
-        static_cast<picker::frmPasteLogicFnc*>(w)->cmdNext()->click();
-    });
+    driver.when(QStringLiteral("frmPasteLogicFnc"),
+                [](QWidget* w) { static_cast<picker::frmPasteLogicFnc*>(w)->cmdNext()->click(); });
     int step = 0;
     QTimer poll;
     poll.setInterval(5);

@@ -301,7 +301,8 @@ TEST_F(UdfRoad, ThePageHasItsDesignGeometry)
     }
     // Inside the frame, placed by their form coordinates.
     const QPoint frame = page.frmSet()->pos();
-    EXPECT_EQ(page.funcName()->geometry().translated(frame), ui::twipsRect(480, 480, 8295, 255));
+    // Ends where the value box begins.
+    EXPECT_EQ(page.funcName()->geometry().translated(frame), ui::twipsRect(480, 480, 8295, 240));
     EXPECT_EQ(page.txtLGF06Val()->geometry().translated(frame), ui::twipsRect(480, 720, 6015, 285));
     EXPECT_GE(page.cmdSample()->geometry().top(), page.height());
 }

@@ -59,20 +59,16 @@ const SingleCase SingleCases[] = {
      "Scope Entity=E100"},
     {"LGF05 blank between", PageKind::LGF05, "Scope", "", "12", "", "", false, "Scope 12"},
     {"LGF01 empty, no sample", PageKind::LGF01, "Scope", "=", "", "", "", false, "Scope="},
-    {"LGF01 empty, blank sample", PageKind::LGF01, "Scope", "=", "  ", "", "   ", false,
-     "Scope="},
-    {"LGF05 empty keeps trailing blank", PageKind::LGF05, "Scope", "", "", "", "", false,
-     "Scope "},
-    {"LGF04 member only", PageKind::LGF04, "Scope", "=", "", "E100", "S", false,
-     "Scope =E100"},
+    {"LGF01 empty, blank sample", PageKind::LGF01, "Scope", "=", "  ", "", "   ", false, "Scope="},
+    {"LGF05 empty keeps trailing blank", PageKind::LGF05, "Scope", "", "", "", "", false, "Scope "},
+    {"LGF04 member only", PageKind::LGF04, "Scope", "=", "", "E100", "S", false, "Scope =E100"},
     {"LGF04 dimension only", PageKind::LGF04, "Scope", "=", "Entity", "", "S", false,
      "Scope Entity="},
-    {"LGF04 both empty, no sample", PageKind::LGF04, "Scope", "=", "", "", "", false,
-     "Scope ="},
+    {"LGF04 both empty, no sample", PageKind::LGF04, "Scope", "=", "", "", "", false, "Scope ="},
     {"LGF04 both empty, sample", PageKind::LGF04, "Scope", "=", " ", "", " S x ", true, "S x"},
     {"name trimmed", PageKind::LGF03, "  Scope ", "=", "v", "", "", false, "Scope=v"},
-    {"blank-only input takes the sample", PageKind::LGF03, "Scope", "=", "   ", "", "Scope=1",
-     true, "Scope=1"},
+    {"blank-only input takes the sample", PageKind::LGF03, "Scope", "=", "   ", "", "Scope=1", true,
+     "Scope=1"},
     {"localised separator", PageKind::LGF01, "Scope", " := ", "x", "", "", false, "Scope:=x"},
     {"tabs are content, not blanks", PageKind::LGF05, "Scope", "", "\t", "", "S", false,
      "Scope \t"},
@@ -139,15 +135,13 @@ TEST_P(ValueRowsLayoutRule, PlacesRowsAndSizesCanvasAndScrollRange)
     EXPECT_EQ(layout.memberLeft, 5245);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ValueRowsLayoutRule,
-                         ::testing::Values(LayoutCase{0, 100, 1100, -900},
-                                           LayoutCase{1, 550, 1550, -450},
-                                           LayoutCase{2, 1000, 2000, 0},
-                                           LayoutCase{4, 1900, 2900, 900},
-                                           LayoutCase{70, 31600, 32600, 30600},
-                                           // Beyond 16 bits the rows go on with no wrap-around.
-                                           LayoutCase{71, 32050, 33050, 31050},
-                                           LayoutCase{200, 90100, 91100, 89100}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ValueRowsLayoutRule,
+    ::testing::Values(LayoutCase{0, 100, 1100, -900}, LayoutCase{1, 550, 1550, -450},
+                      LayoutCase{2, 1000, 2000, 0}, LayoutCase{4, 1900, 2900, 900},
+                      LayoutCase{70, 31600, 32600, 30600},
+                      // Beyond 16 bits the rows go on with no wrap-around.
+                      LayoutCase{71, 32050, 33050, 31050}, LayoutCase{200, 90100, 91100, 89100}));
 
 TEST(ValueRowsLayoutRule, NoRowBelowZero)
 {

@@ -32,23 +32,22 @@ TEST_P(HelpUrl, EncodesOnlyWhatAUrlCannotCarry)
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, HelpUrl,
-    ::testing::Values(
-        UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#focus",
-                "http://srv/norvo/help/admin/HelpStart.htm#focus"},
-        UrlCase{"http://srv//norvo/help/admin/HelpStart.htm#",
-                "http://srv//norvo/help/admin/HelpStart.htm#"},
-        UrlCase{"http://srv:8080/norvo/help/admin/HelpStart.htm#a b",
-                "http://srv:8080/norvo/help/admin/HelpStart.htm#a%20b"},
-        UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#x#y",
-                "http://srv/norvo/help/admin/HelpStart.htm#x%23y"},
-        UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#%41%zz",
-                // An escaped unreserved letter is the same URL as the letter itself.
-                "http://srv/norvo/help/admin/HelpStart.htm#A%25zz"},
-        UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#Größe",
-                "http://srv/norvo/help/admin/HelpStart.htm#Gr%C3%B6%C3%9Fe"},
-        UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#a\"<>b",
-                "http://srv/norvo/help/admin/HelpStart.htm#a%22%3C%3Eb"},
-        UrlCase{"http://srv/p?q=1&r=(2)#k", "http://srv/p?q=1&r=(2)#k"}));
+    ::testing::Values(UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#focus",
+                              "http://srv/norvo/help/admin/HelpStart.htm#focus"},
+                      UrlCase{"http://srv//norvo/help/admin/HelpStart.htm#",
+                              "http://srv//norvo/help/admin/HelpStart.htm#"},
+                      UrlCase{"http://srv:8080/norvo/help/admin/HelpStart.htm#a b",
+                              "http://srv:8080/norvo/help/admin/HelpStart.htm#a%20b"},
+                      UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#x#y",
+                              "http://srv/norvo/help/admin/HelpStart.htm#x%23y"},
+                      UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#%41%zz",
+                              // An escaped unreserved letter is the same URL as the letter itself.
+                              "http://srv/norvo/help/admin/HelpStart.htm#A%25zz"},
+                      UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#Größe",
+                              "http://srv/norvo/help/admin/HelpStart.htm#Gr%C3%B6%C3%9Fe"},
+                      UrlCase{"http://srv/norvo/help/admin/HelpStart.htm#a\"<>b",
+                              "http://srv/norvo/help/admin/HelpStart.htm#a%22%3C%3Eb"},
+                      UrlCase{"http://srv/p?q=1&r=(2)#k", "http://srv/p?q=1&r=(2)#k"}));
 
 } // namespace
 } // namespace nlw
