@@ -285,11 +285,12 @@ TEST_F(UdfRoad, ThePageHasItsDesignGeometry)
 {
     auto& page = ui::form<pages::LGF06>();
     EXPECT_EQ(page.size(), QSize(ui::twipsToPixelsX(9105), ui::twipsToPixelsY(4425)));
+    // Labels end where the control below them begins (Label3 is 240 high, not 255).
     const struct {
         const char* name;
         double left, top, width, height;
     } controls[] = {
-        {"frmSet", 240, 120, 8655, 1095},       {"Label3", 240, 1440, 8655, 255},
+        {"frmSet", 240, 120, 8655, 1095},       {"Label3", 240, 1440, 8655, 240},
         {"lbdetailLgl", 240, 1680, 8655, 1935}, {"cmdMore", 240, 3840, 2295, 375},
         {"cmdBack", 2760, 3840, 1455, 375},     {"cmdNext", 4320, 3840, 1455, 375},
         {"cmdOk", 5880, 3840, 1455, 375},       {"cmdCancel", 7440, 3840, 1455, 375},
