@@ -126,12 +126,13 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
     if (requestRunning)
         return QString();
     RunningFlag running;
-    const auto& state = wizardState();
-    const Facts facts{state.serverUrl, state.userId, state.appSet, state.selectedApp};
-
+    // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread())
-        return queryWith(facts, dataObject, serviceName, queryFragment);
+        return QueryAdminService(dataObject, serviceName, queryFragment);
+
+    const auto& state = wizardState();
+    const Facts facts{state.serverUrl, state.userId, state.appSet, state.selectedApp};
 
     BusyCursor cursor;
     WaitGuard guard;
