@@ -195,6 +195,34 @@ INSTANTIATE_TEST_SUITE_P(Ways, UdfBusyUnload, ::testing::Values(true, false), []
     return std::string(info.param ? "WorkbookClosing" : "CloseBox");
 });
 
+TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
+{
+    startAnsweringServer([](const admin::ServiceQuery& q) {
+        return Lines{q.userId + "|" + q.appSet + "|" + q.app};
+    });
+    const QString answer = picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
+                                                            QStringLiteral("AdminMainService"),
+                                                            QStringLiteral("<UDF>MAIN</UDF>"));
+    EXPECT_EQ(answer, QStringLiteral("alice|Finance|Budget"));
+
+    // Another thread has its own wizard state and no dialogs: its request runs as it is.
+    QString other;
+    const QString url = answering->baseUrl();
+    std::thread thread([&] {
+        auto& state = wizardState();
+        state.serverUrl = url;
+        state.userId = QStringLiteral("bob");
+        state.appSet = QStringLiteral("Operations");
+        state.selectedApp = QStringLiteral("Stock");
+        other = picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
+                                                 QStringLiteral("AdminMainService"),
+                                                 QStringLiteral("<UDF>MAIN</UDF>"));
+    });
+    thread.join();
+    EXPECT_EQ(other, QStringLiteral("bob|Operations|Stock"));
+    EXPECT_EQ(wizardState().userId, QStringLiteral("alice"));
+}
+
 TEST_F(UdfBusy, AServerThatNeverAnswersIsBoundedByTheTransportTimeOut)
 {
     // The shipped catalogue in a folder of our own, with a settings file beside it.
