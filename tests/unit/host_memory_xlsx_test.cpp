@@ -151,21 +151,15 @@ void writeZip(const QString& path, const Parts& parts)
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
-const QByteArray contentTypes =
-    R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
-<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
-<Default Extension="xml" ContentType="application/xml"/>
-</Types>)";
-
+// The reader needs no namespaces and no content types: the smallest parts that make a book.
+const QByteArray contentTypes = "<Types/>";
 const QByteArray oneSheetWorkbook =
-    R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-<sheets><sheet name="Only" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    R"(<workbook><sheets><sheet name="Only" sheetId="1" r:id="rId1"/></sheets></workbook>)";
 
 QByteArray relationships(const char* type, const char* target)
 {
-    return QByteArray(
-               R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)") +
+    return QByteArray(R"(<Relationships><Relationship Id="rId1" Type="http://schemas.)"
+                      R"(openxmlformats.org/officeDocument/2006/relationships/)") +
            type + "\" Target=\"" + target + "\"/></Relationships>";
 }
 
