@@ -140,6 +140,20 @@ TEST(ServiceFailure, ChunkedAnswerAboveTheCapIsCutOff)
     EXPECT_EQ(query(), QString(5000, QLatin1Char('y')));
 }
 
+// The body is small, but its nested result elements repeat the text inside them: the joined
+// answer text is held to the same cap as the body.
+TEST(ServiceFailure, NestedAnswerTextAboveTheCapIsAFailedRead)
+{
+    std::string nested = std::string(4000, 'x');
+    for (int i = 0; i < 20; ++i)
+        nested = "<NewQueryMethodResult>" + nested + "</NewQueryMethodResult>";
+    const std::string body = "<r>" + nested + "</r>";
+    RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
+    setConnection(server.url());
+    nlw::service::ScopedAnswerCap cap(std::int64_t(body.size()) + 1000);
+    EXPECT_EQ(query(), QString());
+}
+
 struct AddressCase {
     const char* name;
     std::string serverUrl;
