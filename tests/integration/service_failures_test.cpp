@@ -89,6 +89,19 @@ TEST(ServiceFailure, SilentServerIsCutOffByTheTotalTimeOutSetting)
     EXPECT_EQ(silent.requests().size(), 1u);
 }
 
+// A peer that keeps sending a byte now and then never lets a time-out between reads expire;
+// only the total time-out ends the call.
+TEST(ServiceFailure, TricklingServerIsCutOffByTheTotalTimeOutSetting)
+{
+    ScopedSettingsFile settings("TotalTimeoutSeconds=1\nConnectTimeoutSeconds=1\n");
+    RawHttpServer trickling("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n"
+                            "Content-Length: 100000000\r\n\r\n<r>",
+                            false, std::chrono::milliseconds(20));
+    setConnection(trickling.url());
+    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(trickling.requests().size(), 1u);
+}
+
 struct CapCase {
     const char* name;
     std::int64_t cap;
