@@ -222,7 +222,8 @@ void AdminServer::record(ReceivedRequest request)
     std::function<void(const ReceivedRequest&)> observer;
     {
         std::lock_guard lock(mutex_);
-        received_.push_back(request);
+        if (options_.keepRequests)
+            received_.push_back(request);
         observer = observer_;
     }
     if (observer)
