@@ -1,6 +1,10 @@
 // The admin service answer as the client reads it (readAnswer), and the CDATA and envelope
-// helpers the request is built with: every envelope must parse and give its blocks back.
+// helpers the request is built with: every envelope must parse and give its blocks back, and
+// the stand-in server's answer of any lines must read back as those lines.
 #include "FuzzSupport.h"
+
+#include "QueryAnswers.h"
+#include "ServiceQuery.h"
 
 #include "service/AnswerReader.h"
 #include "service/Envelope.h"
@@ -35,9 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray body = nlw::fuzz::bytesOf(data, size);
     (void)readAnswer(body);
 
-    // The same bytes as the three blocks of a request (a NUL cannot travel in XML).
+    // A NUL cannot travel in XML.
     if (body.contains('\0'))
         return 0;
+
+    // The same bytes as the lines of a server answer.
+    const QByteArray answer = QByteArray::fromStdString(nlw::admin::resultEnvelope(
+        nlw::admin::serviceNamespaceFor(DefaultNamespaceBase), [&body] {
+            std::vector<std::string> lines;
+            for (const QByteArray& line : body.split('\n'))
+                lines.push_back(line.toStdString());
+            return lines;
+        }()));
+    if (readAnswer(answer) != withCrLf(QString::fromUtf8(body)))
+        nlw::fuzz::fail("the server's answer lines do not read back");
+
+    // The same bytes as the three blocks of a request.
     const QString text = QString::fromUtf8(body);
     // Split between characters, never inside a surrogate pair.
     auto cut = [&text](qsizetype at) {
