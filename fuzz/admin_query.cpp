@@ -33,14 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace nlw::admin;
     const std::string body(reinterpret_cast<const char*>(data), size);
     const auto read = readServiceQuery(body, serviceNs() + "/NewQueryMethod", serviceNs());
-    const auto answer = std::holds_alternative<Fault>(read)
-                            ? std::variant<std::vector<std::string>, Fault>(std::get<Fault>(read))
-                            : answerQuery(nlw::fuzz::adminRoot().root, std::get<ServiceQuery>(read));
+    const auto answer =
+        std::holds_alternative<Fault>(read)
+            ? std::variant<std::vector<std::string>, Fault>(std::get<Fault>(read))
+            : answerQuery(nlw::fuzz::adminRoot().root, std::get<ServiceQuery>(read));
 
     pugi::xml_document doc;
     if (const Fault* fault = std::get_if<Fault>(&answer)) {
-        const pugi::xml_node f = parsed(doc, faultEnvelope(*fault)).first_element_by_path(
-            "soap:Body/soap:Fault/faultstring");
+        const pugi::xml_node f = parsed(doc, faultEnvelope(*fault))
+                                     .first_element_by_path("soap:Body/soap:Fault/faultstring");
         // Text the XML reader would change (a NUL, a lone CR) is not compared.
         if (fault->text.find_first_of(std::string("\r\0", 2)) == std::string::npos &&
             textContent(f) != fault->text)

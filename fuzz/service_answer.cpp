@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     // The same bytes as the lines of a server answer.
-    const QByteArray answer = QByteArray::fromStdString(nlw::admin::resultEnvelope(
-        nlw::admin::serviceNamespaceFor(DefaultNamespaceBase), [&body] {
+    const QByteArray answer = QByteArray::fromStdString(
+        nlw::admin::resultEnvelope(nlw::admin::serviceNamespaceFor(DefaultNamespaceBase), [&body] {
             std::vector<std::string> lines;
             for (const QByteArray& line : body.split('\n'))
                 lines.push_back(line.toStdString());
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc.load_buffer(envelope.constData(), size_t(envelope.size()),
                          pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8))
         nlw::fuzz::fail("the envelope is not well formed");
-    const pugi::xml_node call = doc.child("soap:Envelope").child("soap:Body").child("NewQueryMethod");
+    const pugi::xml_node call =
+        doc.child("soap:Envelope").child("soap:Body").child("NewQueryMethod");
     if (blockText(call, "strParameter") != asRead(blocks.parameter))
         nlw::fuzz::fail("the parameter block does not read back");
     if (blockText(call, "strContext") != asRead(context))

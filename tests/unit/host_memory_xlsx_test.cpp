@@ -260,14 +260,16 @@ TEST_F(HostMemoryXlsx, TargetAboveThePackageRootDoesNotCrashTheLoader)
                 R"(officeDocument" Target="../xl/workbook.xml"/><Relationship Id="rId2" Type=")" +
                 relType + R"(extended-properties" Target="../../docProps/app.xml"/>)" +
                 "</Relationships>");
-    addPart(zip, "xl/workbook.xml",
-            R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+    addPart(
+        zip, "xl/workbook.xml",
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
 <sheets><sheet name="Up" sheetId="1" r:id="rId1"/></sheets></workbook>)");
     addPart(zip, "xl/_rels/workbook.xml.rels",
             relsHead + R"(<Relationship Id="rId1" Type=")" + relType +
                 R"(worksheet" Target="../../../xl/./worksheets/sheet1.xml"/></Relationships>)");
-    addPart(zip, "xl/worksheets/sheet1.xml",
-            R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+    addPart(
+        zip, "xl/worksheets/sheet1.xml",
+        R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
 <sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>reached</t></is></c></row></sheetData></worksheet>)");
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 
