@@ -298,6 +298,7 @@ TEST_F(HostMemoryXlsx, RowNumberAtTheTopOfTheIntRangeIsAClearError)
         EXPECT_TRUE(e.message().contains("outside the sheet")) << e.message().toStdString();
     }
     EXPECT_TRUE(app->workbooks().empty());
+}
 
 // Relationship targets that climb above the package root ("../" from the root's own .rels or
 // too many from xl/) once emptied the list of path parts and crashed the loader; they resolve
