@@ -53,9 +53,9 @@ public:
     {
         std::vector<Listed> listed;
         const pugi::xml_node root = file.root();
-        if (!root.first_child())
+        if (!firstNode(root))
             problem(file, root, QStringLiteral("the catalogue holds no category"));
-        for (pugi::xml_node category : root.children()) {
+        for (pugi::xml_node category = firstNode(root); category; category = nextNode(category)) {
             if (category.type() != pugi::node_element) {
                 problem(file, category,
                         QStringLiteral("text where a category element belongs"));
@@ -66,11 +66,11 @@ public:
                         QStringLiteral("category element <%1> has no attribute for its name")
                             .arg(QString::fromUtf8(category.name())));
             const QString title = firstAttribute(category);
-            if (!category.first_child())
+            if (!firstNode(category))
                 problem(file, category,
                         QStringLiteral("category '%1' holds no statement").arg(title));
             QSet<QString> seen;
-            for (pugi::xml_node entry : category.children()) {
+            for (pugi::xml_node entry = firstNode(category); entry; entry = nextNode(entry)) {
                 const QString name = nodeText(entry);
                 if (trimBlanks(name).isEmpty()) {
                     problem(file, entry,
@@ -92,9 +92,9 @@ public:
     {
         QSet<QString> described;
         const pugi::xml_node root = file.root();
-        if (!root.first_child())
+        if (!firstNode(root))
             problem(file, root, QStringLiteral("the description file describes no statement"));
-        for (pugi::xml_node element : root.children()) {
+        for (pugi::xml_node element = firstNode(root); element; element = nextNode(element)) {
             if (element.type() != pugi::node_element) {
                 problem(file, element,
                         QStringLiteral("text where a statement element belongs"));
@@ -132,9 +132,9 @@ private:
         QSet<QString> present;
         pugi::xml_node firstBefore;
 
-        if (!element.first_child())
+        if (!firstNode(element))
             problem(file, element, QStringLiteral("statement '%1' is empty").arg(name));
-        for (pugi::xml_node x : element.children()) {
+        for (pugi::xml_node x = firstNode(element); x; x = nextNode(x)) {
             const QString xName = nodeName(x);
             if (xName == QLatin1String("parmCnt")) {
                 if (++parmCnts == 2)
@@ -183,7 +183,7 @@ private:
                                 .arg(depth));
             } else if (xName == QLatin1String("ShortDesc") ||
                        xName == QLatin1String("LongDesc")) {
-                if (!x.first_child())
+                if (!firstNode(x))
                     problem(file, x,
                             QStringLiteral("%1 of statement '%2' is empty").arg(xName, name));
             } else if (x.type() == pugi::node_element && !knownElements().contains(xName)) {
@@ -201,7 +201,7 @@ private:
             }
         }
 
-        if (parmCnts == 0 && element.first_child())
+        if (parmCnts == 0 && firstNode(element))
             problem(file, element,
                     QStringLiteral("statement '%1' has no parmCnt: its values go into the record "
                                    "of the statement chosen before, or are dropped")
@@ -276,7 +276,8 @@ Diagnostics checkCatalogue(const QString& folder)
                             QStringLiteral("statement '%1' is not described in %2")
                                 .arg(entry.name, QLatin1String(DescriptionFileName)));
     }
-    for (pugi::xml_node element : descriptions->root().children()) {
+    for (pugi::xml_node element = firstNode(descriptions->root()); element;
+         element = nextNode(element)) {
         if (element.type() == pugi::node_element && hasAttribute(element) &&
             !listedNames.contains(firstAttribute(element)))
             checker.problem(*descriptions, element,

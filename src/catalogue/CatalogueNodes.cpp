@@ -51,11 +51,39 @@ QString nodeName(pugi::xml_node node)
     return trimBlanks(QString::fromUtf8(node.name()));
 }
 
+bool isNode(pugi::xml_node node)
+{
+    if (node.type() == pugi::node_element || node.type() == pugi::node_cdata)
+        return true;
+    if (node.type() != pugi::node_pcdata)
+        return false;
+    for (const char* c = node.value(); *c; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+            return true;
+    }
+    return false;
+}
+
+pugi::xml_node firstNode(pugi::xml_node parent)
+{
+    pugi::xml_node child = parent.first_child();
+    while (child && !isNode(child))
+        child = child.next_sibling();
+    return child;
+}
+
+pugi::xml_node nextNode(pugi::xml_node node)
+{
+    pugi::xml_node next = node.next_sibling();
+    while (next && !isNode(next))
+        next = next.next_sibling();
+    return next;
+}
+
 int childCount(pugi::xml_node node)
 {
     int n = 0;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        ++n;
+    forEachNode(node, [&](pugi::xml_node) { ++n; });
     return n;
 }
 

@@ -39,7 +39,7 @@ public:
             set(x, 1, 1, nodeText(x));
         } else if (kind == QLatin1String("FormularOpt")) {
             int k = 0;
-            for (pugi::xml_node option : x.children()) {
+            for (pugi::xml_node option = firstNode(x); option; option = nextNode(option)) {
                 if (!set(option, 2, k + 1, nodeText(option))) {
                     if (record_.exists())
                         problem(option, QStringLiteral("option %1 of statement '%2' is beyond the "
@@ -53,7 +53,7 @@ public:
             }
         } else if (kind == QLatin1String("ShortDesc") || kind == QLatin1String("LongDesc")) {
             const int j = kind == QLatin1String("ShortDesc") ? 2 : 3;
-            const pugi::xml_node first = x.first_child();
+            const pugi::xml_node first = firstNode(x);
             if (!first)
                 problem(x, QStringLiteral("%1 of statement '%2' is empty; the cell is cleared")
                                .arg(kind, name_));
@@ -133,7 +133,7 @@ QStringList CatalogueReader::categories(Diagnostics* diag) const
     if (!file)
         return names;
     const pugi::xml_node root = file->root();
-    for (pugi::xml_node category : root.children()) {
+    forEachNode(root, [&](pugi::xml_node category) {
         if (!hasAttribute(category))
             report(diag, *file, category,
                    category.type() == pugi::node_element
@@ -142,7 +142,7 @@ QStringList CatalogueReader::categories(Diagnostics* diag) const
                        : QStringLiteral("text where a category element belongs: listed with an "
                                         "empty name"));
         names << firstAttribute(category);
-    }
+    });
     if (names.isEmpty())
         report(diag, *file, root, QStringLiteral("the catalogue holds no category"));
     return names;
@@ -156,7 +156,7 @@ QStringList CatalogueReader::statements(int categoryIndex, Diagnostics* diag) co
         return names;
     pugi::xml_node category;
     int position = 0;
-    for (pugi::xml_node node : file->root().children()) {
+    for (pugi::xml_node node = firstNode(file->root()); node; node = nextNode(node)) {
         if (position++ == categoryIndex) {
             category = node;
             break;
@@ -167,8 +167,7 @@ QStringList CatalogueReader::statements(int categoryIndex, Diagnostics* diag) co
                QStringLiteral("there is no category at position %1").arg(categoryIndex));
         return names;
     }
-    for (pugi::xml_node entry : category.children())
-        names << nodeText(entry);
+    forEachNode(category, [&](pugi::xml_node entry) { names << nodeText(entry); });
     if (names.isEmpty())
         report(diag, *file, category,
                QStringLiteral("category '%1' holds no statement").arg(firstAttribute(category)));
@@ -190,8 +189,7 @@ void CatalogueReader::fillStatementRecord(const QString& statementName, Statemen
     }
     RecordFiller filler(*file, statementName, record, diag);
     for (pugi::xml_node element : matches) {
-        for (pugi::xml_node x : element.children())
-            filler.apply(x);
+        forEachNode(element, [&](pugi::xml_node x) { filler.apply(x); });
         // A match that found no record to fill leaves nothing to use.
         if (record.exists())
             recordReady = true;

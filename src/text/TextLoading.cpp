@@ -23,10 +23,9 @@ std::shared_ptr<host::clsVqResource> createTextSource()
 // The range loop, raising ComponentError on the first failure.
 void addRange(int first, int last)
 {
-    if (first > last)
-        return;
     if (!fits16(first) || !fits16(last))
         throw host::ComponentError(QStringLiteral("text id beyond the 16-bit range"));
+    // One instance for the range, created even when the range is empty.
     auto source = createTextSource();
     TextTable& table = wizardState().textTable;
     for (int value = first; value <= last; ++value) {

@@ -1,11 +1,611 @@
 #include "ui/BrowserView.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <vector>
+
 namespace nlw::ui {
 
-// Placeholder until the network-backed view lands: it records the address and reports nothing.
-BrowserView::BrowserView(QWidget* parent) : QTextBrowser(parent) {}
-BrowserView::~BrowserView() = default;
+namespace {
 
-void BrowserView::navigate(const QString& address) { requested_ = address; }
+// Limits that keep a hostile or broken server from exhausting memory.
+constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
+constexpr qint64 kMaxSubresourceBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxSubresourceTotal = 16 * 1024 * 1024;
+constexpr int kMaxSubresources = 64;
+constexpr qint64 kMaxImagePixels = 25 * 1000 * 1000;
+constexpr int kMaxRedirects = 10;
+
+bool isFetchable(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.isRelative() &&
+           (scheme == u"http" || scheme == u"https" || scheme == u"file");
+}
+
+// The address as a URL: http(s) and file URLs as given, an absolute local path as a file URL.
+QUrl urlForAddress(const QString& address)
+{
+    if (address.startsWith(u'/'))
+        return QUrl::fromLocalFile(address);
+    return QUrl(address, QUrl::TolerantMode);
+}
+
+QString documentNameOf(const QUrl& url)
+{
+    return url.fileName(QUrl::PrettyDecoded);
+}
+
+// Our own page's name, made longer until it cannot be mistaken for part of the requested address.
+QString failureName(const QString& stem, const QString& requested)
+{
+    const QString haystack = requested.toUpper();
+    QString name = stem + QStringLiteral(".htm");
+    for (int n = 1; haystack.contains(name.toUpper()); ++n)
+        name = stem + u'_' + QString::number(n) + QStringLiteral(".htm");
+    return name;
+}
+
+QByteArray charsetParameter(const QByteArray& contentType)
+{
+    static const QRegularExpression re(QStringLiteral(R"(charset\s*=\s*["']?([A-Za-z0-9._:-]+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(QString::fromLatin1(contentType));
+    return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
+}
+
+// <meta charset=...> or <meta http-equiv="Content-Type" content="...; charset=...">, looked for
+// where a browser looks: near the start of the document.
+QByteArray metaCharset(const QByteArray& html)
+{
+    static const QRegularExpression meta(QStringLiteral(R"(<meta\b[^>]*>)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromLatin1(html.left(4096));
+    auto it = meta.globalMatch(head);
+    while (it.hasNext()) {
+        const QByteArray charset = charsetParameter(it.next().captured(0).toLatin1());
+        if (!charset.isEmpty())
+            return charset;
+    }
+    return {};
+}
+
+// Decodes with the named charset. The Latin-1 and ASCII labels mean windows-1252 on the web;
+// an unknown label falls back to UTF-8.
+QString decodeText(const QByteArray& bytes, QByteArray charset)
+{
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*bom);
+        return decoder(bytes);
+    }
+    charset = charset.trimmed().toLower();
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" ||
+        charset == "ascii" || charset == "iso8859-1" || charset == "l1")
+        charset = "windows-1252";
+    QStringDecoder decoder(charset.isEmpty() ? "UTF-8" : charset.constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder(bytes);
+}
+
+QString decodeEntities(QString value)
+{
+    value.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    value.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    return value.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+struct Subresources {
+    QStringList styleSheets;
+    QStringList images;
+};
+
+// Finds the stylesheets and images a page links, in document order. A tolerant scan: comments,
+// scripts and style blocks are skipped; attribute values may be quoted or bare.
+Subresources scanSubresources(const QString& html)
+{
+    Subresources found;
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    auto skipPast = [&](QStringView end) {
+        const qsizetype at = html.indexOf(end, i, Qt::CaseInsensitive);
+        i = at < 0 ? n : at + end.size();
+    };
+    while (i < n) {
+        i = html.indexOf(u'<', i);
+        if (i < 0)
+            break;
+        ++i;
+        if (QStringView(html).mid(i, 3) == u"!--") {
+            skipPast(u"-->");
+            continue;
+        }
+        qsizetype nameEnd = i;
+        while (nameEnd < n && html.at(nameEnd).isLetterOrNumber())
+            ++nameEnd;
+        const QString tag = html.mid(i, nameEnd - i).toLower();
+        i = nameEnd;
+        QHash<QString, QString> attributes;
+        while (i < n && html.at(i) != u'>') {
+            if (html.at(i).isSpace() || html.at(i) == u'/') {
+                ++i;
+                continue;
+            }
+            qsizetype keyEnd = i;
+            while (keyEnd < n && !html.at(keyEnd).isSpace() && html.at(keyEnd) != u'=' &&
+                   html.at(keyEnd) != u'>')
+                ++keyEnd;
+            const QString key = html.mid(i, keyEnd - i).toLower();
+            i = keyEnd;
+            while (i < n && html.at(i).isSpace())
+                ++i;
+            QString value;
+            if (i < n && html.at(i) == u'=') {
+                ++i;
+                while (i < n && html.at(i).isSpace())
+                    ++i;
+                if (i < n && (html.at(i) == u'"' || html.at(i) == u'\'')) {
+                    const QChar quote = html.at(i);
+                    const qsizetype close = html.indexOf(quote, i + 1);
+                    const qsizetype end = close < 0 ? n : close;
+                    value = html.mid(i + 1, end - i - 1);
+                    i = close < 0 ? n : close + 1;
+                } else {
+                    qsizetype valueEnd = i;
+                    while (valueEnd < n && !html.at(valueEnd).isSpace() &&
+                           html.at(valueEnd) != u'>')
+                        ++valueEnd;
+                    value = html.mid(i, valueEnd - i);
+                    i = valueEnd;
+                }
+            }
+            if (!key.isEmpty())
+                attributes.insert(key, decodeEntities(value.trimmed()));
+        }
+        if (tag == u"script" || tag == u"style") {
+            skipPast(tag == u"script" ? u"</script" : u"</style");
+            continue;
+        }
+        if (tag == u"link") {
+            const QStringList rel =
+                attributes.value(QStringLiteral("rel"))
+                    .toLower()
+                    .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            const QString media = attributes.value(QStringLiteral("media")).toLower();
+            const bool forScreen =
+                media.isEmpty() || media.contains(u"screen") || media.contains(u"all");
+            const QString href = attributes.value(QStringLiteral("href"));
+            if (rel.contains(QStringLiteral("stylesheet")) &&
+                !rel.contains(QStringLiteral("alternate")) && forScreen && !href.isEmpty())
+                found.styleSheets.append(href);
+        } else if (tag == u"img") {
+            if (const QString src = attributes.value(QStringLiteral("src")); !src.isEmpty())
+                found.images.append(src);
+        } else if (tag == u"body" || tag == u"table" || tag == u"td" || tag == u"th") {
+            if (const QString bg = attributes.value(QStringLiteral("background")); !bg.isEmpty())
+                found.images.append(bg);
+        }
+    }
+    return found;
+}
+
+QString failurePage(const QString& reason, const QString& address)
+{
+    return QStringLiteral("<html><head><title>Page not shown</title></head><body>"
+                          "<h3>This page cannot be shown</h3><p>%1</p>"
+                          "<p style=\"color:#606060\">%2</p></body></html>")
+        .arg(reason.toHtmlEscaped(), address.toHtmlEscaped());
+}
+
+QVariant decodeImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxImagePixels)
+        return {};
+    const QImage image = reader.read();
+    return image.isNull() ? QVariant() : QVariant(image);
+}
+
+} // namespace
+
+// One navigation in flight: the page's reply, then the replies of its subresources.
+struct BrowserView::Load {
+    enum class Kind { StyleSheet, Image };
+    struct Subresource {
+        QUrl url;
+        Kind kind;
+        QNetworkReply* reply = nullptr;
+        QByteArray bytes;
+        bool ok = false;
+    };
+
+    QNetworkReply* page = nullptr;
+    QByteArray body;
+    QString fragment;
+    QUrl finalUrl;
+    int status = 0;
+    QString contentType;
+    QString text;
+    std::vector<Subresource> subresources;
+    int pending = 0;
+    qint64 subresourceBytes = 0;
+};
+
+BrowserView::BrowserView(QWidget* parent)
+    : QTextBrowser(parent), network_(new QNetworkAccessManager(this))
+{
+    // Links go through navigate(), so every page is fetched, checked and reported the same way.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &BrowserView::onAnchorClicked);
+}
+
+BrowserView::~BrowserView()
+{
+    cancelLoad();
+}
+
+QNetworkReply* BrowserView::startGet(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setTransferTimeout(timeoutMs_);
+    return network_->get(request);
+}
+
+// The older navigation's replies are silenced before they are aborted, so nothing of it can
+// reach the view any more.
+void BrowserView::cancelLoad()
+{
+    if (!load_)
+        return;
+    auto drop = [this](QNetworkReply*& reply) {
+        if (!reply)
+            return;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+        reply = nullptr;
+    };
+    drop(load_->page);
+    for (auto& sub : load_->subresources)
+        drop(sub.reply);
+    load_.reset();
+}
+
+void BrowserView::navigate(const QString& address)
+{
+    cancelLoad();
+    const quint64 serial = ++serial_;
+    requested_ = address;
+    load_ = std::make_unique<Load>();
+
+    QUrl url = urlForAddress(address);
+    if (!isFetchable(url)) {
+        // Reported from the event loop, like every other outcome, so a caller never sees the
+        // signal from inside its own navigate() call.
+        QTimer::singleShot(0, this, [this, serial] {
+            if (serial == serial_)
+                showFailure(Failure::BadAddress, 0, tr("The address is empty or cannot be shown."),
+                            QUrl());
+        });
+        return;
+    }
+    load_->fragment = url.fragment();
+    url.setFragment(QString());
+    QNetworkReply* reply = startGet(url);
+    load_->page = reply;
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, reply, serial] { onPageData(reply, serial); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, serial] { onPageFinished(reply, serial); });
+}
+
+void BrowserView::onPageData(QNetworkReply* reply, quint64 serial)
+{
+    if (serial != serial_ || !load_ || load_->page != reply)
+        return;
+    if (reply->isOpen())
+        load_->body += reply->read(kMaxPageBytes + 1 - load_->body.size());
+    if (load_->body.size() > kMaxPageBytes) {
+        const QUrl url = reply->url();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        cancelLoad();
+        showFailure(Failure::TooLarge, status, tr("The page is too large to be shown."), url);
+    }
+}
+
+void BrowserView::onPageFinished(QNetworkReply* reply, quint64 serial)
+{
+    if (serial != serial_ || !load_ || load_->page != reply)
+        return;
+    onPageData(reply, serial);
+    if (!load_ || load_->page != reply)
+        return; // the size cap ended it
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+    load_->page = nullptr;
+
+    // Local files carry a made-up status; only a server's answer has one.
+    const bool http = reply->url().scheme().startsWith(u"http");
+    const int status =
+        http ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    load_->status = status;
+    load_->finalUrl = reply->url();
+    if (load_->finalUrl.fragment().isEmpty() && !load_->fragment.isEmpty())
+        load_->finalUrl.setFragment(load_->fragment);
+    const QUrl url = load_->finalUrl;
+
+    if (status >= 400) {
+        const QString phrase =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        showFailure(Failure::HttpStatus, status,
+                    tr("The server answered %1 %2.").arg(status).arg(phrase).trimmed(), url);
+        return;
+    }
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::OperationCanceledError: // our own aborts are disconnected first
+    case QNetworkReply::TimeoutError:
+        showFailure(Failure::Timeout, status, tr("The server did not answer in time."), url);
+        return;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        showFailure(Failure::Unreachable, status, tr("The server could not be reached."), url);
+        return;
+    case QNetworkReply::ContentNotFoundError:
+        showFailure(Failure::NotFound, status, tr("The page was not found."), url);
+        return;
+    case QNetworkReply::ProtocolUnknownError:
+        showFailure(Failure::BadAddress, status, tr("The address is empty or cannot be shown."),
+                    url);
+        return;
+    default:
+        showFailure(Failure::Other, status, tr("The page could not be loaded."), url);
+        return;
+    }
+
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    load_->contentType = QString::fromLatin1(contentType).toLower();
+    QByteArray charset = charsetParameter(contentType);
+    const bool plain = load_->contentType.startsWith(u"text/plain");
+    if (charset.isEmpty() && !plain)
+        charset = metaCharset(load_->body);
+    load_->text = decodeText(load_->body, charset);
+    load_->body.clear();
+    if (plain)
+        showPage();
+    else
+        startSubresources();
+}
+
+void BrowserView::startSubresources()
+{
+    const quint64 serial = serial_;
+    const bool localPage = load_->finalUrl.isLocalFile();
+    const Subresources found = scanSubresources(load_->text);
+    QSet<QUrl> seen;
+    auto add = [&](const QString& link, Load::Kind kind) {
+        if (int(load_->subresources.size()) >= kMaxSubresources)
+            return;
+        QUrl url = load_->finalUrl.resolved(QUrl(link, QUrl::TolerantMode));
+        url.setFragment(QString());
+        // A page from a server never reads files of this machine.
+        if (!isFetchable(url) || (url.isLocalFile() && !localPage) || seen.contains(url))
+            return;
+        seen.insert(url);
+        load_->subresources.push_back({url, kind, nullptr, {}, false});
+    };
+    for (const QString& href : found.styleSheets)
+        add(href, Load::Kind::StyleSheet);
+    for (const QString& src : found.images)
+        add(src, Load::Kind::Image);
+
+    for (auto& sub : load_->subresources) {
+        QNetworkReply* reply = startGet(sub.url);
+        sub.reply = reply;
+        ++load_->pending;
+        connect(reply, &QNetworkReply::readyRead, this,
+                [this, reply, serial] { onSubresourceData(reply, serial); });
+        connect(reply, &QNetworkReply::finished, this,
+                [this, reply, serial] { onSubresourceFinished(reply, serial); });
+    }
+    if (load_->pending == 0)
+        showPage();
+}
+
+void BrowserView::onSubresourceData(QNetworkReply* reply, quint64 serial)
+{
+    if (serial != serial_ || !load_)
+        return;
+    for (auto& sub : load_->subresources) {
+        if (sub.reply != reply)
+            continue;
+        const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
+        sub.bytes += chunk;
+        load_->subresourceBytes += chunk.size();
+        if (sub.bytes.size() > kMaxSubresourceBytes ||
+            load_->subresourceBytes > kMaxSubresourceTotal) {
+            // Too big: the page is shown without it.
+            disconnect(reply, nullptr, this, nullptr);
+            reply->abort();
+            reply->deleteLater();
+            sub.reply = nullptr;
+            sub.bytes.clear();
+            if (--load_->pending == 0)
+                showPage();
+        }
+        return;
+    }
+}
+
+void BrowserView::onSubresourceFinished(QNetworkReply* reply, quint64 serial)
+{
+    if (serial != serial_ || !load_)
+        return;
+    onSubresourceData(reply, serial);
+    if (serial != serial_ || !load_)
+        return;
+    for (auto& sub : load_->subresources) {
+        if (sub.reply != reply)
+            continue;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+        sub.reply = nullptr;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        sub.ok = reply->error() == QNetworkReply::NoError && status < 400;
+        if (sub.ok && sub.kind == Load::Kind::StyleSheet) {
+            const QVariant type = reply->header(QNetworkRequest::ContentTypeHeader);
+            sub.bytes = decodeText(sub.bytes, charsetParameter(type.toByteArray())).toUtf8();
+        }
+        if (--load_->pending == 0)
+            showPage();
+        return;
+    }
+}
+
+void BrowserView::showPage()
+{
+    std::unique_ptr<Load> load = std::move(load_);
+    resources_.clear();
+    localPage_ = load->finalUrl.isLocalFile();
+    // The parser applies only links typed exactly "text/css"; pages commonly leave the type out,
+    // so every linked sheet also goes into the default sheet, in document order.
+    QString linkedCss;
+    for (const auto& sub : load->subresources) {
+        if (!sub.ok)
+            continue;
+        if (sub.kind == Load::Kind::StyleSheet) {
+            const QString css = QString::fromUtf8(sub.bytes);
+            resources_.insert(sub.url, css);
+            linkedCss += css + QLatin1Char('\n');
+        } else if (const QVariant image = decodeImage(sub.bytes); image.isValid()) {
+            resources_.insert(sub.url, image);
+        }
+    }
+    QUrl base = load->finalUrl;
+    base.setFragment(QString());
+    document()->setDefaultStyleSheet(linkedCss);
+    document()->setBaseUrl(base);
+    if (load->contentType.startsWith(u"text/plain"))
+        setPlainText(load->text);
+    else
+        setHtml(load->text);
+    document()->setBaseUrl(base);
+
+    status_ = load->status;
+    finalUrl_ = load->finalUrl;
+    documentName_ = documentNameOf(load->finalUrl);
+    complete(load->finalUrl.toString(), load->finalUrl.fragment());
+}
+
+void BrowserView::showFailure(Failure failure, int status, const QString& reason, const QUrl& url)
+{
+    load_.reset();
+    resources_.clear();
+    localPage_ = false;
+    QString stem;
+    switch (failure) {
+    case Failure::HttpStatus:
+        stem = QStringLiteral("nlw_http_") + QString::number(status);
+        break;
+    case Failure::Unreachable:
+        stem = QStringLiteral("nlw_unreachable");
+        break;
+    case Failure::Timeout:
+        stem = QStringLiteral("nlw_timeout");
+        break;
+    case Failure::BadAddress:
+        stem = QStringLiteral("nlw_badaddress");
+        break;
+    case Failure::TooLarge:
+        stem = QStringLiteral("nlw_toolarge");
+        break;
+    case Failure::NotFound:
+        stem = QStringLiteral("nlw_notfound");
+        break;
+    case Failure::Other:
+        stem = QStringLiteral("nlw_failed");
+        break;
+    }
+    document()->setDefaultStyleSheet(QString());
+    document()->setBaseUrl(QUrl());
+    setHtml(failurePage(reason, requested_));
+    status_ = status;
+    finalUrl_ = url;
+    documentName_ = failureName(stem, requested_);
+    complete(requested_, QString());
+}
+
+// Lays the document out completely before anyone hears of it, then scrolls to the anchor.
+void BrowserView::complete(const QString& address, const QString& anchor)
+{
+    document()->documentLayout()->documentSize();
+    if (!anchor.isEmpty())
+        scrollToAnchor(anchor);
+    emit documentComplete(address, documentName_);
+}
+
+QVariant BrowserView::loadResource(int type, const QUrl& name)
+{
+    QUrl key = name;
+    key.setFragment(QString());
+    if (const auto it = resources_.constFind(key); it != resources_.constEnd())
+        return it.value();
+    // Only a local page may read local files, and nothing is fetched from the network here.
+    // An empty answer would make the document read a local file on its own, so a refused
+    // resource gets an empty value of its kind instead.
+    if ((localPage_ && name.isLocalFile()) || name.scheme() == u"data")
+        return QTextBrowser::loadResource(type, name);
+    if (type == QTextDocument::ImageResource)
+        return QByteArray();
+    return QString();
+}
+
+void BrowserView::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
+{
+    Q_UNUSED(type);
+    if (!name.isEmpty())
+        navigate(name.toString());
+}
+
+void BrowserView::onAnchorClicked(const QUrl& link)
+{
+    const QUrl target = finalUrl_.resolved(link);
+    // Only the fragment differs: the same document scrolls, nothing is fetched or reported.
+    if (target.hasFragment() &&
+        target.adjusted(QUrl::RemoveFragment) == finalUrl_.adjusted(QUrl::RemoveFragment)) {
+        scrollToAnchor(target.fragment());
+        return;
+    }
+    navigate(target.toString());
+}
 
 } // namespace nlw::ui

@@ -1,0 +1,200 @@
+#include "AdminServer.h"
+
+#include "HelpFiles.h"
+#include "QueryAnswers.h"
+#include "ServiceQuery.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace nlw::admin {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The start of the request the current server thread is handling, for the log line.
+thread_local Clock::time_point requestStart;
+thread_local bool requestStarted = false;
+
+constexpr const char* XmlType = "text/xml; charset=utf-8";
+constexpr const char* HtmlType = "text/html; charset=utf-8";
+
+ReceivedRequest receivedFrom(const httplib::Request& req, int status)
+{
+    ReceivedRequest r;
+    r.method = req.method;
+    r.path = req.path;
+    for (const auto& [name, value] : req.headers)
+        r.headers.emplace(name, value);
+    r.body = req.body;
+    r.status = status;
+    return r;
+}
+
+// A decoded path may hold line breaks; the log keeps one line per request.
+std::string printable(std::string text)
+{
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            c = '?';
+    }
+    return text;
+}
+
+} // namespace
+
+void AdminServerOptions::defaultLog(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+AdminServer::AdminServer(AdminServerOptions options) : options_(std::move(options)) {}
+
+AdminServer::~AdminServer()
+{
+    stop();
+}
+
+std::string AdminServer::baseUrl() const
+{
+    const std::string host = bind_ == "0.0.0.0" || bind_.empty() ? "127.0.0.1" : bind_;
+    return "http://" + host + ":" + std::to_string(port_);
+}
+
+int AdminServer::start(const fs::path& root, const std::string& bind, int port)
+{
+    if (server_)
+        throw std::runtime_error("admin server: already started");
+    root_ = root;
+    bind_ = bind;
+    auto server = std::make_unique<httplib::Server>();
+    const std::string serviceNs = serviceNamespaceFor(options_.namespaceBase);
+    const fs::path helpRoot = root / "help";
+    const fs::path logicRoot = root / "logic";
+
+    server->set_payload_max_length(16 * 1024 * 1024);
+    server->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        requestStart = Clock::now();
+        requestStarted = true;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    server->Get(R"(/norvo/help/admin/(.*))",
+                [this, helpRoot](const httplib::Request& req, httplib::Response& res) {
+                    const auto file = helpFileFor(helpRoot, req.matches[1].str());
+                    std::ifstream in;
+                    if (file)
+                        in.open(*file, std::ios::binary);
+                    if (!file || !in.is_open()) {
+                        res.status = 404;
+                        res.set_content(notFoundPage(), HtmlType);
+                    } else {
+                        std::ostringstream content;
+                        content << in.rdbuf();
+                        res.status = 200;
+                        res.set_content(content.str(), contentTypeFor(*file).c_str());
+                    }
+                    record(receivedFrom(req, res.status));
+                });
+
+    server->Post(ServicePath, [this, serviceNs, logicRoot](const httplib::Request& req,
+                                                           httplib::Response& res) {
+        auto read = readServiceQuery(req.body, req.get_header_value("SOAPAction"), serviceNs);
+        std::variant<std::vector<std::string>, Fault> answer =
+            std::holds_alternative<Fault>(read)
+                ? std::variant<std::vector<std::string>, Fault>(std::get<Fault>(read))
+                : answerQuery(logicRoot, std::get<ServiceQuery>(read));
+        if (const Fault* fault = std::get_if<Fault>(&answer)) {
+            res.status = 500;
+            res.set_content(faultEnvelope(*fault), XmlType);
+        } else {
+            res.status = 200;
+            res.set_content(resultEnvelope(serviceNs, std::get<std::vector<std::string>>(answer)),
+                            XmlType);
+        }
+        record(receivedFrom(req, res.status));
+    });
+
+    server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.status == 404 && res.body.empty())
+            res.set_content(notFoundPage(), HtmlType);
+    });
+
+    if (options_.log) {
+        auto log = options_.log;
+        server->set_logger([log](const httplib::Request& req, const httplib::Response& res) {
+            double ms = 0;
+            if (requestStarted) {
+                ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
+                requestStarted = false;
+            }
+            char line[96];
+            std::snprintf(line, sizeof line, " %d %.3f ms", res.status, ms);
+            log(printable(req.method) + " " + printable(req.path) + line);
+        });
+    }
+
+    const int bound =
+        port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
+    if (bound <= 0)
+        throw std::runtime_error("admin server: cannot listen on " + bind + ":" +
+                                 std::to_string(port));
+    port_ = bound;
+    httplib::Server* raw = server.get();
+    server_ = std::move(server);
+    thread_ = std::thread([raw] { raw->listen_after_bind(); });
+    // stop() only takes effect once the accept loop runs; wait for it (bounded).
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!raw->is_running() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port_;
+}
+
+void AdminServer::stop()
+{
+    if (server_)
+        server_->stop();
+    if (thread_.joinable())
+        thread_.join();
+    server_.reset();
+}
+
+std::vector<ReceivedRequest> AdminServer::receivedRequests() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+void AdminServer::clearReceivedRequests()
+{
+    std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
+void AdminServer::setRequestObserver(std::function<void(const ReceivedRequest&)> observer)
+{
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void AdminServer::record(ReceivedRequest request)
+{
+    std::function<void(const ReceivedRequest&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        received_.push_back(request);
+        observer = observer_;
+    }
+    if (observer)
+        observer(request);
+}
+
+} // namespace nlw::admin

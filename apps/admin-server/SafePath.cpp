@@ -1,0 +1,53 @@
+#include "SafePath.h"
+
+#include <system_error>
+
+namespace nlw::admin {
+
+namespace fs = std::filesystem;
+
+bool isPlainName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> resolveInside(const fs::path& base, const std::string& relative)
+{
+    std::error_code error;
+    const fs::path root = fs::canonical(base, error);
+    if (error)
+        return std::nullopt;
+    fs::path joined = root;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        const size_t slash = relative.find('/', start);
+        const std::string part =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!isPlainName(part))
+            return std::nullopt;
+        joined /= part;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    const fs::path resolved = fs::canonical(joined, error);
+    if (error)
+        return std::nullopt;
+    // Inside means: the root's components are a prefix of the resolved path's.
+    auto r = root.begin();
+    auto p = resolved.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (p == resolved.end() || *p != *r)
+            return std::nullopt;
+    }
+    return resolved;
+}
+
+} // namespace nlw::admin

@@ -1,0 +1,10 @@
+#pragma once
+// SHA-256 in lower-case hex: the checksum the client's security block carries.
+#include <string>
+
+namespace nlw::admin {
+
+// Of the bytes of text (UTF-8); empty when the digest cannot be computed.
+std::string sha256Hex(const std::string& text);
+
+} // namespace nlw::admin

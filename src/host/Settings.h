@@ -1,0 +1,32 @@
+#pragma once
+// The library's settings file, NorvoLogicFuncWiz.conf beside the library: `Key=Value` lines.
+// A small general reader; each subsystem reads the keys it owns, with its own defaults.
+#include <QString>
+
+#include <map>
+
+namespace nlw {
+
+class Settings {
+public:
+    static constexpr const char* FileName = "NorvoLogicFuncWiz.conf";
+
+    // Reads libraryFolder()/NorvoLogicFuncWiz.conf; a missing or unreadable file gives no keys.
+    static Settings load();
+    // Parses the file's text. Lines are `Key=Value`; blanks around key and value are dropped;
+    // empty lines and lines starting with '#' or ';' are comments; a line without '=' is
+    // ignored; a key given twice keeps its last value. Keys compare exactly.
+    static Settings parse(const QString& text);
+
+    bool contains(const QString& key) const { return values_.count(key) != 0; }
+    // The value, or fallback when the key is absent.
+    QString text(const QString& key, const QString& fallback = QString()) const;
+    // The value as a decimal integer in [minimum, maximum], or fallback when the key is
+    // absent, not a number or out of range.
+    int integer(const QString& key, int fallback, int minimum, int maximum) const;
+
+private:
+    std::map<QString, QString> values_;
+};
+
+} // namespace nlw

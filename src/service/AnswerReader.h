@@ -1,0 +1,19 @@
+#pragma once
+// Reads the admin service's answer body into the answer text (lines separated by CR LF).
+// The answer comes in two layers: the SOAP answer holds, as text, a result document whose
+// first "result" element holds the lines.
+#include <QByteArray>
+#include <QString>
+
+namespace nlw::service {
+
+// "" for an empty or non-XML body; "No messages" for XML without an unprefixed
+// NewQueryMethodResult element (a SOAP Fault included); else the texts of those elements,
+// joined, and if they form an XML document the text of its first "result" element.
+// LF becomes CR LF throughout.
+QString readAnswer(const QByteArray& body);
+
+// Every LF replaced by CR LF.
+QString withCrLf(const QString& text);
+
+} // namespace nlw::service

@@ -1,0 +1,23 @@
+#pragma once
+// The wizard's one network operation: a query to the admin web service, answered as text.
+#include <QString>
+
+namespace nlw::service {
+struct HttpPost;
+}
+
+namespace nlw {
+
+// Sends one NewQueryMethod request (query type "GetAdminLogicInfo") for the connection facts
+// of this thread's wizard state and returns the answer text, lines separated by CR LF; ""
+// when the request could not be made or the answer not read. Blocks until then; never throws
+// and shows nothing.
+QString QueryAdminService(const QString& dataObject, const QString& serviceName,
+                          const QString& queryFragment);
+
+namespace service {
+// The second half of QueryAdminService: sends a built request and reads its answer.
+QString sendServiceRequest(const HttpPost& post);
+} // namespace service
+
+} // namespace nlw

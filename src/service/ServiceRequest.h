@@ -1,0 +1,30 @@
+#pragma once
+// Builds one admin service request from the wizard state's connection facts: the address,
+// the headers in their order and the envelope, with the three blocks from the client
+// components.
+#include "service/Transport.h"
+
+#include <QString>
+#include <optional>
+
+namespace nlw::service {
+
+// ServerUrl and the identity of the caller, as the wizard state holds them.
+struct ConnectionFacts {
+    QString serverUrl;
+    QString userId;
+    QString appSet;
+    QString selectedApp;
+};
+
+// This thread's wizard state's facts.
+ConnectionFacts currentConnectionFacts();
+
+// The request, or nothing when a client component cannot be created or a member call fails.
+// Never throws.
+std::optional<HttpPost> buildServiceRequest(const QString& dataObject, const QString& serviceName,
+                                            const QString& queryFragment,
+                                            const ConnectionFacts& facts,
+                                            const QString& namespaceBase);
+
+} // namespace nlw::service

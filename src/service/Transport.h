@@ -1,0 +1,35 @@
+#pragma once
+// The HTTP POST of one service request: libcurl's synchronous easy interface, HTTP(S) only,
+// TLS certificates verified, connect and total time-outs, a cap on the answer size.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace nlw::service {
+
+struct HttpPost {
+    QString address;
+    // Sent in this order, after the Host header.
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+};
+
+struct TransportLimits {
+    int connectTimeoutSeconds = 10;
+    int totalTimeoutSeconds = 60;
+    std::int64_t answerCapBytes = 64 * 1024 * 1024;
+};
+
+struct HttpAnswer {
+    bool ok = false; // the answer body was read completely
+    long status = 0;
+    QByteArray body;
+};
+
+// Never throws. A connection that fails, a time-out and an answer above the cap give ok false.
+HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits);
+
+} // namespace nlw::service

@@ -1,0 +1,213 @@
+// The resource components that read texts/<locale>.xml: the locale rule, the fallback to
+// English, the shipped English and German texts, and their access keys.
+#include "entry/WizardState.h"
+#include "host/LibraryFolder.h"
+#include "host/components/ResourceComponents.h"
+#include "host/components/ResourceProgIds.h"
+#include "host/components/ResourceTextFile.h"
+#include "text/TextLoading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+using namespace nlw::host;
+
+namespace {
+
+struct LocaleCase {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    QStringList expected;
+};
+
+class LocaleRule : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleRule, PicksTheFirstSetVariableAndFallsBackToEnglish)
+{
+    const LocaleCase& c = GetParam();
+    EXPECT_EQ(localeCandidates(QString::fromUtf8(c.lcAll), QString::fromUtf8(c.lcMessages),
+                               QString::fromUtf8(c.lang)),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocaleRule,
+    ::testing::Values(LocaleCase{"de_DE.UTF-8", "fr_FR", "it_IT", {"de_DE", "de", "en"}},
+                      LocaleCase{"", "fr_CA.UTF-8", "de_DE", {"fr_CA", "fr", "en"}},
+                      LocaleCase{"", "", "de_AT.UTF-8@euro", {"de_AT", "de", "en"}},
+                      LocaleCase{"", "", "de", {"de", "en"}},
+                      LocaleCase{"", "", "en_GB.UTF-8", {"en_GB", "en"}},
+                      LocaleCase{"C", "de_DE", "de_DE", {"en"}},
+                      LocaleCase{"POSIX", "", "", {"en"}},
+                      LocaleCase{"C.UTF-8", "", "", {"en"}},
+                      LocaleCase{"", "", "", {"en"}},
+                      LocaleCase{"../../etc/passwd", "", "", {"en"}},
+                      LocaleCase{"de/../x", "", "", {"en"}}));
+
+// The components of the built installation, with the locale set per case.
+class ShippedTexts : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        nlw::setLibraryFolderOverride(QStringLiteral(NLW_BINARY_DIR "/lib"));
+        qputenv("LC_ALL", GetParam());
+        nlw::wizardState() = nlw::WizardState();
+        nlw::wizardState().versionSuffix = nlw::versionSuffix();
+    }
+    void TearDown() override
+    {
+        qunsetenv("LC_ALL");
+        nlw::setLibraryFolderOverride(QString());
+    }
+};
+
+// Every id the wizard shows, by the forms that show them together.
+const std::vector<int> pickerStatementTab{2000, 2202, 2204, 2203, 2003, 2001, 2005, 2006, 2002};
+const std::vector<int> pickerUdfTab{2202, 2204, 2203, 2010, 2001, 2005, 2006, 2002};
+const std::vector<int> pickerTabs{2501, 2502};
+const std::vector<int> statementPage{2000, 2201, 2203, 2003, 2001, 2005, 2007, 2002, 2008};
+const std::vector<int> functionPage{2000, 2203, 2010, 2001, 2005, 2007, 2002, 2008};
+
+QChar accessKey(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (caption.at(i + 1) != u'&')
+                return caption.at(i + 1).toLower();
+            ++i;
+        }
+    }
+    return QChar();
+}
+
+TEST_P(ShippedTexts, CoverEveryIdTheWizardUses)
+{
+    nlw::loadSharedSettings();
+    ASSERT_TRUE(nlw::loadTextTable(200, 2001));
+    const nlw::TextTable& table = nlw::wizardState().textTable;
+    std::set<int> used;
+    for (const auto* ids : {&pickerStatementTab, &pickerUdfTab, &pickerTabs, &statementPage,
+                            &functionPage})
+        used.insert(ids->begin(), ids->end());
+    used.insert(2401);
+    for (int id : used)
+        EXPECT_FALSE(table.text(id).isEmpty()) << id;
+    EXPECT_EQ(table.text(2201), "=");
+    EXPECT_FALSE(nlw::wizardState().messageTitlePrefix.isEmpty());
+    EXPECT_FALSE(nlw::wizardState().messageTitleText.isEmpty());
+}
+
+TEST_P(ShippedTexts, AccessKeysDoNotClashWithinAForm)
+{
+    ASSERT_TRUE(nlw::loadTextTable(200, 2001));
+    const nlw::TextTable& table = nlw::wizardState().textTable;
+    std::vector<int> picker = pickerStatementTab;
+    picker.insert(picker.end(), pickerUdfTab.begin(), pickerUdfTab.end());
+    picker.insert(picker.end(), pickerTabs.begin(), pickerTabs.end());
+    for (const auto& form : {picker, statementPage, functionPage}) {
+        std::map<QChar, int> owner;
+        for (int id : std::set<int>(form.begin(), form.end())) {
+            const QChar key = accessKey(table.text(id));
+            if (key.isNull())
+                continue;
+            auto [it, fresh] = owner.emplace(key, id);
+            EXPECT_TRUE(fresh) << "ids " << it->second << " and " << id << " share the key "
+                               << QString(key).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ShippedTexts, ::testing::Values("en_US.UTF-8", "de_DE.UTF-8"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 2); });
+
+TEST(ResourceLocale, GermanEnvironmentGivesGermanTexts)
+{
+    nlw::setLibraryFolderOverride(QStringLiteral(NLW_BINARY_DIR "/lib"));
+    qputenv("LC_ALL", "");
+    qputenv("LC_MESSAGES", "de_CH.UTF-8");
+    auto shared = createComponent<clsResource>(resourceProgId(nlw::versionSuffix()));
+    QString text;
+    ASSERT_TRUE(shared->GetText(text, 2));
+    EXPECT_EQ(text, "Anweisungsassistent");
+    qunsetenv("LC_MESSAGES");
+    nlw::setLibraryFolderOverride(QString());
+}
+
+TEST(ResourceLocale, UnknownLanguageFallsBackToEnglish)
+{
+    nlw::setLibraryFolderOverride(QStringLiteral(NLW_BINARY_DIR "/lib"));
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    auto vq = createComponent<clsVqResource>(vqResourceProgId(nlw::versionSuffix()));
+    QString text;
+    std::int16_t id = 2005;
+    ASSERT_TRUE(vq->GetText(text, id));
+    EXPECT_EQ(id, 2005);
+    EXPECT_EQ(text, "&Next");
+    qunsetenv("LC_ALL");
+    nlw::setLibraryFolderOverride(QString());
+}
+
+TEST(ResourceLocale, BrokenLocaleFileFallsBackToEnglish)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("texts")));
+    QFile::copy(QStringLiteral(NLW_BINARY_DIR "/lib/texts/en.xml"),
+                dir.path() + QStringLiteral("/texts/en.xml"));
+    QFile broken(dir.path() + QStringLiteral("/texts/de.xml"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<texts><shared><text id=\"1\">x</text>");
+    broken.close();
+    qputenv("LC_ALL", "de_DE");
+    const ResourceTexts texts = loadResourceTexts(dir.path());
+    EXPECT_TRUE(texts.file.endsWith(QStringLiteral("en.xml")));
+    EXPECT_EQ(texts.shared.value(2), "Statement Wizard");
+    qunsetenv("LC_ALL");
+}
+
+TEST(ResourceLocale, NoTextFileAnswersFalse)
+{
+    QTemporaryDir dir;
+    nlw::setLibraryFolderOverride(dir.path());
+    auto vq = createComponent<clsVqResource>(vqResourceProgId(nlw::versionSuffix()));
+    QString text = QStringLiteral("unchanged");
+    std::int16_t id = 201;
+    EXPECT_FALSE(vq->GetText(text, id));
+    EXPECT_EQ(text, "unchanged");
+    nlw::setLibraryFolderOverride(QString());
+}
+
+TEST(ResourceTextFile, KeepsBlanksAndTheFirstTextOfAnId)
+{
+    QTemporaryDir dir;
+    QFile f(dir.path() + QStringLiteral("/t.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<texts><logic><text id="5">Value : </text><text id="6"> </text>
+               <text id="5">second</text><text id="70000">big</text><text id="x">bad</text>
+               </logic></texts>)");
+    f.close();
+    ResourceTexts texts;
+    ASSERT_TRUE(readResourceTextFile(f.fileName(), &texts));
+    EXPECT_EQ(texts.logic.value(5), "Value : ");
+    EXPECT_EQ(texts.logic.value(6), " ");
+    EXPECT_EQ(texts.logic.size(), 2);
+}
+
+TEST(ResourceProgIds, AreRegisteredUnderTheLibraryVersion)
+{
+    EXPECT_EQ(nlw::versionSuffix(), "50");
+    EXPECT_EQ(fontProgId(nlw::versionSuffix()), "Zu7ResCltShr50.clsFont");
+    EXPECT_EQ(resourceProgId(nlw::versionSuffix()), "Zu7ResCltShr50.clsResource");
+    EXPECT_EQ(vqResourceProgId(nlw::versionSuffix()), "Zu7ResCltLgc50.clsVqResource");
+    for (const QString& id : {fontProgId(QStringLiteral("50")), resourceProgId(QStringLiteral("50")),
+                              vqResourceProgId(QStringLiteral("50"))})
+        EXPECT_TRUE(ComponentRegistry::instance().contains(id)) << id.toStdString();
+}
+
+} // namespace

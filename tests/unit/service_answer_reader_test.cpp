@@ -1,0 +1,145 @@
+// The answer side of the admin service client: every rule of the two-layer reading, as a
+// table of answer bodies and the answer texts they give.
+#include "service/AnswerReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nlw::service::readAnswer;
+
+// A SOAP answer whose NewQueryMethodResult holds the given (already escaped) content.
+std::string soap(const std::string& resultContent)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+           "<NewQueryMethodResponse xmlns=\"urn:svc\"><NewQueryMethodResult>" +
+           resultContent +
+           "</NewQueryMethodResult></NewQueryMethodResponse></soap:Body></soap:Envelope>";
+}
+
+// The ASCII text as UTF-16 little endian with a byte order mark.
+std::string utf16WithBom(const std::string& ascii)
+{
+    std::string out = "\xff\xfe";
+    for (const char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+struct AnswerCase {
+    const char* name;
+    std::string body;
+    const char16_t* expected;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ReadAnswer, GivesTheAnswerText)
+{
+    const auto& c = GetParam();
+    const QByteArray body(c.body.data(), qsizetype(c.body.size()));
+    EXPECT_EQ(readAnswer(body), QString::fromUtf16(c.expected)) << c.name;
+}
+
+const std::string Fault =
+    "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+    "envelope/\"><soap:Body><soap:Fault><faultcode>soap:Client</faultcode><faultstring>bad"
+    "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReadAnswer,
+    ::testing::Values(
+        AnswerCase{"EmptyBody", "", u""},
+        AnswerCase{"NotXml", "Service unavailable", u""},
+        AnswerCase{"HtmlErrorPage", "<html><body><h1>Error<br></body></html>", u""},
+        AnswerCase{"XmlWithoutResultElement", "<a><b>text</b></a>", u"No messages"},
+        AnswerCase{"SoapFault", Fault, u"No messages"},
+        AnswerCase{"PrefixedResultDoesNotMatch",
+                   "<r xmlns:p=\"urn:svc\"><p:NewQueryMethodResult>x</p:NewQueryMethodResult>"
+                   "</r>",
+                   u"No messages"},
+        AnswerCase{"EmptyResultElement", soap(""), u""},
+        AnswerCase{"TwoLinesBecomeCrLf",
+                   soap("&lt;DMResult&gt;&lt;result&gt;Rates.lgc\nTotals.lgc&lt;/result&gt;"
+                        "&lt;/DMResult&gt;"),
+                   u"Rates.lgc\r\nTotals.lgc"},
+        AnswerCase{"FirstOfTwoResultElements",
+                   soap("&lt;d&gt;&lt;result&gt;one&lt;/result&gt;&lt;result&gt;two"
+                        "&lt;/result&gt;&lt;/d&gt;"),
+                   u"one"},
+        AnswerCase{"ResultAtAnyDepth",
+                   soap("&lt;d&gt;&lt;x&gt;&lt;result&gt;deep&lt;/result&gt;&lt;/x&gt;"
+                        "&lt;/d&gt;"),
+                   u"deep"},
+        AnswerCase{"ResultIsTheRoot", soap("&lt;result&gt;root&lt;/result&gt;"), u"root"},
+        AnswerCase{"ResultTextContentOfDescendants",
+                   soap("&lt;result&gt;a&lt;b&gt;x&lt;/b&gt;c&lt;/result&gt;"), u"axc"},
+        AnswerCase{"ResultTextThatIsNotXml", soap("line one\nline two"),
+                   u"line one\r\nline two"},
+        AnswerCase{"ResultDocumentWithoutResultElement",
+                   soap("&lt;d&gt;\n&lt;other&gt;x&lt;/other&gt;&lt;/d&gt;"),
+                   u"<d>\r\n<other>x</other></d>"},
+        AnswerCase{"EscapedMarkupInsideResult",
+                   soap("&lt;d&gt;&lt;result&gt;a &amp;amp; b &amp;lt;c&amp;gt;&lt;/result&gt;"
+                        "&lt;/d&gt;"),
+                   u"a & b <c>"},
+        AnswerCase{"CharacterReferences",
+                   soap("&#60;d&#62;&#x3C;result&#x3E;a&#10;b&#60;/result&#62;&#60;/d&#62;"),
+                   u"a\r\nb"},
+        AnswerCase{"CdataSection",
+                   soap("<![CDATA[<d><result>a\nb</result></d>]]>"), u"a\r\nb"},
+        AnswerCase{"AdjacentCdataSections",
+                   soap("<![CDATA[<d><res]]><![CDATA[ult>x]]]]><![CDATA[>y</result></d>]]>"),
+                   u"x]]>y"},
+        AnswerCase{"ResultInAnyNamespace",
+                   "<Envelope xmlns=\"urn:other\"><NewQueryMethodResult>&lt;result&gt;z"
+                   "&lt;/result&gt;</NewQueryMethodResult></Envelope>",
+                   u"z"},
+        AnswerCase{"WhiteSpaceIsContent", soap("&lt;result&gt; &lt;/result&gt;"), u" "},
+        AnswerCase{"EmptyLinesKept",
+                   soap("&lt;result&gt;a\n\nb\n&lt;/result&gt;"), u"a\r\n\r\nb\r\n"},
+        AnswerCase{"NonAsciiUtf8", soap("&lt;result&gt;Zins für 2024&lt;/result&gt;"),
+                   u"Zins f\u00fcr 2024"},
+        AnswerCase{"Latin1Body",
+                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><NewQueryMethodResult>"
+                   "Gr\xfc\xdf" "e</NewQueryMethodResult>",
+                   u"Gr\u00fc\u00dfe"},
+        AnswerCase{"Utf16BodyWithByteOrderMark",
+                   utf16WithBom("<r><NewQueryMethodResult>ok</NewQueryMethodResult></r>"),
+                   u"ok"}));
+
+// Each element's text turned LF into CR LF once; the earlier texts were converted again and
+// came out with CR CR LF when the whole answer was converted after every element.
+TEST(ReadAnswer, TwoResultElementsDoNotDoubleCarriageReturns)
+{
+    const QByteArray body = "<r><NewQueryMethodResult>a\nb</NewQueryMethodResult>"
+                            "<NewQueryMethodResult>c\nd</NewQueryMethodResult></r>";
+    EXPECT_EQ(readAnswer(body), QStringLiteral("a\r\nbc\r\nd"));
+}
+
+TEST(ReadAnswer, TwoResultElementsFormingOneDocumentAreReadAsIt)
+{
+    const QByteArray body = "<r><NewQueryMethodResult>&lt;result&gt;a\n</NewQueryMethodResult>"
+                            "<NewQueryMethodResult>b&lt;/result&gt;</NewQueryMethodResult></r>";
+    EXPECT_EQ(readAnswer(body), QStringLiteral("a\r\nb"));
+}
+
+// A hostile server cannot exhaust the stack with deeply nested elements.
+TEST(ReadAnswer, DeeplyNestedAnswerIsReadWithoutRecursion)
+{
+    QByteArray body = "<NewQueryMethodResult>";
+    for (int i = 0; i < 200000; ++i)
+        body += "<a>";
+    body += "x";
+    for (int i = 0; i < 200000; ++i)
+        body += "</a>";
+    body += "</NewQueryMethodResult>";
+    EXPECT_EQ(readAnswer(body), QStringLiteral("x"));
+}
+
+} // namespace
