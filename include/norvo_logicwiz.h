@@ -22,16 +22,12 @@ typedef enum nlw_status {
     NLW_E_MEMBER_NOT_FOUND = 4, /* no member with that dispatch id, or not invocable that way */
     NLW_E_BAD_PARAM_COUNT = 5,
     NLW_E_TYPE_MISMATCH = 6,
-    NLW_E_EXCEPTION = 7,        /* the member failed: protected sheet, row beyond the limit, ... */
-    NLW_E_INTERNAL = 8          /* anything else (out of memory) */
+    NLW_E_EXCEPTION = 7, /* the member failed: protected sheet, row beyond the limit, ... */
+    NLW_E_INTERNAL = 8   /* anything else (out of memory) */
 } nlw_status;
 
 /* How a member is invoked (as IDispatch::Invoke's flags). */
-enum {
-    NLW_INVOKE_METHOD = 1,
-    NLW_INVOKE_PROPERTYGET = 2,
-    NLW_INVOKE_PROPERTYPUT = 4
-};
+enum { NLW_INVOKE_METHOD = 1, NLW_INVOKE_PROPERTYGET = 2, NLW_INVOKE_PROPERTYPUT = 4 };
 
 /* An object: the automation class, a workbook or a worksheet. Release every object you get. */
 typedef struct nlw_object nlw_object;
@@ -95,8 +91,7 @@ nlw_status nlw_worksheet_select(nlw_object* worksheet, int32_t row, int32_t colu
 nlw_status nlw_worksheet_active_cell(nlw_object* worksheet, int32_t* row, int32_t* column);
 nlw_status nlw_worksheet_set_protected(nlw_object* worksheet, int on);
 /* The cell's shown text, to be freed with nlw_string_free. */
-nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row, int32_t column,
-                                   char** text);
+nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row, int32_t column, char** text);
 void nlw_string_free(char* text);
 
 #ifdef __cplusplus

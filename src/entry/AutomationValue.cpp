@@ -19,36 +19,57 @@ Variant Variant::stringRef(QString* target)
 VarType Variant::type() const
 {
     switch (value_.index()) {
-    case 1: return VarType::Boolean;
-    case 2: return VarType::Int16;
-    case 3: return VarType::Int32;
-    case 4: return VarType::Double;
+    case 1:
+        return VarType::Boolean;
+    case 2:
+        return VarType::Int16;
+    case 3:
+        return VarType::Int32;
+    case 4:
+        return VarType::Double;
     case 5:
-    case 6: return VarType::String;
-    case 7: return VarType::Workbook;
-    case 8: return VarType::Worksheet;
-    case 9: return VarType::Object;
-    default: return VarType::Empty;
+    case 6:
+        return VarType::String;
+    case 7:
+        return VarType::Workbook;
+    case 8:
+        return VarType::Worksheet;
+    case 9:
+        return VarType::Object;
+    default:
+        return VarType::Empty;
     }
 }
 
 QString Variant::typeName() const
 {
     switch (type()) {
-    case VarType::Empty: return QStringLiteral("empty");
-    case VarType::Boolean: return QStringLiteral("Boolean");
-    case VarType::Int16: return QStringLiteral("16-bit integer");
-    case VarType::Int32: return QStringLiteral("32-bit integer");
-    case VarType::Double: return QStringLiteral("double");
-    case VarType::String: return QStringLiteral("string");
-    case VarType::Workbook: return QStringLiteral("workbook object");
-    case VarType::Worksheet: return QStringLiteral("worksheet object");
-    case VarType::Object: return QStringLiteral("object");
+    case VarType::Empty:
+        return QStringLiteral("empty");
+    case VarType::Boolean:
+        return QStringLiteral("Boolean");
+    case VarType::Int16:
+        return QStringLiteral("16-bit integer");
+    case VarType::Int32:
+        return QStringLiteral("32-bit integer");
+    case VarType::Double:
+        return QStringLiteral("double");
+    case VarType::String:
+        return QStringLiteral("string");
+    case VarType::Workbook:
+        return QStringLiteral("workbook object");
+    case VarType::Worksheet:
+        return QStringLiteral("worksheet object");
+    case VarType::Object:
+        return QStringLiteral("object");
     }
     return QString();
 }
 
-std::int16_t Variant::booleanValue() const { return std::get<BooleanValue>(value_).raw; }
+std::int16_t Variant::booleanValue() const
+{
+    return std::get<BooleanValue>(value_).raw;
+}
 
 QString Variant::string() const
 {

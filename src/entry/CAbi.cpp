@@ -35,17 +35,21 @@ nlw_status fail(nlw_status status, const QString& message)
 nlw_status statusOf(DispatchErrorCode code)
 {
     switch (code) {
-    case DispatchErrorCode::UnknownClass: return NLW_E_UNKNOWN_CLASS;
-    case DispatchErrorCode::UnknownName: return NLW_E_UNKNOWN_NAME;
-    case DispatchErrorCode::MemberNotFound: return NLW_E_MEMBER_NOT_FOUND;
-    case DispatchErrorCode::BadParamCount: return NLW_E_BAD_PARAM_COUNT;
-    case DispatchErrorCode::TypeMismatch: return NLW_E_TYPE_MISMATCH;
+    case DispatchErrorCode::UnknownClass:
+        return NLW_E_UNKNOWN_CLASS;
+    case DispatchErrorCode::UnknownName:
+        return NLW_E_UNKNOWN_NAME;
+    case DispatchErrorCode::MemberNotFound:
+        return NLW_E_MEMBER_NOT_FOUND;
+    case DispatchErrorCode::BadParamCount:
+        return NLW_E_BAD_PARAM_COUNT;
+    case DispatchErrorCode::TypeMismatch:
+        return NLW_E_TYPE_MISMATCH;
     }
     return NLW_E_INTERNAL;
 }
 
-template <class F>
-nlw_status guarded(F&& body)
+template <class F> nlw_status guarded(F&& body)
 {
     try {
         return body();
@@ -79,9 +83,9 @@ nlw_status invalid(const char* what)
 
 std::shared_ptr<nlw::host::MemoryWorkbook> memoryWorkbook(nlw_object* object)
 {
-    auto book = object ? std::dynamic_pointer_cast<nlw::host::MemoryWorkbook>(
-                             object->value.workbook())
-                       : nullptr;
+    auto book = object
+                    ? std::dynamic_pointer_cast<nlw::host::MemoryWorkbook>(object->value.workbook())
+                    : nullptr;
     if (!book)
         throw DispatchError(DispatchErrorCode::TypeMismatch,
                             QStringLiteral("the object is not an in-memory workbook"));
@@ -90,9 +94,9 @@ std::shared_ptr<nlw::host::MemoryWorkbook> memoryWorkbook(nlw_object* object)
 
 std::shared_ptr<nlw::host::MemoryWorksheet> memoryWorksheet(nlw_object* object)
 {
-    auto sheet = object ? std::dynamic_pointer_cast<nlw::host::MemoryWorksheet>(
-                              object->value.worksheet())
-                        : nullptr;
+    auto sheet =
+        object ? std::dynamic_pointer_cast<nlw::host::MemoryWorksheet>(object->value.worksheet())
+               : nullptr;
     if (!sheet)
         throw DispatchError(DispatchErrorCode::TypeMismatch,
                             QStringLiteral("the object is not an in-memory worksheet"));
@@ -102,11 +106,16 @@ std::shared_ptr<nlw::host::MemoryWorksheet> memoryWorksheet(nlw_object* object)
 Variant toVariant(const nlw_value& v, QString* refTarget)
 {
     switch (v.type) {
-    case NLW_TYPE_EMPTY: return Variant();
-    case NLW_TYPE_BOOL: return Variant::booleanRaw(v.boolean);
-    case NLW_TYPE_I2: return Variant(v.i2);
-    case NLW_TYPE_I4: return Variant(v.i4);
-    case NLW_TYPE_R8: return Variant(v.r8);
+    case NLW_TYPE_EMPTY:
+        return Variant();
+    case NLW_TYPE_BOOL:
+        return Variant::booleanRaw(v.boolean);
+    case NLW_TYPE_I2:
+        return Variant(v.i2);
+    case NLW_TYPE_I4:
+        return Variant(v.i4);
+    case NLW_TYPE_R8:
+        return Variant(v.r8);
     case NLW_TYPE_STRING: {
         const QString text = QString::fromUtf8(v.string ? v.string : "");
         if (v.by_ref) {
@@ -129,10 +138,17 @@ void fromVariant(const Variant& v, nlw_value* out)
 {
     *out = nlw_value{};
     switch (v.type()) {
-    case VarType::Empty: break;
-    case VarType::Boolean: nlw_value_set_bool(out, v.booleanValue() != 0); break;
-    case VarType::Int16: nlw_value_set_i2(out, v.int16Value()); break;
-    case VarType::Int32: nlw_value_set_i4(out, v.int32Value()); break;
+    case VarType::Empty:
+        break;
+    case VarType::Boolean:
+        nlw_value_set_bool(out, v.booleanValue() != 0);
+        break;
+    case VarType::Int16:
+        nlw_value_set_i2(out, v.int16Value());
+        break;
+    case VarType::Int32:
+        nlw_value_set_i4(out, v.int32Value());
+        break;
     case VarType::Double:
         out->type = NLW_TYPE_R8;
         out->r8 = v.doubleValue();
@@ -223,7 +239,10 @@ void nlw_value_set_i4(nlw_value* value, int32_t v)
     value->i4 = v;
 }
 
-const char* nlw_last_error(void) { return lastError.c_str(); }
+const char* nlw_last_error(void)
+{
+    return lastError.c_str();
+}
 
 nlw_status nlw_create_object(const char* prog_id_or_class_id, nlw_object** out)
 {
@@ -237,7 +256,10 @@ nlw_status nlw_create_object(const char* prog_id_or_class_id, nlw_object** out)
     });
 }
 
-void nlw_release(nlw_object* object) { delete object; }
+void nlw_release(nlw_object* object)
+{
+    delete object;
+}
 
 nlw_status nlw_get_id_of_name(nlw_object* object, const char* name, int32_t* dispatch_id)
 {
@@ -385,8 +407,7 @@ nlw_status nlw_worksheet_set_protected(nlw_object* worksheet, int on)
     });
 }
 
-nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row, int32_t column,
-                                   char** text)
+nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row, int32_t column, char** text)
 {
     if (!text)
         return invalid("nlw_worksheet_cell_text: no result pointer");
@@ -399,6 +420,9 @@ nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row, int32_t c
     });
 }
 
-void nlw_string_free(char* text) { std::free(text); }
+void nlw_string_free(char* text)
+{
+    std::free(text);
+}
 
 } // extern "C"

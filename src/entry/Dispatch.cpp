@@ -26,14 +26,20 @@ DispatchError mismatch(const MemberInfo& member, size_t index, const QString& ex
 QString asString(const MemberInfo& member, size_t index, const Variant& v)
 {
     switch (v.type()) {
-    case VarType::String: return v.string();
-    case VarType::Empty: return QString();
-    case VarType::Int16: return QString::number(v.int16Value());
-    case VarType::Int32: return QString::number(v.int32Value());
-    case VarType::Double: return QString::number(v.doubleValue(), 'g', 15);
+    case VarType::String:
+        return v.string();
+    case VarType::Empty:
+        return QString();
+    case VarType::Int16:
+        return QString::number(v.int16Value());
+    case VarType::Int32:
+        return QString::number(v.int32Value());
+    case VarType::Double:
+        return QString::number(v.doubleValue(), 'g', 15);
     case VarType::Boolean:
         return v.booleanValue() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    default: throw mismatch(member, index, QStringLiteral("a string"), v);
+    default:
+        throw mismatch(member, index, QStringLiteral("a string"), v);
     }
 }
 
@@ -41,20 +47,23 @@ QString asString(const MemberInfo& member, size_t index, const Variant& v)
 AutomationBool asBoolean(const MemberInfo& member, size_t index, const Variant& v)
 {
     switch (v.type()) {
-    case VarType::Boolean: return v.booleanValue();
-    case VarType::Int16: return v.int16Value();
-    case VarType::Empty: return AutomationFalse;
+    case VarType::Boolean:
+        return v.booleanValue();
+    case VarType::Int16:
+        return v.int16Value();
+    case VarType::Empty:
+        return AutomationFalse;
     case VarType::Int32:
         if (v.int32Value() >= INT16_MIN && v.int32Value() <= INT16_MAX)
             return static_cast<AutomationBool>(v.int32Value());
         break;
-    default: break;
+    default:
+        break;
     }
     throw mismatch(member, index, QStringLiteral("a Boolean"), v);
 }
 
-std::shared_ptr<host::Workbook> asWorkbook(const MemberInfo& member, size_t index,
-                                           const Variant& v)
+std::shared_ptr<host::Workbook> asWorkbook(const MemberInfo& member, size_t index, const Variant& v)
 {
     if (v.type() == VarType::Empty)
         return nullptr;
@@ -76,9 +85,11 @@ std::shared_ptr<host::Worksheet> asWorksheet(const MemberInfo& member, size_t in
 bool invocableAs(const MemberInfo& member, unsigned flags)
 {
     switch (member.kind) {
-    case MemberKind::PropertyPut: return (flags & InvokePropertyPut) != 0;
+    case MemberKind::PropertyPut:
+        return (flags & InvokePropertyPut) != 0;
     case MemberKind::PropertyGet:
-    case MemberKind::Method: return (flags & (InvokeMethod | InvokePropertyGet)) != 0;
+    case MemberKind::Method:
+        return (flags & (InvokeMethod | InvokePropertyGet)) != 0;
     }
     return false;
 }
@@ -122,15 +133,27 @@ private:
     Variant call(const MemberInfo& m, std::vector<Variant>& a)
     {
         switch (m.dispId) {
-        case 0x68030005: return Variant(object_.strReturn());
-        case 0x68030004: object_.bOtherModule(asBoolean(m, 0, a[0])); return Variant();
-        case 0x68030003: object_.SetWebServer(asString(m, 0, a[0])); return Variant();
-        case 0x68030002: object_.strUserid(asString(m, 0, a[0])); return Variant();
-        case 0x68030001: object_.strAppset(asString(m, 0, a[0])); return Variant();
-        case 0x68030000: object_.strSelectApp(asString(m, 0, a[0])); return Variant();
+        case 0x68030005:
+            return Variant(object_.strReturn());
+        case 0x68030004:
+            object_.bOtherModule(asBoolean(m, 0, a[0]));
+            return Variant();
+        case 0x68030003:
+            object_.SetWebServer(asString(m, 0, a[0]));
+            return Variant();
+        case 0x68030002:
+            object_.strUserid(asString(m, 0, a[0]));
+            return Variant();
+        case 0x68030001:
+            object_.strAppset(asString(m, 0, a[0]));
+            return Variant();
+        case 0x68030000:
+            object_.strSelectApp(asString(m, 0, a[0]));
+            return Variant();
         case 0x60030006:
             return Variant(object_.EditFuncWiz(asWorkbook(m, 0, a[0]), asString(m, 1, a[1])));
-        case 0x60030007: return Variant(object_.EditFuncforModule());
+        case 0x60030007:
+            return Variant(object_.EditFuncforModule());
         case 0x60030008: {
             // Check every argument before the call, so a mismatch writes nothing.
             QString text = asString(m, 0, a[0]);
@@ -148,7 +171,8 @@ private:
             } writeBack{a[0], text};
             return Variant(object_.SaveFuncWiz(text, mode, wb, ws));
         }
-        default: break;
+        default:
+            break;
         }
         throw DispatchError(DispatchErrorCode::MemberNotFound,
                             QStringLiteral("%1 is not callable.").arg(m.name));

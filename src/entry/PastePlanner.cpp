@@ -130,16 +130,20 @@ QStringList slashPieces(const QString& text)
 host::PastePlan planPaste(const QString& text, const QString& mode, int row, int column)
 {
     const PasteLayout layout = layoutForMode(mode);
-    const bool nothing = layout == PasteLayout::InsertedRows ? insertedRowsText(text).isEmpty()
-                                                             : text.isEmpty();
+    const bool nothing =
+        layout == PasteLayout::InsertedRows ? insertedRowsText(text).isEmpty() : text.isEmpty();
     if (layout != PasteLayout::OneCell && nothing)
         return host::PastePlan();
     checkActiveCell(row, column);
     switch (layout) {
-    case PasteLayout::SpacedBlock: return planSpacedBlock(text, row, column);
-    case PasteLayout::InsertedRows: return planInsertedRows(text, row, column);
-    case PasteLayout::LinesDown: return planLinesDown(text, row, column);
-    case PasteLayout::OneCell: break;
+    case PasteLayout::SpacedBlock:
+        return planSpacedBlock(text, row, column);
+    case PasteLayout::InsertedRows:
+        return planInsertedRows(text, row, column);
+    case PasteLayout::LinesDown:
+        return planLinesDown(text, row, column);
+    case PasteLayout::OneCell:
+        break;
     }
     host::PastePlan plan;
     const int selectRow = computedRow(row, 1);

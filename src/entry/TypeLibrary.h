@@ -29,17 +29,17 @@ struct MemberInfo {
 };
 
 struct TypeLibraryInfo {
-    QString name;           // "Zu7LogicFuncWiz50"
-    int majorVersion;       // 1
-    int minorVersion;       // 0
-    int lcid;               // 1033
-    QString libraryId;      // type library GUID
-    QString className;      // "clsZuLogicFuncWiz"
+    QString name;      // "Zu7LogicFuncWiz50"
+    int majorVersion;  // 1
+    int minorVersion;  // 0
+    int lcid;          // 1033
+    QString libraryId; // type library GUID
+    QString className; // "clsZuLogicFuncWiz"
     QString classId;
-    QString interfaceName;  // "_clsZuLogicFuncWiz"
+    QString interfaceName; // "_clsZuLogicFuncWiz"
     QString interfaceId;
-    QString interfaceFlags; // "dual, hidden, nonextensible, oleautomation"
-    QString progId;         // type library name, a point and the class name
+    QString interfaceFlags;    // "dual, hidden, nonextensible, oleautomation"
+    QString progId;            // type library name, a point and the class name
     QString referencedLibrary; // the spreadsheet object library the parameters' types come from
     std::vector<MemberInfo> members; // in virtual table order
 };

@@ -18,17 +18,35 @@ const PickerPresenter& requirePicker(const char* member)
 
 } // namespace
 
-QString clsZuLogicFuncWiz::strReturn() { return wizardState().returnText; }
+QString clsZuLogicFuncWiz::strReturn()
+{
+    return wizardState().returnText;
+}
 
-void clsZuLogicFuncWiz::bOtherModule(AutomationBool value) { wizardState().otherModule = value; }
+void clsZuLogicFuncWiz::bOtherModule(AutomationBool value)
+{
+    wizardState().otherModule = value;
+}
 
-void clsZuLogicFuncWiz::SetWebServer(const QString& value) { wizardState().serverUrl = value; }
+void clsZuLogicFuncWiz::SetWebServer(const QString& value)
+{
+    wizardState().serverUrl = value;
+}
 
-void clsZuLogicFuncWiz::strUserid(const QString& value) { wizardState().userId = value; }
+void clsZuLogicFuncWiz::strUserid(const QString& value)
+{
+    wizardState().userId = value;
+}
 
-void clsZuLogicFuncWiz::strAppset(const QString& value) { wizardState().appSet = value; }
+void clsZuLogicFuncWiz::strAppset(const QString& value)
+{
+    wizardState().appSet = value;
+}
 
-void clsZuLogicFuncWiz::strSelectApp(const QString& value) { wizardState().selectedApp = value; }
+void clsZuLogicFuncWiz::strSelectApp(const QString& value)
+{
+    wizardState().selectedApp = value;
+}
 
 QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& PassedActiveWorkBook,
                                        const QString& /*ExlYn*/)

@@ -23,8 +23,9 @@ TEST(EntryTypeLibrary, IdentityAndMemberOrder)
     EXPECT_EQ(t.interfaceName, "_clsZuLogicFuncWiz");
     EXPECT_EQ(t.lcid, 1033);
     const std::vector<std::pair<QString, DispId>> expected = {
-        {"strReturn", 0x68030005},    {"bOtherModule", 0x68030004}, {"SetWebServer", 0x68030003},
-        {"strUserid", 0x68030002},    {"strAppset", 0x68030001},    {"strSelectApp", 0x68030000},
+        {"strReturn", 0x68030005},    {"bOtherModule", 0x68030004},
+        {"SetWebServer", 0x68030003}, {"strUserid", 0x68030002},
+        {"strAppset", 0x68030001},    {"strSelectApp", 0x68030000},
         {"EditFuncWiz", 0x60030006},  {"EditFuncforModule", 0x60030007},
         {"SaveFuncWiz", 0x60030008}};
     ASSERT_EQ(t.members.size(), expected.size());
@@ -38,12 +39,12 @@ TEST(EntryTypeLibrary, IdentityAndMemberOrder)
 
 TEST(EntryDispatch, CreatedByProgIdOrClassIdAndUnknownIsAClearError)
 {
-    for (const char* name : {"Zu7LogicFuncWiz50.clsZuLogicFuncWiz",
-                             "zu7logicfuncwiz50.CLSZULOGICFUNCWIZ",
-                             "{CBA9F006-489A-4B1B-883B-8DF5F680E472}",
-                             "cba9f006-489a-4b1b-883b-8df5f680e472"})
+    for (const char* name :
+         {"Zu7LogicFuncWiz50.clsZuLogicFuncWiz", "zu7logicfuncwiz50.CLSZULOGICFUNCWIZ",
+          "{CBA9F006-489A-4B1B-883B-8DF5F680E472}", "cba9f006-489a-4b1b-883b-8df5f680e472"})
         EXPECT_NE(createObject(name), nullptr) << name;
-    for (const char* name : {"Zu7LogicFuncWiz50.clsOther", "", "{DE7B57EE-7FB2-44F1-AA06-F16414C06D59}"}) {
+    for (const char* name :
+         {"Zu7LogicFuncWiz50.clsOther", "", "{DE7B57EE-7FB2-44F1-AA06-F16414C06D59}"}) {
         try {
             createObject(name);
             FAIL() << name;
@@ -115,9 +116,10 @@ TEST_F(EntryDispatchCalls, PropertiesByNameAndByDispatchId)
 TEST_F(EntryDispatchCalls, SaveFuncWizChangesAByReferenceTextOnly)
 {
     QString text = "X\nY\tZ";
-    Variant result = call("SaveFuncWiz", InvokeMethod,
-                          {Variant::stringRef(&text), Variant("2"), Variant(std::shared_ptr<Workbook>(book)),
-                           Variant(std::shared_ptr<Worksheet>(sheet))});
+    Variant result =
+        call("SaveFuncWiz", InvokeMethod,
+             {Variant::stringRef(&text), Variant("2"), Variant(std::shared_ptr<Workbook>(book)),
+              Variant(std::shared_ptr<Worksheet>(sheet))});
     EXPECT_EQ(result.string(), QString());
     EXPECT_EQ(text, "X/YZ");
     EXPECT_EQ(sheet->cellText(1, 1), "X");

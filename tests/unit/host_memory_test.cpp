@@ -1,7 +1,7 @@
 // The in-memory host: sparse rows, row insertion at any sheet size, protection and limits, the
 // active cell per sheet, workbooks opening and closing with WorkbookBeforeClose.
-#include "host/memory/MemoryApplication.h"
 #include "host/memory/CellReference.h"
+#include "host/memory/MemoryApplication.h"
 #include "host/memory/RowStore.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,7 @@ TEST(HostMemoryRowStore, InsertAndRemoveMatchAPlainVectorOfRows)
         } else {
             store.remove(at, count);
             if (at < size)
-                model.erase(model.begin() + at,
-                            model.begin() + std::min(size, at + count));
+                model.erase(model.begin() + at, model.begin() + std::min(size, at + count));
         }
         while (!model.empty() && model.back() == 0)
             model.pop_back();
@@ -162,14 +161,14 @@ TEST_F(HostMemory, ClosingRaisesBeforeCloseToEverySubscriberFirst)
     auto other = app->newWorkbook();
     std::vector<QString> seen;
     bool openDuringHandler = false;
-    auto first = app->workbookEvents().subscribeBeforeClose(
-        [&](const std::shared_ptr<Workbook>& wb, bool&) {
+    auto first =
+        app->workbookEvents().subscribeBeforeClose([&](const std::shared_ptr<Workbook>& wb, bool&) {
             seen.push_back("first:" + wb->name());
             openDuringHandler = book->isOpen();
         });
     Subscription second;
-    second = app->workbookEvents().subscribeBeforeClose(
-        [&](const std::shared_ptr<Workbook>& wb, bool&) {
+    second =
+        app->workbookEvents().subscribeBeforeClose([&](const std::shared_ptr<Workbook>& wb, bool&) {
             seen.push_back("second:" + wb->name());
             second.reset(); // a form unloading itself in its handler
         });
@@ -207,6 +206,24 @@ TEST_F(HostMemory, ApplyPasteChecksEverythingBeforeTheFirstChange)
     EXPECT_EQ(sheet->cellText(2, 1), "b");
     EXPECT_EQ(sheet->cellText(3, 1), "old");
     EXPECT_EQ(app->activeRow(), 3);
+}
+
+TEST_F(HostMemory, ChangesThroughTheApplicationAreAnnounced)
+{
+    int changes = 0;
+    app->setChangeListener([&] { ++changes; });
+    app->setCellText(1, 1, "a");
+    app->insertRowAtActiveCell();
+    app->selectCell(2, 2);
+    PastePlan plan;
+    plan.writes = {{1, 1, "b"}};
+    app->applyPaste(plan);
+    EXPECT_EQ(changes, 4);
+    sheet->setProtected(true);
+    EXPECT_THROW(app->applyPaste(plan), AutomationError);
+    EXPECT_EQ(changes, 4); // nothing changed, nothing announced
+    app->closeWorkbook(book);
+    EXPECT_EQ(changes, 5);
 }
 
 TEST_F(HostMemory, ScreenUpdatingCaptionAndMainWindow)

@@ -23,7 +23,10 @@ struct LimitCase {
     bool fails;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WriterRowLimit : public ::testing::TestWithParam<LimitCase> {};
 

@@ -49,6 +49,9 @@ QString columnName(int column)
     return name;
 }
 
-QString cellRefName(int row, int column) { return columnName(column) + QString::number(row); }
+QString cellRefName(int row, int column)
+{
+    return columnName(column) + QString::number(row);
+}
 
 } // namespace nlw::host

@@ -35,9 +35,12 @@ struct CellValue {
     QString display() const
     {
         switch (kind) {
-        case Kind::Text: return text;
-        case Kind::Number: return QString::number(number, 'g', 15);
-        case Kind::Empty: break;
+        case Kind::Text:
+            return text;
+        case Kind::Number:
+            return QString::number(number, 'g', 15);
+        case Kind::Empty:
+            break;
         }
         return QString();
     }

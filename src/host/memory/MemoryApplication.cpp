@@ -21,6 +21,7 @@ std::shared_ptr<MemoryWorkbook> MemoryApplication::newWorkbook(const QStringList
         book->addWorksheet(sheet);
     books_.push_back(book);
     active_ = book;
+    notify();
     return book;
 }
 
@@ -30,6 +31,7 @@ std::shared_ptr<MemoryWorkbook> MemoryApplication::openWorkbook(const QString& p
     loadXlsx(*book, path);
     books_.push_back(book);
     active_ = book;
+    notify();
     return book;
 }
 
@@ -38,6 +40,7 @@ void MemoryApplication::activateWorkbook(const std::shared_ptr<MemoryWorkbook>& 
     if (std::find(books_.begin(), books_.end(), book) == books_.end())
         throw AutomationError(QStringLiteral("The workbook is not open in this application."));
     active_ = book;
+    notify();
 }
 
 bool MemoryApplication::closeWorkbook(const std::shared_ptr<MemoryWorkbook>& book)
@@ -55,6 +58,7 @@ bool MemoryApplication::closeWorkbook(const std::shared_ptr<MemoryWorkbook>& boo
     book->markClosed();
     if (active_.lock() == book || active_.expired())
         active_ = books_.empty() ? std::weak_ptr<MemoryWorkbook>() : books_.back();
+    notify();
     return true;
 }
 
@@ -63,8 +67,8 @@ std::shared_ptr<MemoryWorkbook> MemoryApplication::activeMemoryWorkbook() const
     return active_.lock();
 }
 
-std::shared_ptr<MemoryWorksheet> MemoryApplication::requireActiveWorksheet(
-    const char* operation) const
+std::shared_ptr<MemoryWorksheet>
+MemoryApplication::requireActiveWorksheet(const char* operation) const
 {
     auto book = active_.lock();
     if (!book)
@@ -81,7 +85,10 @@ std::shared_ptr<MemoryWorksheet> MemoryApplication::requireActiveWorksheet(
     return worksheet;
 }
 
-int MemoryApplication::activeRow() const { return requireActiveWorksheet("ActiveCell")->activeRow(); }
+int MemoryApplication::activeRow() const
+{
+    return requireActiveWorksheet("ActiveCell")->activeRow();
+}
 
 int MemoryApplication::activeColumn() const
 {
@@ -92,16 +99,19 @@ void MemoryApplication::insertRowAtActiveCell()
 {
     auto sheet = requireActiveWorksheet("Insert");
     sheet->insertRows(sheet->activeRow(), 1);
+    notify();
 }
 
 void MemoryApplication::setCellText(int row, int column, const QString& text)
 {
     requireActiveWorksheet("Cells")->setCellText(row, column, text);
+    notify();
 }
 
 void MemoryApplication::selectCell(int row, int column)
 {
     requireActiveWorksheet("Select")->select(row, column);
+    notify();
 }
 
 void MemoryApplication::applyPaste(const PastePlan& plan)
@@ -123,6 +133,7 @@ void MemoryApplication::applyPaste(const PastePlan& plan)
         sheet->setCellText(write.row, write.column, write.text);
     if (plan.select)
         sheet->select(plan.select->first, plan.select->second);
+    notify();
 }
 
 } // namespace nlw::host

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // worksheet.
     std::shared_ptr<MemoryWorksheet> requireActiveWorksheet(const char* operation) const;
 
+    // Called after every change made through the application (pastes, cell writes, inserted
+    // rows, selection, workbooks opened, activated or closed), so a view can repaint.
+    void setChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
+
     void setCaption(const QString& caption) { caption_ = caption; }
     void setMainWindow(QWindow* window) { mainWindow_ = window; }
 
@@ -55,6 +60,11 @@ public:
 
 private:
     MemoryApplication() = default;
+    void notify() const
+    {
+        if (changed_)
+            changed_();
+    }
 
     std::vector<std::shared_ptr<MemoryWorkbook>> books_;
     std::weak_ptr<MemoryWorkbook> active_;
@@ -62,6 +72,7 @@ private:
     bool screenUpdating_ = true;
     QString caption_ = QStringLiteral("Workbooks");
     QPointer<QWindow> mainWindow_;
+    std::function<void()> changed_;
 };
 
 } // namespace nlw::host

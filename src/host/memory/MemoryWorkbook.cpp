@@ -10,7 +10,10 @@ MemoryWorkbook::MemoryWorkbook(std::weak_ptr<MemoryApplication> application, QSt
 {
 }
 
-std::shared_ptr<Application> MemoryWorkbook::parent() const { return application_.lock(); }
+std::shared_ptr<Application> MemoryWorkbook::parent() const
+{
+    return application_.lock();
+}
 
 std::shared_ptr<Sheet> MemoryWorkbook::activeSheet() const
 {
@@ -30,7 +33,8 @@ void MemoryWorkbook::checkNewName(const QString& name) const
         throw AutomationError(QStringLiteral("A sheet needs a name."));
     if (sheet(name))
         throw AutomationError(
-            QStringLiteral("The workbook \"%1\" already has a sheet named \"%2\".").arg(name_, name));
+            QStringLiteral("The workbook \"%1\" already has a sheet named \"%2\".")
+                .arg(name_, name));
 }
 
 std::shared_ptr<MemoryWorksheet> MemoryWorkbook::addWorksheet(const QString& name)

@@ -12,7 +12,10 @@ MemoryWorksheet::MemoryWorksheet(std::weak_ptr<MemoryWorkbook> workbook, QString
 {
 }
 
-std::shared_ptr<Workbook> MemoryWorksheet::workbook() const { return workbook_.lock(); }
+std::shared_ptr<Workbook> MemoryWorksheet::workbook() const
+{
+    return workbook_.lock();
+}
 
 std::shared_ptr<Application> MemoryWorksheet::application() const
 {
@@ -129,6 +132,9 @@ MemoryChartSheet::MemoryChartSheet(std::weak_ptr<MemoryWorkbook> workbook, QStri
 {
 }
 
-std::shared_ptr<Workbook> MemoryChartSheet::workbook() const { return workbook_.lock(); }
+std::shared_ptr<Workbook> MemoryChartSheet::workbook() const
+{
+    return workbook_.lock();
+}
 
 } // namespace nlw::host

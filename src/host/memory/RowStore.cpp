@@ -152,8 +152,7 @@ void RowStore::insertEmpty(int index, int count)
         std::move(rows.begin(), rows.begin() + static_cast<long>(offset),
                   std::back_inserter(merged));
         merged.resize(merged.size() + static_cast<size_t>(count));
-        std::move(rows.begin() + static_cast<long>(offset), rows.end(),
-                  std::back_inserter(merged));
+        std::move(rows.begin() + static_cast<long>(offset), rows.end(), std::back_inserter(merged));
         rechunk(block, block, std::move(merged));
     }
     size_ += count;
@@ -187,7 +186,10 @@ void RowStore::remove(int index, int count)
     trimTrailing();
 }
 
-int RowStore::lastUsed() const { return size_ - 1; }
+int RowStore::lastUsed() const
+{
+    return size_ - 1;
+}
 
 void RowStore::forEach(const std::function<void(int, const Row&)>& fn) const
 {

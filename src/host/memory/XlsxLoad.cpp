@@ -1,18 +1,19 @@
-// Reading .xlsx: the zip through QuaZip, the parts through pugixml. Reads what other
+// Reading .xlsx: the zip through minizip (the one libxlsxwriter writes with; see
+// src/CMakeLists.txt for why not QuaZip), the parts through pugixml. Reads what other
 // spreadsheets write: shared and inline strings, numbers, cached formula results, cells with or
 // without references, relative and absolute part names.
 #include "host/memory/CellReference.h"
 #include "host/memory/MemoryWorkbook.h"
 #include "host/memory/XlsxFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <cstring>
 
+#include <minizip/unzip.h>
 #include <pugixml.hpp>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace nlw::host {
 
@@ -28,25 +29,48 @@ AutomationError loadError(const QString& path, const QString& why)
 
 class Package {
 public:
-    explicit Package(const QString& path) : path_(path), zip_(path)
+    explicit Package(const QString& path)
+        : path_(path), zip_(unzOpen64(QFile::encodeName(path).constData()))
     {
-        if (!zip_.open(QuaZip::mdUnzip))
+        if (!zip_)
             throw loadError(path, QStringLiteral("it is not an .xlsx (zip) file"));
     }
+    ~Package() { unzClose(zip_); }
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
 
-    bool has(const QString& part) { return zip_.setCurrentFile(part); }
+    // Part names compare case-insensitively, as in any package.
+    bool has(const QString& part)
+    {
+        return unzLocateFile(zip_, part.toUtf8().constData(), 2) == UNZ_OK;
+    }
 
     QByteArray read(const QString& part)
     {
-        if (!zip_.setCurrentFile(part))
+        if (!has(part))
             throw loadError(path_, QStringLiteral("the part %1 is missing").arg(part));
-        QuaZipFile file(&zip_);
-        if (!file.open(QIODevice::ReadOnly))
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(zip_) != UNZ_OK)
             throw loadError(path_, QStringLiteral("the part %1 cannot be read").arg(part));
-        if (file.usize() > MaxPartSize)
+        if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartSize)) {
+            unzCloseCurrentFile(zip_);
             throw loadError(path_, QStringLiteral("the part %1 is too large").arg(part));
-        QByteArray data = file.readAll();
-        if (file.getZipError() != UNZ_OK || data.size() > MaxPartSize)
+        }
+        QByteArray data;
+        data.reserve(static_cast<qsizetype>(info.uncompressed_size));
+        char buffer[65536];
+        int n = 0;
+        // The size in the directory is not trusted: reading stops at the cap whatever it says.
+        while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
+            if (data.size() + n > MaxPartSize) {
+                unzCloseCurrentFile(zip_);
+                throw loadError(path_, QStringLiteral("the part %1 is too large").arg(part));
+            }
+            data.append(buffer, n);
+        }
+        const int closed = unzCloseCurrentFile(zip_);
+        if (n < 0 || closed != UNZ_OK)
             throw loadError(path_, QStringLiteral("the part %1 is damaged").arg(part));
         return data;
     }
@@ -64,10 +88,13 @@ public:
 
 private:
     QString path_;
-    QuaZip zip_;
+    unzFile zip_;
 };
 
-QString utf8(const char* s) { return QString::fromUtf8(s); }
+QString utf8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 // Element and attribute names without their namespace prefix.
 const char* localName(const char* name)
@@ -147,7 +174,7 @@ QString richText(const pugi::xml_node& item)
 QString resolve(const QString& baseFolder, const QString& target)
 {
     QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                          : baseFolder + QLatin1Char('/') + target;
+                                                         : baseFolder + QLatin1Char('/') + target;
     QStringList parts;
     for (const QString& p : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (p == QLatin1String(".."))
@@ -256,8 +283,8 @@ void readWorksheet(Package& package, const QString& path, const QString& part,
                 ++column;
             }
             if (cellRow < 1 || cellRow > MaxSheetRows || column < 1 || column > MaxSheetColumns)
-                throw loadError(path, QStringLiteral("a cell in %1 lies outside the sheet")
-                                          .arg(part));
+                throw loadError(path,
+                                QStringLiteral("a cell in %1 lies outside the sheet").arg(part));
             const QString type = utf8(attribute(c, "t").value());
             const auto v = child(c, "v");
             const QString raw = textOf(v);
@@ -277,9 +304,9 @@ void readWorksheet(Package& package, const QString& path, const QString& part,
                 value = CellValue::fromText(unescapeXString(raw));
             } else if (type == QLatin1String("b")) {
                 if (v)
-                    value = CellValue::fromText(raw == QLatin1String("1")
-                                                    ? QStringLiteral("TRUE")
-                                                    : QStringLiteral("FALSE"));
+                    value =
+                        CellValue::fromText(raw == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                                      : QStringLiteral("FALSE"));
             } else if (v) {
                 bool ok = false;
                 const double number = raw.toDouble(&ok);
@@ -343,9 +370,8 @@ void loadXlsx(MemoryWorkbook& book, const QString& path)
         throw loadError(path, QStringLiteral("the workbook has no sheets"));
     const int activeTab =
         attribute(child(child(workbook, "bookViews"), "workbookView"), "activeTab").as_int(0);
-    book.activateSheet(activeTab >= 0 && activeTab < static_cast<int>(book.sheets().size())
-                           ? activeTab
-                           : 0);
+    book.activateSheet(
+        activeTab >= 0 && activeTab < static_cast<int>(book.sheets().size()) ? activeTab : 0);
 }
 
 } // namespace nlw::host

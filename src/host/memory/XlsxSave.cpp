@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -24,6 +25,18 @@ QString quotedSheetName(const QString& name)
     QString escaped = name;
     escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// Text that looks like the file format's own escape ("_x0041_") must survive a round trip:
+// its underscore is written escaped, as "_x005F_".
+QString escapeXString(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString out = text;
+    out.replace(escapeLike, QStringLiteral("_x005F_"));
+    return out;
 }
 
 void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active,
@@ -46,7 +59,7 @@ void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active
         if (value.kind == CellValue::Kind::Number) {
             e = worksheet_write_number(ws, r, c, value.number, nullptr);
         } else {
-            const QByteArray text = value.text.toUtf8();
+            const QByteArray text = escapeXString(value.text).toUtf8();
             e = worksheet_write_string(ws, r, c, text.constData(), nullptr);
         }
         if (e != LXW_NO_ERROR) {
@@ -55,9 +68,9 @@ void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active
         }
     });
     if (failure != LXW_NO_ERROR)
-        throw saveError(path, QStringLiteral("sheet \"%1\", %2: %3")
-                                  .arg(sheet.name(), failedCell,
-                                       QString::fromUtf8(lxw_strerror(failure))));
+        throw saveError(
+            path, QStringLiteral("sheet \"%1\", %2: %3")
+                      .arg(sheet.name(), failedCell, QString::fromUtf8(lxw_strerror(failure))));
     const auto r = static_cast<lxw_row_t>(sheet.activeRow() - 1);
     const auto c = static_cast<lxw_col_t>(sheet.activeColumn() - 1);
     worksheet_set_selection(ws, r, c, r, c);
@@ -67,8 +80,8 @@ void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active
         worksheet_activate(ws);
 }
 
-void writeChartSheet(lxw_workbook* out, const Sheet& sheet, bool active,
-                     const QString& dataSheet, const QString& path)
+void writeChartSheet(lxw_workbook* out, const Sheet& sheet, bool active, const QString& dataSheet,
+                     const QString& path)
 {
     const QByteArray name = sheet.name().toUtf8();
     lxw_chartsheet* cs = workbook_add_chartsheet(out, name.constData());
@@ -78,9 +91,8 @@ void writeChartSheet(lxw_workbook* out, const Sheet& sheet, bool active,
                                   .arg(sheet.name()));
     // A chart sheet must show a chart, and a chart needs a series: point it at one cell.
     lxw_chart* chart = workbook_add_chart(out, LXW_CHART_COLUMN);
-    const QByteArray range = (QLatin1Char('=') + quotedSheetName(dataSheet) +
-                              QStringLiteral("!$A$1:$A$1"))
-                                 .toUtf8();
+    const QByteArray range =
+        (QLatin1Char('=') + quotedSheetName(dataSheet) + QStringLiteral("!$A$1:$A$1")).toUtf8();
     chart_add_series(chart, nullptr, range.constData());
     chartsheet_set_chart(cs, chart);
     if (active)

@@ -1,0 +1,269 @@
+// .xlsx files of the in-memory host: our own round trip, files written by libxlsxwriter, a file
+// saved by another spreadsheet, and a hand-made minimal file in the style other writers use.
+#include "host/memory/MemoryApplication.h"
+#include "writer_steps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <xlsxwriter.h>
+
+using namespace nlw;
+using namespace nlw::host;
+
+namespace {
+
+class HostMemoryXlsx : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+    std::shared_ptr<MemoryApplication> app = MemoryApplication::create();
+};
+
+TEST_F(HostMemoryXlsx, RoundTripKeepsValuesSheetsProtectionAndActiveCells)
+{
+    auto book = app->newWorkbook({"Data"});
+    auto data = book->worksheet("Data");
+    const QStringList texts = {"=SUM(A1:A3)", "  spaced  ",    "line\nbreak",
+                               "cr\rhere",    "tab\there",     "Grüße € \U0001F600",
+                               "12",          "_x0041_x0042_", "a<b>&\"'"};
+    for (int i = 0; i < texts.size(); ++i)
+        data->setCellText(i + 1, 1, texts[i]);
+    data->setCellNumber(1, 3, 1.5);
+    data->setCellNumber(2, 3, -2e10);
+    data->setCellNumber(3, 3, 0);
+    data->setCellText(40000, 200, "far");
+    data->select(7, 3);
+    book->addChartSheet("Chart1");
+    auto second = book->addWorksheet("Second");
+    second->setCellText(2, 2, "on two");
+    second->setProtected(true);
+    second->select(2, 2);
+    book->activateSheet("Second");
+    book->saveAs(path("round.xlsx"));
+
+    auto loaded = MemoryApplication::create()->openWorkbook(path("round.xlsx"));
+    ASSERT_EQ(loaded->sheets().size(), 3u);
+    EXPECT_EQ(loaded->sheets()[1]->kind(), SheetKind::Chart);
+    EXPECT_EQ(loaded->activeSheet()->name(), "Second");
+    auto data2 = loaded->worksheet("Data");
+    ASSERT_NE(data2, nullptr);
+    EXPECT_EQ(writersteps::snapshot(*data2), writersteps::snapshot(*data));
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(data2->cell(i + 1, 1).kind, CellValue::Kind::Text) << i;
+    EXPECT_EQ(data2->cell(2, 3).kind, CellValue::Kind::Number);
+    EXPECT_EQ(data2->cell(2, 3).number, -2e10);
+    EXPECT_FALSE(data2->isProtected());
+    auto second2 = loaded->worksheet("Second");
+    EXPECT_EQ(writersteps::snapshot(*second2), writersteps::snapshot(*second));
+    EXPECT_TRUE(second2->isProtected());
+    EXPECT_EQ(loaded->name(), "round.xlsx");
+}
+
+TEST_F(HostMemoryXlsx, FailedSaveLeavesTheOldFileAlone)
+{
+    auto book = app->newWorkbook({"Fine"});
+    book->saveAs(path("keep.xlsx"));
+    const QByteArray before = [&] {
+        QFile f(path("keep.xlsx"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    book->addWorksheet("bad[name]");
+    EXPECT_THROW(book->saveAs(path("keep.xlsx")), AutomationError);
+    QFile f(path("keep.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.xlsx"});
+}
+
+TEST_F(HostMemoryXlsx, OpensWhatLibxlsxwriterWritesDirectly)
+{
+    const QByteArray file = QFile::encodeName(path("lxw.xlsx"));
+    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_worksheet* first = workbook_add_worksheet(wb, "First");
+    lxw_worksheet* second = workbook_add_worksheet(wb, "Second");
+    worksheet_write_string(first, 0, 0, "text", nullptr);
+    worksheet_write_number(first, 0, 1, 42.25, nullptr);
+    worksheet_write_formula_num(first, 1, 0, "=B1*2", nullptr, 84.5);
+    worksheet_write_boolean(first, 1, 1, 1, nullptr);
+    worksheet_write_blank(first, 2, 0, workbook_add_format(wb));
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_rich_string_tuple part1 = {nullptr, const_cast<char*>("rich ")};
+    lxw_rich_string_tuple part2 = {bold, const_cast<char*>("text")};
+    lxw_rich_string_tuple* parts[] = {&part1, &part2, nullptr};
+    worksheet_write_rich_string(first, 2, 1, parts, nullptr);
+    worksheet_write_string(second, 3, 2, "=not a formula", nullptr);
+    worksheet_set_selection(second, 3, 2, 3, 2);
+    worksheet_activate(second);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    auto book = app->openWorkbook(path("lxw.xlsx"));
+    auto a = book->worksheet("First");
+    EXPECT_EQ(a->cellText(1, 1), "text");
+    EXPECT_EQ(a->cell(1, 2), CellValue::fromNumber(42.25));
+    EXPECT_EQ(a->cell(2, 1), CellValue::fromNumber(84.5)); // a formula's cached result
+    EXPECT_EQ(a->cellText(2, 2), "TRUE");
+    EXPECT_TRUE(a->cell(3, 1).isEmpty());
+    EXPECT_EQ(a->cellText(3, 2), "rich text");
+    EXPECT_EQ(book->activeSheet()->name(), "Second");
+    auto b = book->worksheet("Second");
+    EXPECT_EQ(b->cellText(4, 3), "=not a formula");
+    EXPECT_EQ(b->activeRow(), 4);
+    EXPECT_EQ(b->activeColumn(), 3);
+}
+
+TEST_F(HostMemoryXlsx, OpensAFileSavedByAnotherSpreadsheet)
+{
+    auto book = app->openWorkbook(NLW_SOURCE_DIR "/tests/unit/host_memory_files/calc_saved.xlsx");
+    auto data = book->worksheet("Data");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(writersteps::snapshot(*data), (QStringList{"A1=Name", "B1=123.5", "A2==not a formula",
+                                                         "B2=247", "A3=Grüße €", "B3=xy", "@A1"}));
+    EXPECT_EQ(data->cell(2, 2).kind, CellValue::Kind::Number);
+    EXPECT_EQ(book->worksheet("Notes")->cellText(1, 1), "two");
+}
+
+void addPart(zipFile zip, const char* name, const QByteArray& content)
+{
+    ASSERT_EQ(zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, content.constData(), static_cast<unsigned>(content.size())),
+              ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+}
+
+// The parts another writer might produce: prefixed elements, an absolute part name, shared
+// strings with runs and phonetic text, inline strings, cells and rows without references.
+void writeHandMadeXlsx(const QString& path, const QByteArray& sheet1)
+{
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    addPart(
+        zip, "[Content_Types].xml",
+        R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
+<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
+<Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
+<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>
+</Types>)");
+    addPart(
+        zip, "_rels/.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)");
+    addPart(
+        zip, "xl/workbook.xml",
+        R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<x:bookViews><x:workbookView activeTab="1"/></x:bookViews>
+<x:sheets><x:sheet name="Front" sheetId="1" r:id="rId1"/><x:sheet name="Back" sheetId="2" r:id="rId2"/></x:sheets>
+</x:workbook>)");
+    addPart(
+        zip, "xl/_rels/workbook.xml.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+</Relationships>)");
+    addPart(
+        zip, "xl/sharedStrings.xml",
+        R"(<?xml version="1.0"?><x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
+<x:si><x:t>plain</x:t></x:si>
+<x:si><x:r><x:rPr><x:b/></x:rPr><x:t xml:space="preserve">bold </x:t></x:r><x:r><x:t>part</x:t></x:r><x:rPh sb="0" eb="1"><x:t>PHONETIC</x:t></x:rPh></x:si>
+<x:si><x:t xml:space="preserve">  </x:t></x:si>
+<x:si><x:t>one_x000D__x000A_two</x:t></x:si>
+</x:sst>)");
+    addPart(zip, "xl/worksheets/sheet1.xml", sheet1);
+    addPart(
+        zip, "xl/worksheets/sheet2.xml",
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<x:sheetViews><x:sheetView tabSelected="1"><x:pane xSplit="1" activePane="topRight"/><x:selection pane="topLeft" activeCell="A1"/><x:selection pane="topRight" activeCell="C3"/></x:sheetView></x:sheetViews>
+<x:sheetData><x:row r="2"><x:c r="B2" t="inlineStr"><x:is><x:t>inline</x:t></x:is></x:c></x:row></x:sheetData>
+<x:sheetProtection sheet="1"/>
+</x:worksheet>)");
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+TEST_F(HostMemoryXlsx, OpensAHandMadeMinimalFileWithSharedStrings)
+{
+    writeHandMadeXlsx(
+        path("hand.xlsx"),
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<x:sheetData>
+<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c t="s"><x:v>1</x:v></x:c><x:c><x:v>7</x:v></x:c></x:row>
+<x:row><x:c r="B2" t="s"><x:v>2</x:v></x:c><x:c r="D2" t="s"><x:v>3</x:v></x:c><x:c r="E2" t="e"><x:v>#N/A</x:v></x:c></x:row>
+<x:row r="5"><x:c r="A5" t="b"><x:v>0</x:v></x:c><x:c r="B5"/><x:c r="C5" t="str"><x:f>A1</x:f><x:v>=A1</x:v></x:c></x:row>
+</x:sheetData></x:worksheet>)");
+    auto book = app->openWorkbook(path("hand.xlsx"));
+    EXPECT_EQ(book->activeSheet()->name(), "Back");
+    auto front = book->worksheet("Front");
+    EXPECT_EQ(writersteps::snapshot(*front),
+              (QStringList{"A1=plain", "B1=bold part", "C1=7", "B2=  ", "D2=one\\r\\ntwo",
+                           "E2=#N/A", "A5=FALSE", "C5==A1", "@A1"}));
+    auto back = book->worksheet("Back");
+    EXPECT_EQ(back->cellText(2, 2), "inline");
+    EXPECT_EQ(back->activeRow(), 3);
+    EXPECT_EQ(back->activeColumn(), 3);
+    EXPECT_TRUE(back->isProtected());
+    EXPECT_FALSE(front->isProtected());
+}
+
+TEST_F(HostMemoryXlsx, DamagedFilesAreClearErrors)
+{
+    QFile junk(path("junk.xlsx"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a zip at all");
+    junk.close();
+    writeHandMadeXlsx(
+        path("badindex.xlsx"),
+        R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData><row r="1"><c r="A1" t="s"><v>99</v></c></row></sheetData></worksheet>)");
+    writeHandMadeXlsx(path("badxml.xlsx"), "<worksheet><sheetData>");
+    const std::vector<std::pair<QString, QString>> cases = {
+        {path("missing.xlsx"), "no such file"},
+        {path("junk.xlsx"), "not an .xlsx"},
+        {path("badindex.xlsx"), "missing shared string"},
+        {path("badxml.xlsx"), "not well-formed"}};
+    for (const auto& [file, why] : cases) {
+        try {
+            app->openWorkbook(file);
+            ADD_FAILURE() << file.toStdString();
+        } catch (const AutomationError& e) {
+            EXPECT_TRUE(e.message().contains(why)) << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(app->workbooks().empty());
+}
+
+// Another spreadsheet, where one is installed, reads what we save.
+TEST_F(HostMemoryXlsx, AnotherSpreadsheetOpensWhatWeSave)
+{
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty())
+        GTEST_SKIP() << "no other spreadsheet installed";
+    auto book = app->newWorkbook({"Data"});
+    auto sheet = book->activeWorksheet();
+    sheet->setCellText(1, 1, "=1+1");
+    sheet->setCellNumber(1, 2, 2.5);
+    sheet->setCellText(3, 1, "Grüße");
+    book->saveAs(path("ours.xlsx"));
+    QProcess convert;
+    convert.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+                           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
+                           dir.path(), path("ours.xlsx")});
+    ASSERT_TRUE(convert.waitForFinished(110000));
+    QFile csv(path("ours.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()), "=1+1,2.5\n,\nGrüße,\n");
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// `logicwiz write` end to end: the built tool, real .xlsx files in and out, its output line and
+// its exit status for good calls, bad arguments and automation errors.
+#include "host/memory/MemoryApplication.h"
+#include "writer_steps.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace nlw::host;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun logicwiz(const QStringList& args)
+{
+    QProcess process;
+    // Qt warns on stderr without a runtime folder; give it one so stderr holds only the tool's.
+    static QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("XDG_RUNTIME_DIR"))
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), QStringList{"write"} + args);
+    ToolRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class WriterCommand : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    std::shared_ptr<MemoryWorkbook> open(const char* name)
+    {
+        return MemoryApplication::create()->openWorkbook(path(name));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(WriterCommand, NewBookModeTwoPrintsTheChangedTextAndSavesTheSheet)
+{
+    const ToolRun run =
+        logicwiz({"--mode", "2", "--text", "X\\nY\\tZ", "--cell", "B5", "--out", path("out.xlsx")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "X/YZ\n");
+    auto book = open("out.xlsx");
+    ASSERT_EQ(book->sheets().size(), 1u);
+    EXPECT_EQ(book->activeSheet()->name(), "Sheet1");
+    EXPECT_EQ(nlw::writersteps::snapshot(*book->activeWorksheet()),
+              (QStringList{"B5=X", "B6=YZ", "@B5"}));
+}
+
+TEST_F(WriterCommand, ExistingBookOtherSheetAndEscapes)
+{
+    auto app = MemoryApplication::create();
+    auto input = app->newWorkbook({"One", "Two"});
+    input->worksheet("Two")->setCellText(3, 3, "old");
+    input->worksheet("One")->setCellText(1, 1, "stays");
+    input->saveAs(path("in.xlsx"));
+
+    ToolRun run = logicwiz({"--mode", "1", "--text", "A/B", "--cell", "c3", "--sheet", "Two",
+                            "--in", path("in.xlsx"), "--out", path("out.xlsx")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "A/B\n");
+    auto book = open("out.xlsx");
+    EXPECT_EQ(book->activeSheet()->name(), "Two");
+    EXPECT_EQ(nlw::writersteps::snapshot(*book->worksheet("Two")),
+              (QStringList{"C4=A", "C10=B", "C11=old", "@C11"}));
+    EXPECT_EQ(book->worksheet("One")->cellText(1, 1), "stays");
+
+    run = logicwiz(
+        {"--mode", "0", "--text", "a\\\\b\\rc\\n=1", "--cell", "A1", "--out", path("esc.xlsx")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "a\\\\b\\rc\\n=1\n");
+    EXPECT_EQ(open("esc.xlsx")->activeWorksheet()->cellText(1, 1), "a\\b\rc\n=1");
+    EXPECT_EQ(open("esc.xlsx")->activeWorksheet()->activeRow(), 2);
+}
+
+TEST_F(WriterCommand, BadArgumentsExitOneWithUsage)
+{
+    const std::vector<QStringList> cases = {
+        {"--mode", "0", "--text", "A", "--cell", "B5"},
+        {"--mode", "0", "--text", "A\\q", "--cell", "B5", "--out", path("o.xlsx")},
+        {"--mode", "0", "--text", "A\\", "--cell", "B5", "--out", path("o.xlsx")},
+        {"--mode", "0", "--text", "A", "--cell", "5B", "--out", path("o.xlsx")},
+        {"--mode", "0", "--text", "A", "--cell", "XFE1", "--out", path("o.xlsx")},
+        {"--mode", "0", "--text", "A", "--cell", "B5", "--out", path("o.xlsx"), "--colour"},
+        {"--mode", "0", "--text", "A", "--cell", "B5", "--out"},
+    };
+    for (const auto& args : cases) {
+        const ToolRun run = logicwiz(args);
+        EXPECT_EQ(run.status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("usage: logicwiz write")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("o.xlsx")));
+}
+
+TEST_F(WriterCommand, AutomationErrorsExitTwoWithOneLineAndNoFile)
+{
+    auto app = MemoryApplication::create();
+    auto input = app->newWorkbook({"Locked"});
+    input->activeWorksheet()->setProtected(true);
+    input->addChartSheet("Chart");
+    input->saveAs(path("locked.xlsx"));
+
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"--in", path("locked.xlsx")}, "protected"},
+        {{"--in", path("locked.xlsx"), "--sheet", "Chart"}, "not a worksheet"},
+        {{"--sheet", "Nope"}, "no sheet named"},
+        {{"--in", path("missing.xlsx")}, "no such file"},
+    };
+    for (const auto& [extra, why] : cases) {
+        const ToolRun run = logicwiz(
+            QStringList{"--mode", "0", "--text", "A", "--cell", "B5", "--out", path("o.xlsx")} +
+            extra);
+        EXPECT_EQ(run.status, 2) << why.toStdString();
+        EXPECT_TRUE(run.err.contains(why)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const ToolRun limit =
+        logicwiz({"--mode", "0", "--text", "A", "--cell", "A32767", "--out", path("o.xlsx")});
+    EXPECT_EQ(limit.status, 2);
+    EXPECT_TRUE(limit.err.contains("32767")) << limit.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("o.xlsx")));
+}
+
+} // namespace
