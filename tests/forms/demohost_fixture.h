@@ -10,11 +10,16 @@
 #include <QMessageBox>
 #include <QApplication>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -73,6 +78,68 @@ inline std::shared_ptr<bool> closeMessageBox(const QString& name, QString* text 
         }
         QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
     });
+}
+
+// Acts on a chain of modal windows in order: each step waits until the active modal widget
+// has the step's objectName, then acts on it (inside its modal loop). When time runs out it
+// closes the modal windows, so that a broken chain fails instead of hanging.
+class ModalSteps : public QObject {
+public:
+    using Action = std::function<void(QWidget*)>;
+    explicit ModalSteps(int timeoutMs = 20000) : timeoutMs_(timeoutMs)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        elapsed_.start();
+        timer_.start();
+    }
+    ModalSteps& when(const QString& name, Action action)
+    {
+        steps_.push_back({name, std::move(action)});
+        return *this;
+    }
+    bool finished() const { return steps_.empty(); }
+    bool timedOut() const { return timedOut_; }
+
+private:
+    void poll()
+    {
+        if (steps_.empty())
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (elapsed_.elapsed() > timeoutMs_) {
+            timedOut_ = true;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else if (modal)
+                modal->close();
+            return;
+        }
+        if (!modal || modal->objectName() != steps_.front().name || !modal->isVisible())
+            return;
+        Action action = std::move(steps_.front().action);
+        steps_.pop_front();
+        action(modal);
+    }
+    struct Step {
+        QString name;
+        Action action;
+    };
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QElapsedTimer elapsed_;
+    int timeoutMs_;
+    bool timedOut_ = false;
+};
+
+// The visible top-level window named name, or nullptr.
+inline QWidget* visibleWindow(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == name)
+            return w;
+    }
+    return nullptr;
 }
 
 class DemoHostTest : public ::testing::Test {

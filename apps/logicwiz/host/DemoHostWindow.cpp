@@ -33,7 +33,7 @@ namespace logicwiz::host {
 
 namespace {
 
-constexpr int PollMilliseconds = 100;
+constexpr int PollMilliseconds = 250;
 constexpr int StatusMilliseconds = 6000;
 
 quint64 contentRevision(const nlw::host::MemoryWorkbook& book)
@@ -84,6 +84,12 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
     winId();
     app_->setMainWindow(windowHandle());
 
+    // Changes made through the application (the wizard's pastes) are shown as soon as control
+    // is back in the event loop; the timer catches the rest (cells set on a sheet directly).
+    soon_.setSingleShot(true);
+    soon_.setInterval(0);
+    connect(&soon_, &QTimer::timeout, this, &DemoHostWindow::syncFromApplication);
+    app_->setChangeListener([this] { soon_.start(); });
     poll_.setInterval(PollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, &DemoHostWindow::syncFromApplication);
     poll_.start();
@@ -93,6 +99,8 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
 DemoHostWindow::~DemoHostWindow()
 {
     poll_.stop();
+    // The wizard's state may keep the application alive after this window.
+    app_->setChangeListener({});
     app_->setMainWindow(nullptr);
 }
 

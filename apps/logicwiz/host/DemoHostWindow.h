@@ -60,7 +60,7 @@ public:
     void editSettings();
 
     // Brings the grid, the sheet tabs and the active cell up to date with the application;
-    // runs on a short timer as well, since the wizard writes while the host waits.
+    // runs after every change the application announces, and on a short timer.
     void syncFromApplication();
 
     QTableView* grid() const { return grid_; }
@@ -113,6 +113,7 @@ private:
     QAction* moduleAction_ = nullptr;
     QAction* writeAction_ = nullptr;
     QTimer poll_;
+    QTimer soon_;
     bool syncing_ = false;
     bool closing_ = false;
 };
