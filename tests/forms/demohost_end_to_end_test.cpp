@@ -238,7 +238,7 @@ TEST_F(DemoHostEndToEnd, AUdfCallFromTheBuiltInServerLandsInTheSavedWorkbook)
     auto* functions = child<QListWidget>(p, "funcSubCategoryLgl");
     ASSERT_NE(files, nullptr);
     ASSERT_NE(functions, nullptr);
-    if (!QTest::qWaitFor([files] { return files->count() > 0; }, 10000))
+    if (!QTest::qWaitFor([files] { return files->count() > 0; }, 5000))
         GTEST_SKIP() << "the UDF tab lists no logic files: its behaviour is not in this build";
 
     // The sample logic files of Finance/Budget, as the built-in server answers them.

@@ -119,7 +119,16 @@ private:
             return;
         Action action = std::move(steps_.front().action);
         steps_.pop_front();
-        action(modal);
+        // Run from the event loop, not from this timer's slot: an action that opens the next
+        // modal window blocks, and a timer does not fire again while its own slot runs.
+        QPointer<QWidget> target(modal);
+        QMetaObject::invokeMethod(
+            this,
+            [action = std::move(action), target] {
+                if (target)
+                    action(target);
+            },
+            Qt::QueuedConnection);
     }
     struct Step {
         QString name;

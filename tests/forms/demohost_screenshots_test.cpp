@@ -1,0 +1,100 @@
+// Screenshots of the demo host with the wizard open beside the sheet, for the README. Runs
+// only when NLW_DEMOHOST_SCREENSHOTS names a folder, on a real display, once per language:
+//   xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb LC_ALL=de_DE.UTF-8
+//     NLW_DEMOHOST_SCREENSHOTS=screenshots NLW_DEMOHOST_SCREENSHOT_SUFFIX=de
+//     build/default/bin/forms_tests --gtest_filter='DemoHostScreenshots.*'
+// (all on one line; LC_ALL=en_US.UTF-8 and the suffix en for English).
+#include "demohost_fixture.h"
+
+#include "entry/PickerSeam.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace logicwiz::host::testing {
+namespace {
+
+class DemoHostScreenshots : public DemoHostTest {
+protected:
+    void SetUp() override
+    {
+        DemoHostTest::SetUp();
+        outDir = qEnvironmentVariable("NLW_DEMOHOST_SCREENSHOTS");
+        if (outDir.isEmpty())
+            GTEST_SKIP() << "NLW_DEMOHOST_SCREENSHOTS is not set";
+        if (!nlw::hasPickerPresenter())
+            GTEST_SKIP() << "the wizard's dialogs are not in this build";
+        suffix = qEnvironmentVariable("NLW_DEMOHOST_SCREENSHOT_SUFFIX", QStringLiteral("en"));
+        QDir().mkpath(outDir);
+    }
+
+    void save(const QString& name)
+    {
+        // Let the description pages arrive and everything repaint.
+        QTest::qWait(1500);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        const QString path = QDir(outDir).filePath(
+            QStringLiteral("demohost_%1_%2.png").arg(name, suffix));
+        ASSERT_TRUE(shot.save(path)) << path.toStdString();
+    }
+
+    static bool choose(QWidget* p, const char* category, const char* statement)
+    {
+        // The picker opens on its UDF tab; the statement tab is the one shown here.
+        p->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+        auto* categories = p->findChild<QListWidget*>(QStringLiteral("funcCategory"));
+        auto* statements = p->findChild<QListWidget*>(QStringLiteral("funcSubCategory"));
+        const auto cats = categories->findItems(QString::fromLatin1(category), Qt::MatchExactly);
+        if (cats.isEmpty())
+            return false;
+        categories->setCurrentItem(cats.first());
+        const auto items = statements->findItems(QString::fromLatin1(statement), Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        statements->setCurrentItem(items.first());
+        return true;
+    }
+
+    QString outDir;
+    QString suffix;
+};
+
+TEST_F(DemoHostScreenshots, TheWizardBesideTheSheet)
+{
+    start();
+    window->move(0, 0);
+    window->resize(1280, 800);
+    // A few statements already in the sheet, as after some work with the wizard.
+    auto app = this->app();
+    const char* lines[] = {"STEP Allocate", "FOCUS Entity=E100, Time=2025.01",
+                           "FOCUS.LEVEL=BASE", "CALC.ROUND=2", "STEP.END"};
+    int row = 2;
+    for (const char* line : lines)
+        app->setCellText(row++, 1, QString::fromLatin1(line));
+    app->selectCell(row, 1);
+
+    action(QStringLiteral("actionStatementWizard"))->trigger();
+    QWidget* p = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (p = visibleWindow(QStringLiteral("frmPasteLogicFnc"))) != nullptr; }, 5000));
+    ASSERT_TRUE(choose(p, "Focus", "FOCUS.ADD"));
+    save(QStringLiteral("wizard"));
+
+    // The statement's page, filled in, beside the sheet.
+    p->findChild<QPushButton*>(QStringLiteral("cmdNext"))->click();
+    QWidget* page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (page = visibleWindow(QStringLiteral("LGF04"))) != nullptr; }, 5000));
+    page->findChild<QLineEdit*>(QStringLiteral("dimName"))->setText(QStringLiteral("Account"));
+    page->findChild<QLineEdit*>(QStringLiteral("memSet"))->setText(QStringLiteral("REVENUE"));
+    page->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    save(QStringLiteral("page"));
+}
+
+} // namespace
+} // namespace logicwiz::host::testing
