@@ -133,7 +133,8 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         server->set_logger([log](const httplib::Request& req, const httplib::Response& res) {
             double ms = 0;
             if (requestStarted) {
-                ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
+                ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
                 requestStarted = false;
             }
             char line[96];
@@ -142,8 +143,8 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         });
     }
 
-    const int bound =
-        port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
+    const int bound = port == 0 ? server->bind_to_any_port(bind)
+                                : (server->bind_to_port(bind, port) ? port : -1);
     if (bound <= 0)
         throw std::runtime_error("admin server: cannot listen on " + bind + ":" +
                                  std::to_string(port));

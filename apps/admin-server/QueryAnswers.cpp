@@ -34,7 +34,8 @@ std::optional<std::string> readText(const fs::path& file)
 bool isLogicFileName(const std::string& name)
 {
     const std::string ext = LogicFileExtension;
-    return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+    return name.size() > ext.size() &&
+           name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
 }
 
 // The logic files of an application folder, by name.

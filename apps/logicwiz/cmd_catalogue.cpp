@@ -20,11 +20,20 @@ QString escaped(const QString& text)
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -99,6 +108,7 @@ int runCatalogue(const QStringList& argsIn)
 
 } // namespace
 
-LOGICWIZ_COMMAND("catalogue", "catalogue check|list|show NAME [--dir DIR]  check or read the "
-                              "statement catalogue",
+LOGICWIZ_COMMAND("catalogue",
+                 "catalogue check|list|show NAME [--dir DIR]  check or read the "
+                 "statement catalogue",
                  runCatalogue);

@@ -36,8 +36,7 @@ int runTexts(const QStringList& argsIn)
     nlw::loadTextTable(200, 2001);
 
     std::vector<std::pair<int, QString>> entries;
-    for (auto it = state.textTable.entries().cbegin(); it != state.textTable.entries().cend();
-         ++it)
+    for (auto it = state.textTable.entries().cbegin(); it != state.textTable.entries().cend(); ++it)
         entries.emplace_back(it.key().toInt(), it.value());
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

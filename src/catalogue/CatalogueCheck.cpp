@@ -27,10 +27,10 @@ const QStringList& pageKinds()
 
 const QStringList& knownElements()
 {
-    static const QStringList names{
-        QStringLiteral("parmCnt"),     QStringLiteral("AppName"),  QStringLiteral("Formular"),
-        QStringLiteral("FormularOpt"), QStringLiteral("ShortDesc"), QStringLiteral("LongDesc"),
-        QStringLiteral("SampleCode")};
+    static const QStringList names{QStringLiteral("parmCnt"),   QStringLiteral("AppName"),
+                                   QStringLiteral("Formular"),  QStringLiteral("FormularOpt"),
+                                   QStringLiteral("ShortDesc"), QStringLiteral("LongDesc"),
+                                   QStringLiteral("SampleCode")};
     return names;
 }
 
@@ -57,8 +57,7 @@ public:
             problem(file, root, QStringLiteral("the catalogue holds no category"));
         for (pugi::xml_node category = firstNode(root); category; category = nextNode(category)) {
             if (category.type() != pugi::node_element) {
-                problem(file, category,
-                        QStringLiteral("text where a category element belongs"));
+                problem(file, category, QStringLiteral("text where a category element belongs"));
                 continue;
             }
             if (!hasAttribute(category))
@@ -96,8 +95,7 @@ public:
             problem(file, root, QStringLiteral("the description file describes no statement"));
         for (pugi::xml_node element = firstNode(root); element; element = nextNode(element)) {
             if (element.type() != pugi::node_element) {
-                problem(file, element,
-                        QStringLiteral("text where a statement element belongs"));
+                problem(file, element, QStringLiteral("text where a statement element belongs"));
                 continue;
             }
             if (!hasAttribute(element)) {
@@ -181,8 +179,7 @@ private:
                                 .arg(name)
                                 .arg(options)
                                 .arg(depth));
-            } else if (xName == QLatin1String("ShortDesc") ||
-                       xName == QLatin1String("LongDesc")) {
+            } else if (xName == QLatin1String("ShortDesc") || xName == QLatin1String("LongDesc")) {
                 if (!firstNode(x))
                     problem(file, x,
                             QStringLiteral("%1 of statement '%2' is empty").arg(xName, name));
@@ -196,8 +193,7 @@ private:
                 }
             } else if (x.type() != pugi::node_element) {
                 problem(file, x,
-                        QStringLiteral("text directly inside statement '%1' is ignored")
-                            .arg(name));
+                        QStringLiteral("text directly inside statement '%1' is ignored").arg(name));
             }
         }
 
@@ -226,8 +222,9 @@ private:
         }
         for (const char* needed : {"ShortDesc", "LongDesc"}) {
             if (!present.contains(QLatin1String(needed)))
-                problem(file, element,
-                        QStringLiteral("statement '%1' has no %2").arg(name, QLatin1String(needed)));
+                problem(
+                    file, element,
+                    QStringLiteral("statement '%1' has no %2").arg(name, QLatin1String(needed)));
         }
         if (count && options > 0 && options > *count)
             problem(file, optionsNode,

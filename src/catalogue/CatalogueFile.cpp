@@ -1,7 +1,6 @@
 #include "catalogue/CatalogueFile.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -70,11 +69,6 @@ int lineAt(const std::vector<char>& bytes, std::ptrdiff_t offset)
 
 } // namespace
 
-struct CatalogueFile::Index {
-    std::once_flag built;
-    QHash<QString, std::vector<pugi::xml_node>> byName;
-};
-
 std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Diagnostics* diag)
 {
     FileIdentity before;
@@ -95,18 +89,15 @@ std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Di
 
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        report(diag, path, 0,
-               QStringLiteral("the file cannot be read: %1").arg(in.errorString()));
+        report(diag, path, 0, QStringLiteral("the file cannot be read: %1").arg(in.errorString()));
         return nullptr;
     }
     std::shared_ptr<CatalogueFile> file(new CatalogueFile);
     file->path_ = path;
-    file->index_ = std::make_shared<Index>();
     const qint64 size = in.size();
     file->bytes_.resize(static_cast<size_t>(std::max<qint64>(size, 0)));
     if (size > 0 && in.read(file->bytes_.data(), size) != size) {
-        report(diag, path, 0,
-               QStringLiteral("the file cannot be read: %1").arg(in.errorString()));
+        report(diag, path, 0, QStringLiteral("the file cannot be read: %1").arg(in.errorString()));
         return nullptr;
     }
     in.close();
@@ -114,8 +105,9 @@ std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Di
     const pugi::xml_parse_result result =
         file->doc_.load_buffer(file->bytes_.data(), file->bytes_.size(), ParseOptions);
     if (!result) {
-        report(diag, path, lineAt(file->bytes_, result.offset),
-               QStringLiteral("not well-formed XML: %1").arg(QString::fromUtf8(result.description())));
+        report(
+            diag, path, lineAt(file->bytes_, result.offset),
+            QStringLiteral("not well-formed XML: %1").arg(QString::fromUtf8(result.description())));
         return nullptr;
     }
     int elements = 0;
@@ -130,6 +122,10 @@ std::shared_ptr<const CatalogueFile> CatalogueFile::load(const QString& path, Di
     FileIdentity after;
     if (identityOf(path, &after) && after == before) {
         std::lock_guard lock(cacheMutex);
+        // An installation has two files; tools and tests that visit many folders must not
+        // keep every document they ever read.
+        if (cache().size() >= 16 && !cache().count(path))
+            cache().clear();
         cache()[path] = CacheEntry{before, file};
     }
     return file;
@@ -146,19 +142,20 @@ int CatalogueFile::lineOf(pugi::xml_node node) const
     return lineAt(bytes_, node.offset_debug());
 }
 
-const std::vector<pugi::xml_node>& CatalogueFile::elementsNamed(const QString& name) const
+std::vector<pugi::xml_node> CatalogueFile::elementsNamed(const QString& name) const
 {
-    Index& index = *index_;
-    std::call_once(index.built, [&] {
-        for (pugi::xml_node element : root().children()) {
-            const pugi::xml_attribute first = element.first_attribute();
-            if (element.type() == pugi::node_element && first)
-                index.byName[QString::fromUtf8(first.value())].push_back(element);
-        }
-    });
-    static const std::vector<pugi::xml_node> none;
-    auto it = index.byName.constFind(name);
-    return it == index.byName.constEnd() ? none : *it;
+    // Comparing the UTF-8 bytes is quick; a byte match is confirmed on the 16-bit text, so that
+    // a name that does not survive UTF-8 (a lone surrogate) never matches by accident.
+    const QByteArray wanted = name.toUtf8();
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node element = root().first_child(); element; element = element.next_sibling()) {
+        const pugi::xml_attribute first = element.first_attribute();
+        if (element.type() == pugi::node_element && first &&
+            std::strcmp(first.value(), wanted.constData()) == 0 &&
+            QString::fromUtf8(first.value()) == name)
+            found.push_back(element);
+    }
+    return found;
 }
 
 } // namespace nlw::catalogue

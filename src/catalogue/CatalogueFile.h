@@ -31,19 +31,15 @@ public:
     // and the document type are not nodes.
     static constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-    // Elements of the root whose first attribute equals a name, in document order.
-    const std::vector<pugi::xml_node>& elementsNamed(const QString& name) const;
+    // Elements of the root whose first attribute equals a name exactly, in document order.
+    std::vector<pugi::xml_node> elementsNamed(const QString& name) const;
 
 private:
     CatalogueFile() = default;
-    void buildIndex();
 
     QString path_;
     std::vector<char> bytes_;
     pugi::xml_document doc_;
-    std::vector<std::ptrdiff_t> lineStarts_;
-    struct Index;
-    std::shared_ptr<Index> index_;
 };
 
 } // namespace nlw::catalogue

@@ -41,7 +41,10 @@ QString firstAttribute(pugi::xml_node node)
     return QString::fromUtf8(node.first_attribute().value());
 }
 
-bool hasAttribute(pugi::xml_node node) { return bool(node.first_attribute()); }
+bool hasAttribute(pugi::xml_node node)
+{
+    return bool(node.first_attribute());
+}
 
 QString nodeName(pugi::xml_node node)
 {

@@ -25,8 +25,7 @@ pugi::xml_node nextNode(pugi::xml_node node);
 int childCount(pugi::xml_node node);
 
 // Calls f for each child node in document order.
-template <class F>
-void forEachNode(pugi::xml_node parent, F&& f)
+template <class F> void forEachNode(pugi::xml_node parent, F&& f)
 {
     for (pugi::xml_node child = firstNode(parent); child; child = nextNode(child))
         f(child);

@@ -43,9 +43,9 @@ public:
                 if (!set(option, 2, k + 1, nodeText(option))) {
                     if (record_.exists())
                         problem(option, QStringLiteral("option %1 of statement '%2' is beyond the "
-                                                   "record's depth %3 and is dropped")
-                                        .arg(k + 1)
-                                        .arg(name_)
+                                                       "record's depth %3 and is dropped")
+                                            .arg(k + 1)
+                                            .arg(name_)
                                             .arg(record_.depth()));
                     break;
                 }
@@ -181,7 +181,7 @@ void CatalogueReader::fillStatementRecord(const QString& statementName, Statemen
     const auto file = CatalogueFile::load(descriptionFile(), diag);
     if (!file)
         return;
-    const auto& matches = file->elementsNamed(statementName);
+    const auto matches = file->elementsNamed(statementName);
     if (matches.empty()) {
         report(diag, *file, pugi::xml_node(),
                QStringLiteral("statement '%1' is not described").arg(statementName));

@@ -6,17 +6,35 @@
 #include <QFile>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace nlw {
+
+namespace {
+// A settings file is a handful of lines; anything beyond this is not read.
+constexpr qsizetype MaxFileBytes = 1024 * 1024;
+} // namespace
 
 Settings Settings::load()
 {
     const QString folder = libraryFolder();
     if (folder.isEmpty())
         return Settings();
-    QFile file(folder + QLatin1Char('/') + QLatin1String(FileName));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read on every request: plain POSIX calls keep a missing file cheap.
+    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(FileName));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return Settings();
-    return parse(QString::fromUtf8(file.readAll()));
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, qsizetype(n));
+        if (text.size() > MaxFileBytes)
+            break;
+    }
+    ::close(fd);
+    return parse(QString::fromUtf8(text));
 }
 
 Settings Settings::parse(const QString& text)

@@ -69,8 +69,8 @@ QString readAnswer(const QByteArray& body)
     QString answer;
     {
         pugi::xml_document doc;
-        const pugi::xml_parse_result parsed = doc.load_buffer(body.constData(), size_t(body.size()),
-                                                              ParseOptions, pugi::encoding_auto);
+        const pugi::xml_parse_result parsed = doc.load_buffer(
+            body.constData(), size_t(body.size()), ParseOptions, pugi::encoding_auto);
         if (parsed && doc.first_child()) {
             ElementCollector collector;
             doc.traverse(collector);

@@ -2,13 +2,15 @@
 
 #include "service/XmlEscape.h"
 
+#include <QStringBuilder>
+
 namespace nlw::service {
 
 namespace {
 QString element(QLatin1String name, const QString& escapedContent)
 {
-    return QLatin1Char('<') + name + QLatin1Char('>') + escapedContent + QLatin1String("</") +
-           name + QLatin1Char('>');
+    return QLatin1Char('<') % name % QLatin1Char('>') % escapedContent % QLatin1String("</") %
+           name % QLatin1Char('>');
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "service/XmlEscape.h"
 
+#include <QStringBuilder>
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -13,8 +15,8 @@ const QLatin1String Declaration("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 
 QString element(QLatin1String name, const QString& value)
 {
-    return QLatin1Char('<') + name + QLatin1Char('>') + xmlEscaped(value) + QLatin1String("</") +
-           name + QLatin1Char('>');
+    return QLatin1Char('<') % name % QLatin1Char('>') % xmlEscaped(value) % QLatin1String("</") %
+           name % QLatin1Char('>');
 }
 
 QString flag(bool value)
@@ -58,7 +60,8 @@ QString XmlCreator::CreateSecurity()
 {
     return QLatin1String("<Security>") + element(QLatin1String("CheckSum"), checkSum_) +
            element(QLatin1String("IsZipped"), flag(isZipped_)) +
-           element(QLatin1String("IsEncrypted"), flag(isEncrypted_)) + QLatin1String("</Security>");
+           element(QLatin1String("IsEncrypted"), flag(isEncrypted_)) +
+           QLatin1String("</Security>");
 }
 
 QString sha256Hex(const QString& text)
@@ -66,7 +69,8 @@ QString sha256Hex(const QString& text)
     const QByteArray bytes = text.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
         EVP_DigestUpdate(ctx.get(), bytes.constData(), size_t(bytes.size())) != 1 ||
         EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)

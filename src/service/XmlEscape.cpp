@@ -1,9 +1,31 @@
 #include "service/XmlEscape.h"
 
+#include <algorithm>
+
 namespace nlw::service {
+
+namespace {
+bool isSpecial(QChar c)
+{
+    switch (c.unicode()) {
+    case u'&':
+    case u'<':
+    case u'>':
+    case u'"':
+    case u'\'':
+    case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
 
 QString xmlEscaped(const QString& value)
 {
+    // Most values need nothing: hand back the shared text without copying it.
+    if (std::none_of(value.begin(), value.end(), isSpecial))
+        return value;
     QString out;
     out.reserve(value.size() + value.size() / 8);
     for (const QChar c : value) {

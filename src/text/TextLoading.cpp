@@ -12,7 +12,10 @@ namespace nlw {
 
 namespace {
 
-bool fits16(int value) { return value >= INT16_MIN && value <= INT16_MAX; }
+bool fits16(int value)
+{
+    return value >= INT16_MIN && value <= INT16_MAX;
+}
 
 std::shared_ptr<host::clsVqResource> createTextSource()
 {
@@ -85,8 +88,8 @@ bool loadTextTable(std::int16_t headerId, std::int16_t firstBlockId)
                     continue;
                 const auto count = parseHeaderCount(text);
                 if (!count)
-                    throw host::ComponentError(QStringLiteral("header %1 is not a count")
-                                                   .arg(value));
+                    throw host::ComponentError(
+                        QStringLiteral("header %1 is not a count").arg(value));
                 counts[static_cast<size_t>(k)] = *count;
             }
         }

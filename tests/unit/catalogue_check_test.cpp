@@ -46,8 +46,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 TEST(CatalogueCheckTool, ShippedCatalogueHasNoProblem)
 {
-    const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("check"),
-                               QStringLiteral("--dir"), shipped});
+    const ToolRun r = runLogicwiz(
+        {QStringLiteral("catalogue"), QStringLiteral("check"), QStringLiteral("--dir"), shipped});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
 }
@@ -55,12 +55,13 @@ TEST(CatalogueCheckTool, ShippedCatalogueHasNoProblem)
 TEST(CatalogueCheckTool, ReportsFileAndLineAndFails)
 {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/NorvoLogicCatg.xml", "<r>\n<c n=\"a\">\n<s>A</s>\n<s>Gone</s>\n</c></r>");
+    writeFile(dir.path() + "/NorvoLogicCatg.xml",
+              "<r>\n<c n=\"a\">\n<s>A</s>\n<s>Gone</s>\n</c></r>");
     writeFile(dir.path() + "/NorvoLogicDesc.xml",
               "<r>\n<s n=\"A\"><parmCnt>1</parmCnt>\n<AppName>LGF9</AppName>"
               "<ShortDesc>a.htm</ShortDesc><LongDesc>a</LongDesc></s></r>");
     const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("check"),
-                               QStringLiteral("--dir"), dir.path()});
+                                   QStringLiteral("--dir"), dir.path()});
     EXPECT_EQ(r.exitCode, 1);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
@@ -72,7 +73,7 @@ TEST(CatalogueCheckTool, MissingFilesAreProblems)
 {
     QTemporaryDir dir;
     const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("check"),
-                               QStringLiteral("--dir"), dir.path()});
+                                   QStringLiteral("--dir"), dir.path()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("NorvoLogicCatg.xml:0: the file is missing"));
     EXPECT_TRUE(r.out.contains("NorvoLogicDesc.xml:0: the file is missing"));
@@ -83,10 +84,15 @@ struct CheckCase {
     const char* name;
     const char* catg;
     const char* desc;
-    const char* file;    // "Catg" or "Desc"
+    const char* file; // "Catg" or "Desc"
     int line;
     const char* message; // part of the message
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const char* soundCatg = "<r>\n<c n=\"a\">\n<s>A</s>\n</c>\n</r>";
 const char* soundDesc = "<r>\n<s n=\"A\">\n<parmCnt>1</parmCnt>\n<AppName>LGF03</AppName>\n"
@@ -116,8 +122,7 @@ TEST_P(CatalogueCheck, FindsTheProblem)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatalogueCheck,
     ::testing::Values(
-        CheckCase{"NotWellFormed", "<r>\n<c n=\"a\">\n</r>", nullptr, "Catg", 3,
-                  "not well-formed"},
+        CheckCase{"NotWellFormed", "<r>\n<c n=\"a\">\n</r>", nullptr, "Catg", 3, "not well-formed"},
         CheckCase{"EmptyCatalogue", "<r>\n</r>", nullptr, "Catg", 1, "holds no category"},
         CheckCase{"CategoryWithoutStatements", "<r>\n<c n=\"a\"><s>A</s></c>\n<c n=\"b\"/>\n</r>",
                   nullptr, "Catg", 3, "category 'b' holds no statement"},
@@ -125,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "has no attribute"},
         CheckCase{"StatementListedTwice", "<r>\n<c n=\"a\"><s>A</s>\n<s>A</s></c>\n</r>", nullptr,
                   "Catg", 3, "listed twice"},
-        CheckCase{"ListedButNotDescribed", "<r>\n<c n=\"a\"><s>A</s>\n<s>B</s></c>\n</r>",
-                  nullptr, "Catg", 3, "'B' is not described"},
+        CheckCase{"ListedButNotDescribed", "<r>\n<c n=\"a\"><s>A</s>\n<s>B</s></c>\n</r>", nullptr,
+                  "Catg", 3, "'B' is not described"},
         CheckCase{"DescribedButNotListed", nullptr,
                   "<r>\n<s n=\"A\"><parmCnt>1</parmCnt><AppName>LGS01</AppName><ShortDesc>a"
                   "</ShortDesc><LongDesc>a</LongDesc></s>\n<s n=\"Z\"><parmCnt>1</parmCnt>"
@@ -220,13 +225,14 @@ TEST(CatalogueShowTool, PrintsReadyAndEveryNonEmptyCellEscaped)
               "<FormularOpt><o>x</o></FormularOpt>"
               "<SampleCode>a\\b\tc\r\nd</SampleCode></s></r>");
     const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"),
-                               QStringLiteral("A"), QStringLiteral("--dir"), dir.path()});
+                                   QStringLiteral("A"), QStringLiteral("--dir"), dir.path()});
     EXPECT_EQ(r.exitCode, 0);
     // The parser turns CR LF into LF, as XML requires.
     EXPECT_EQ(r.out, "ready\ttrue\n(0,0)\t3\n(0,1)\tLGS01\n(1,0)\tA\n(2,1)\tx\n"
                      "(4,1)\ta\\\\b\\tc\\nd\n");
-    const ToolRun missing = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"),
-                                     QStringLiteral("Nope"), QStringLiteral("--dir"), dir.path()});
+    const ToolRun missing =
+        runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"), QStringLiteral("Nope"),
+                     QStringLiteral("--dir"), dir.path()});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, "ready\tfalse\n");
 }
@@ -236,8 +242,8 @@ TEST(CatalogueListTool, PrintsCategoriesWithTheirStatements)
     QTemporaryDir dir;
     writeFile(dir.path() + "/NorvoLogicCatg.xml",
               "<r><c n=\"One\"><s>A</s><s>B</s></c><c n=\"Two\"><s>C</s></c></r>");
-    const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("list"),
-                               QStringLiteral("--dir"), dir.path()});
+    const ToolRun r = runLogicwiz(
+        {QStringLiteral("catalogue"), QStringLiteral("list"), QStringLiteral("--dir"), dir.path()});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "One\n  A\n  B\nTwo\n  C\n");
 }
@@ -245,8 +251,9 @@ TEST(CatalogueListTool, PrintsCategoriesWithTheirStatements)
 TEST(TextsTool, PrintsTheTableInIdOrderAndTheTitle)
 {
     for (const char* locale : {"en", "de"}) {
-        const ToolRun r = runLogicwiz({QStringLiteral("texts"), QStringLiteral("--locale"),
-                                   QString::fromUtf8(locale), QStringLiteral("--dir"), shipped});
+        const ToolRun r =
+            runLogicwiz({QStringLiteral("texts"), QStringLiteral("--locale"),
+                         QString::fromUtf8(locale), QStringLiteral("--dir"), shipped});
         ASSERT_EQ(r.exitCode, 0);
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_GT(lines.size(), 2);

@@ -41,13 +41,13 @@ protected:
     QString path(const char* name) const { return dir.path() + u'/' + QLatin1String(name); }
     void writeDesc(const QByteArray& statements)
     {
-        writeFile(path("NorvoLogicDesc.xml"), "<?xml version=\"1.0\"?>\n<root>\n" + statements +
-                                                  "\n</root>\n");
+        writeFile(path("NorvoLogicDesc.xml"),
+                  "<?xml version=\"1.0\"?>\n<root>\n" + statements + "\n</root>\n");
     }
     void writeCatg(const QByteArray& categories)
     {
-        writeFile(path("NorvoLogicCatg.xml"), "<?xml version=\"1.0\"?>\n<root>\n" + categories +
-                                                  "\n</root>\n");
+        writeFile(path("NorvoLogicCatg.xml"),
+                  "<?xml version=\"1.0\"?>\n<root>\n" + categories + "\n</root>\n");
     }
     void fill(const QString& name)
     {
@@ -69,6 +69,12 @@ struct DepthCase {
     int depth;
 };
 
+// Readable CTest names for the cases.
+void PrintTo(const DepthCase& c, std::ostream* os)
+{
+    *os << "parmCnt '" << c.parmCnt << "'";
+}
+
 class RecordDepth : public CatalogueFixture, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(RecordDepth, FollowsParameterCountWithHalvesToEven)
@@ -81,9 +87,8 @@ TEST_P(RecordDepth, FollowsParameterCountWithHalvesToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordDepth,
-                         ::testing::Values(DepthCase{"0", 3}, DepthCase{"1", 3},
-                                           DepthCase{"2", 3}, DepthCase{"3", 3},
-                                           DepthCase{"5", 5}, DepthCase{"-4", 3},
+                         ::testing::Values(DepthCase{"0", 3}, DepthCase{"1", 3}, DepthCase{"2", 3},
+                                           DepthCase{"3", 3}, DepthCase{"5", 5}, DepthCase{"-4", 3},
                                            DepthCase{"2.9", 3}, DepthCase{"3.5", 4},
                                            DepthCase{"4.5", 4}, DepthCase{"5.5", 6},
                                            DepthCase{"6.51", 7}, DepthCase{" 7 ", 7},
@@ -130,6 +135,11 @@ struct NodeCase {
     const char* expected;
 };
 
+void PrintTo(const NodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ReadingConventions : public CatalogueFixture,
                            public ::testing::WithParamInterface<NodeCase> {};
 
@@ -154,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "first.htm"},
         NodeCase{"LongDescFirstChildOnly", "<LongDesc><a>one</a>two</LongDesc>", 1, 3, "one"},
         NodeCase{"CommentIsNoOption", "<FormularOpt><!-- x --><o>A</o></FormularOpt>", 2, 1, "A"},
-        NodeCase{"WhiteSpaceIsNoOption", "<FormularOpt>\n  <o>A</o>\n  <o>B</o>\n</FormularOpt>",
-                 2, 2, "B"},
+        NodeCase{"WhiteSpaceIsNoOption", "<FormularOpt>\n  <o>A</o>\n  <o>B</o>\n</FormularOpt>", 2,
+                 2, "B"},
         NodeCase{"LowerCaseAppNameIgnored", "<appname>LGF01</appname>", 0, 1, ""},
         NodeCase{"NameAfterAnyOtherElement", "<Whatever/>", 1, 0, "S"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -187,7 +197,8 @@ TEST_F(CatalogueFixture, MissingStatementKeepsThePreviousRecord)
 
 TEST_F(CatalogueFixture, LaterDuplicateWins)
 {
-    writeDesc(R"(<s n="A"><parmCnt>5</parmCnt><AppName>LGF01</AppName><SampleCode>one</SampleCode></s>
+    writeDesc(
+        R"(<s n="A"><parmCnt>5</parmCnt><AppName>LGF01</AppName><SampleCode>one</SampleCode></s>
                  <s n="B"><parmCnt>1</parmCnt></s>
                  <s n="A"><parmCnt>1</parmCnt><AppName>LGF05</AppName></s>)");
     fill(QStringLiteral("A"));
@@ -226,12 +237,17 @@ TEST_F(CatalogueFixture, ElementWithoutParmCntFillsTheRecordInHand)
 
 struct BrokenCase {
     const char* name;
-    const char* desc;        // nullptr: no description file
+    const char* desc; // nullptr: no description file
     bool ready;
-    int depth;               // depth of the record after the fill; -1 absent
-    const char* diagnostic;  // part of the message
-    int line;                // line of the diagnostic, 0 for the file as a whole
+    int depth;              // depth of the record after the fill; -1 absent
+    const char* diagnostic; // part of the message
+    int line;               // line of the diagnostic, 0 for the file as a whole
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BrokenDescription : public CatalogueFixture,
                           public ::testing::WithParamInterface<BrokenCase> {};
@@ -258,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "not well-formed", 4},
         BrokenCase{"TwoRoots", "<r/>\n<r/>", false, -1, "more than one root", 2},
         BrokenCase{"EmptyFile", "", false, -1, "not well-formed", 1},
-        BrokenCase{"NoParmCntNoRecord", "<r>\n<s n=\"A\">\n<AppName>LGF01</AppName></s></r>",
-                   false, -1, "no record exists yet", 3},
+        BrokenCase{"NoParmCntNoRecord", "<r>\n<s n=\"A\">\n<AppName>LGF01</AppName></s></r>", false,
+                   -1, "no record exists yet", 3},
         BrokenCase{"MoreOptionsThanDepth",
                    "<r><s n=\"A\"><parmCnt>3</parmCnt>\n<FormularOpt><o>1</o><o>2</o><o>3</o>\n"
                    "<o>4</o><o>5</o></FormularOpt></s></r>",
@@ -321,12 +337,16 @@ struct ListCase {
     const char* name;
     const char* catg; // nullptr: no file
     int index;
-    int categories;   // expected count
+    int categories; // expected count
     const char* diagnostic;
 };
 
-class BrokenCategories : public CatalogueFixture,
-                         public ::testing::WithParamInterface<ListCase> {};
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BrokenCategories : public CatalogueFixture, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(BrokenCategories, GiveEmptyListsWithADiagnostic)
 {
@@ -372,6 +392,13 @@ TEST_F(CatalogueFixture, CategoryWithoutAttributeKeepsItsPosition)
 
 enum class Change { InPlaceSameSizeSameSecond, ReplacedSameSizeSameTimes, DifferentSize };
 
+void PrintTo(Change c, std::ostream* os)
+{
+    *os << (c == Change::InPlaceSameSizeSameSecond   ? "InPlaceSameSizeSameSecond"
+            : c == Change::ReplacedSameSizeSameTimes ? "ReplacedSameSizeSameTimes"
+                                                     : "DifferentSize");
+}
+
 class ChangedFile : public CatalogueFixture, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(ChangedFile, ShowsAtTheNextSelection)
@@ -395,9 +422,8 @@ TEST_P(ChangedFile, ShowsAtTheNextSelection)
         const QString next = path("next.xml");
         writeFile(next, "<?xml version=\"1.0\"?>\n<root>\n" + same + "\n</root>\n");
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(next).constData(), times, 0), 0);
-        ASSERT_EQ(::rename(QFile::encodeName(next).constData(),
-                           QFile::encodeName(file).constData()),
-                  0);
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()), 0);
         break;
     }
     case Change::DifferentSize:

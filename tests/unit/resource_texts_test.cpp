@@ -27,6 +27,11 @@ struct LocaleCase {
     QStringList expected;
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* os)
+{
+    *os << "'" << c.lcAll << "' '" << c.lcMessages << "' '" << c.lang << "'";
+}
+
 class LocaleRule : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleRule, PicksTheFirstSetVariableAndFallsBackToEnglish)
@@ -39,17 +44,14 @@ TEST_P(LocaleRule, PicksTheFirstSetVariableAndFallsBackToEnglish)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocaleRule,
-    ::testing::Values(LocaleCase{"de_DE.UTF-8", "fr_FR", "it_IT", {"de_DE", "de", "en"}},
-                      LocaleCase{"", "fr_CA.UTF-8", "de_DE", {"fr_CA", "fr", "en"}},
-                      LocaleCase{"", "", "de_AT.UTF-8@euro", {"de_AT", "de", "en"}},
-                      LocaleCase{"", "", "de", {"de", "en"}},
-                      LocaleCase{"", "", "en_GB.UTF-8", {"en_GB", "en"}},
-                      LocaleCase{"C", "de_DE", "de_DE", {"en"}},
-                      LocaleCase{"POSIX", "", "", {"en"}},
-                      LocaleCase{"C.UTF-8", "", "", {"en"}},
-                      LocaleCase{"", "", "", {"en"}},
-                      LocaleCase{"../../etc/passwd", "", "", {"en"}},
-                      LocaleCase{"de/../x", "", "", {"en"}}));
+    ::testing::Values(
+        LocaleCase{"de_DE.UTF-8", "fr_FR", "it_IT", {"de_DE", "de", "en"}},
+        LocaleCase{"", "fr_CA.UTF-8", "de_DE", {"fr_CA", "fr", "en"}},
+        LocaleCase{"", "", "de_AT.UTF-8@euro", {"de_AT", "de", "en"}},
+        LocaleCase{"", "", "de", {"de", "en"}}, LocaleCase{"", "", "en_GB.UTF-8", {"en_GB", "en"}},
+        LocaleCase{"C", "de_DE", "de_DE", {"en"}}, LocaleCase{"POSIX", "", "", {"en"}},
+        LocaleCase{"C.UTF-8", "", "", {"en"}}, LocaleCase{"", "", "", {"en"}},
+        LocaleCase{"../../etc/passwd", "", "", {"en"}}, LocaleCase{"de/../x", "", "", {"en"}}));
 
 // The components of the built installation, with the locale set per case.
 class ShippedTexts : public ::testing::TestWithParam<const char*> {
@@ -93,8 +95,8 @@ TEST_P(ShippedTexts, CoverEveryIdTheWizardUses)
     ASSERT_TRUE(nlw::loadTextTable(200, 2001));
     const nlw::TextTable& table = nlw::wizardState().textTable;
     std::set<int> used;
-    for (const auto* ids : {&pickerStatementTab, &pickerUdfTab, &pickerTabs, &statementPage,
-                            &functionPage})
+    for (const auto* ids :
+         {&pickerStatementTab, &pickerUdfTab, &pickerTabs, &statementPage, &functionPage})
         used.insert(ids->begin(), ids->end());
     used.insert(2401);
     for (int id : used)
@@ -205,8 +207,9 @@ TEST(ResourceProgIds, AreRegisteredUnderTheLibraryVersion)
     EXPECT_EQ(fontProgId(nlw::versionSuffix()), "Zu7ResCltShr50.clsFont");
     EXPECT_EQ(resourceProgId(nlw::versionSuffix()), "Zu7ResCltShr50.clsResource");
     EXPECT_EQ(vqResourceProgId(nlw::versionSuffix()), "Zu7ResCltLgc50.clsVqResource");
-    for (const QString& id : {fontProgId(QStringLiteral("50")), resourceProgId(QStringLiteral("50")),
-                              vqResourceProgId(QStringLiteral("50"))})
+    for (const QString& id :
+         {fontProgId(QStringLiteral("50")), resourceProgId(QStringLiteral("50")),
+          vqResourceProgId(QStringLiteral("50"))})
         EXPECT_TRUE(ComponentRegistry::instance().contains(id)) << id.toStdString();
 }
 

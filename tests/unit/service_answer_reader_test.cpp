@@ -35,7 +35,10 @@ struct AnswerCase {
     const char16_t* expected;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -54,8 +57,7 @@ const std::string Fault =
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReadAnswer,
     ::testing::Values(
-        AnswerCase{"EmptyBody", "", u""},
-        AnswerCase{"NotXml", "Service unavailable", u""},
+        AnswerCase{"EmptyBody", "", u""}, AnswerCase{"NotXml", "Service unavailable", u""},
         AnswerCase{"HtmlErrorPage", "<html><body><h1>Error<br></body></html>", u""},
         AnswerCase{"XmlWithoutResultElement", "<a><b>text</b></a>", u"No messages"},
         AnswerCase{"SoapFault", Fault, u"No messages"},
@@ -79,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ResultIsTheRoot", soap("&lt;result&gt;root&lt;/result&gt;"), u"root"},
         AnswerCase{"ResultTextContentOfDescendants",
                    soap("&lt;result&gt;a&lt;b&gt;x&lt;/b&gt;c&lt;/result&gt;"), u"axc"},
-        AnswerCase{"ResultTextThatIsNotXml", soap("line one\nline two"),
-                   u"line one\r\nline two"},
+        AnswerCase{"ResultTextThatIsNotXml", soap("line one\nline two"), u"line one\r\nline two"},
         AnswerCase{"ResultDocumentWithoutResultElement",
                    soap("&lt;d&gt;\n&lt;other&gt;x&lt;/other&gt;&lt;/d&gt;"),
                    u"<d>\r\n<other>x</other></d>"},
@@ -91,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"CharacterReferences",
                    soap("&#60;d&#62;&#x3C;result&#x3E;a&#10;b&#60;/result&#62;&#60;/d&#62;"),
                    u"a\r\nb"},
-        AnswerCase{"CdataSection",
-                   soap("<![CDATA[<d><result>a\nb</result></d>]]>"), u"a\r\nb"},
+        AnswerCase{"CdataSection", soap("<![CDATA[<d><result>a\nb</result></d>]]>"), u"a\r\nb"},
         AnswerCase{"AdjacentCdataSections",
                    soap("<![CDATA[<d><res]]><![CDATA[ult>x]]]]><![CDATA[>y</result></d>]]>"),
                    u"x]]>y"},
@@ -101,13 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "&lt;/result&gt;</NewQueryMethodResult></Envelope>",
                    u"z"},
         AnswerCase{"WhiteSpaceIsContent", soap("&lt;result&gt; &lt;/result&gt;"), u" "},
-        AnswerCase{"EmptyLinesKept",
-                   soap("&lt;result&gt;a\n\nb\n&lt;/result&gt;"), u"a\r\n\r\nb\r\n"},
+        AnswerCase{"EmptyLinesKept", soap("&lt;result&gt;a\n\nb\n&lt;/result&gt;"),
+                   u"a\r\n\r\nb\r\n"},
         AnswerCase{"NonAsciiUtf8", soap("&lt;result&gt;Zins für 2024&lt;/result&gt;"),
                    u"Zins f\u00fcr 2024"},
         AnswerCase{"Latin1Body",
                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><NewQueryMethodResult>"
-                   "Gr\xfc\xdf" "e</NewQueryMethodResult>",
+                   "Gr\xfc\xdf"
+                   "e</NewQueryMethodResult>",
                    u"Gr\u00fc\u00dfe"},
         AnswerCase{"Utf16BodyWithByteOrderMark",
                    utf16WithBom("<r><NewQueryMethodResult>ok</NewQueryMethodResult></r>"),

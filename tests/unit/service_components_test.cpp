@@ -25,7 +25,10 @@ pugi::xml_node parsed(pugi::xml_document& doc, const QString& text)
     return doc.document_element();
 }
 
-QString text(const pugi::xml_node& n) { return QString::fromUtf8(n.text().get()); }
+QString text(const pugi::xml_node& n)
+{
+    return QString::fromUtf8(n.text().get());
+}
 
 TEST(XmlCreator, ParameterTextHoldsTheNodesInOrder)
 {
@@ -84,6 +87,11 @@ struct HashCase {
     const char16_t* text;
     const char* sha256;
 };
+
+void PrintTo(const HashCase& c, std::ostream* os)
+{
+    *os << c.sha256;
+}
 
 class GenerateHash : public ::testing::TestWithParam<HashCase> {};
 

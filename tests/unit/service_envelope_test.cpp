@@ -11,13 +11,21 @@ namespace {
 
 using namespace nlw::service;
 
-QString q(const char16_t* text) { return QString::fromUtf16(text); }
+QString q(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
 
 struct AddressCase {
     const char16_t* serverUrl;
     const char16_t* serviceName;
     const char16_t* expected;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.serverUrl).toStdString();
+}
 
 class ServiceAddress : public ::testing::TestWithParam<AddressCase> {};
 
@@ -41,9 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ServiceNamespace, AppendsTheFixedPathAndAction)
 {
     const QString ns = serviceNamespace(QStringLiteral("http://tempuri.org"));
-    EXPECT_EQ(ns, QStringLiteral(
-                      "http://tempuri.org/Norvo.Services.Webservice.AdminMainService/"
-                      "AdminMainService"));
+    EXPECT_EQ(ns, QStringLiteral("http://tempuri.org/Norvo.Services.Webservice.AdminMainService/"
+                                 "AdminMainService"));
     EXPECT_EQ(soapAction(ns), ns + QStringLiteral("/NewQueryMethod"));
 }
 
@@ -54,14 +61,19 @@ struct MessageCase {
     const char16_t* app;
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.userId).toStdString();
+}
+
 class QueryMessageValues : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(QueryMessageValues, ReadBackUnchangedAndNeverChangeTheStructure)
 {
     const auto& c = GetParam();
-    const QString message = buildQueryMessage(
-        QStringLiteral("GETFILELIST"), {q(c.userId), q(c.appSet), q(c.app)},
-        functionOptionsFragment(q(c.appSet), q(c.app)));
+    const QString message =
+        buildQueryMessage(QStringLiteral("GETFILELIST"), {q(c.userId), q(c.appSet), q(c.app)},
+                          functionOptionsFragment(q(c.appSet), q(c.app)));
     pugi::xml_document doc;
     const QByteArray utf8 = message.toUtf8();
     ASSERT_TRUE(doc.load_buffer(utf8.constData(), size_t(utf8.size())));
@@ -99,6 +111,11 @@ struct FragmentCase {
     const char* expected;
 };
 
+void PrintTo(const FragmentCase& c, std::ostream* os)
+{
+    *os << c.expected;
+}
+
 class QueryFragments : public ::testing::TestWithParam<FragmentCase> {};
 
 TEST_P(QueryFragments, AreTheFourRequestsWithEscapedEntries)
@@ -111,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FragmentCase{fileListFragment(), "<UDF>MAIN</UDF>"},
         FragmentCase{fileCheckFragment(), "<UDF>CHKFILE</UDF>"},
-        FragmentCase{functionListFragment(QStringLiteral("Rates.lgc")),
-                     "<UDF>Rates.lgc</UDF>"},
+        FragmentCase{functionListFragment(QStringLiteral("Rates.lgc")), "<UDF>Rates.lgc</UDF>"},
         // Entries go as they stand in the lists: blanks and markers kept, only escaped.
         FragmentCase{functionListFragment(QStringLiteral(" * a&b ")), "<UDF> * a&amp;b </UDF>"},
         FragmentCase{functionOptionsFragment(QStringLiteral("Rates.lgc"),
@@ -126,6 +142,11 @@ struct CdataCase {
     const char16_t* text;
     const char16_t* expected;
 };
+
+void PrintTo(const CdataCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.text).toStdString();
+}
 
 class CdataSection : public ::testing::TestWithParam<CdataCase> {};
 
@@ -156,6 +177,11 @@ struct MarkerCase {
     const char16_t* expected;
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.text).toStdString();
+}
+
 class CdataMarkers : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(CdataMarkers, AreRemovedEverywhereWithExactCase)
@@ -163,27 +189,27 @@ TEST_P(CdataMarkers, AreRemovedEverywhereWithExactCase)
     EXPECT_EQ(withoutCdataMarkers(q(GetParam().text)), q(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CdataMarkers,
-    ::testing::Values(MarkerCase{u"<![CDATA[<C/>]]>", u"<C/>"},
-                      MarkerCase{u"a]]>b<![CDATA[c]]>", u"abc"},
-                      MarkerCase{u"<![cdata[x]]>", u"<![cdata[x"}, MarkerCase{u"plain", u"plain"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CdataMarkers,
+                         ::testing::Values(MarkerCase{u"<![CDATA[<C/>]]>", u"<C/>"},
+                                           MarkerCase{u"a]]>b<![CDATA[c]]>", u"abc"},
+                                           MarkerCase{u"<![cdata[x]]>", u"<![cdata[x"},
+                                           MarkerCase{u"plain", u"plain"}));
 
 TEST(Envelope, IsTheFixedTextAroundTheThreeBlocks)
 {
     const QString envelope = buildEnvelope(
         QStringLiteral("urn:ns"),
         {QStringLiteral("<P/>"), QStringLiteral("<![CDATA[<C/>]]>"), QStringLiteral("<S/>")});
-    EXPECT_EQ(envelope,
-              QStringLiteral(
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                  "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                  "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
-                  "<NewQueryMethod xmlns=\"urn:ns\"><strQueryType>GetAdminLogicInfo"
-                  "</strQueryType><strParameter><![CDATA[<P/>]]></strParameter><strContext>"
-                  "<![CDATA[<C/>]]></strContext><strSecurity><![CDATA[<S/>]]></strSecurity>"
-                  "</NewQueryMethod></soap:Body></soap:Envelope>"));
+    EXPECT_EQ(
+        envelope,
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                       "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                       "<NewQueryMethod xmlns=\"urn:ns\"><strQueryType>GetAdminLogicInfo"
+                       "</strQueryType><strParameter><![CDATA[<P/>]]></strParameter><strContext>"
+                       "<![CDATA[<C/>]]></strContext><strSecurity><![CDATA[<S/>]]></strSecurity>"
+                       "</NewQueryMethod></soap:Body></soap:Envelope>"));
 }
 
 // Before the parameter text was split at "]]>", such a text broke the envelope.
@@ -191,8 +217,8 @@ TEST(Envelope, ParameterTextWithCdataEndMarkerStillParses)
 {
     const QString parameter = QStringLiteral("<P>a]]>b</P>");
     const QByteArray envelope =
-        buildEnvelope(QStringLiteral("urn:ns"), {parameter, QStringLiteral("]]>"),
-                                                 QStringLiteral("<![CDATA[")})
+        buildEnvelope(QStringLiteral("urn:ns"),
+                      {parameter, QStringLiteral("]]>"), QStringLiteral("<![CDATA[")})
             .toUtf8();
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_buffer(envelope.constData(), size_t(envelope.size())));

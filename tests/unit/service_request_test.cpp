@@ -108,10 +108,9 @@ protected:
 
     std::optional<HttpPost> build()
     {
-        return buildServiceRequest(QStringLiteral("GETFILELIST"),
-                                   QStringLiteral("AdminMainService"),
-                                   QStringLiteral("<UDF>MAIN</UDF>"), facts,
-                                   QStringLiteral("http://tempuri.org"));
+        return buildServiceRequest(
+            QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+            QStringLiteral("<UDF>MAIN</UDF>"), facts, QStringLiteral("http://tempuri.org"));
     }
 };
 
@@ -121,15 +120,26 @@ TEST_F(RequestBuilding, DrivesTheComponentsInTheirOrder)
     const QString message = QStringLiteral(
         "<DMMessage><SDO>GETFILELIST</SDO><SUSER>bob</SUSER><SAPPSET>Finance</SAPPSET>"
         "<SAPP>Budget</SAPP><UDF>MAIN</UDF></DMMessage>");
-    EXPECT_EQ(journal.calls,
-              QStringList({"create creator", "AddParameterNode(GETFILELIST,SDO)",
-                           "AddParameterNode(" + message + ",DataSet:PARAM)",
-                           "CreateParameter(0)", "create utility", "put_appset(Finance)",
-                           "put_UserID(bob)", "put_App(Budget)", "put_SessionID()",
-                           "GetMachineIP()", "put_Machine( 10.1.2.3 )",
-                           "put_ModuleName(GETFILELIST)", "CreateContext()", "release utility",
-                           "GenerateHash(bob)", "put_CheckSum(HASH)", "put_IsZipped(0)",
-                           "put_IsEncrypted(1)", "CreateSecurity()", "release creator"}));
+    EXPECT_EQ(journal.calls, QStringList({"create creator",
+                                          "AddParameterNode(GETFILELIST,SDO)",
+                                          "AddParameterNode(" + message + ",DataSet:PARAM)",
+                                          "CreateParameter(0)",
+                                          "create utility",
+                                          "put_appset(Finance)",
+                                          "put_UserID(bob)",
+                                          "put_App(Budget)",
+                                          "put_SessionID()",
+                                          "GetMachineIP()",
+                                          "put_Machine( 10.1.2.3 )",
+                                          "put_ModuleName(GETFILELIST)",
+                                          "CreateContext()",
+                                          "release utility",
+                                          "GenerateHash(bob)",
+                                          "put_CheckSum(HASH)",
+                                          "put_IsZipped(0)",
+                                          "put_IsEncrypted(1)",
+                                          "CreateSecurity()",
+                                          "release creator"}));
 }
 
 TEST_F(RequestBuilding, HeadersAreContentTypeLengthAndActionInThisOrder)
@@ -139,8 +149,8 @@ TEST_F(RequestBuilding, HeadersAreContentTypeLengthAndActionInThisOrder)
     EXPECT_EQ(post->address,
               QStringLiteral("http://srv/NORVO/App/AdminMainService/AdminMainService.asmx"));
     ASSERT_EQ(post->headers.size(), 3u);
-    EXPECT_EQ(post->headers[0], std::make_pair(QByteArray("Content-Type"),
-                                               QByteArray("text/xml; charset=utf-8")));
+    EXPECT_EQ(post->headers[0],
+              std::make_pair(QByteArray("Content-Type"), QByteArray("text/xml; charset=utf-8")));
     EXPECT_EQ(post->headers[1].first, QByteArray("Content-Length"));
     EXPECT_EQ(post->headers[1].second, QByteArray::number(post->body.size()));
     EXPECT_EQ(post->headers[2],
@@ -186,11 +196,10 @@ TEST_P(ComponentFailure, EndsTheRequestBeforeAnythingIsSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, ComponentFailure,
-                         ::testing::Values("create creator", "AddParameterNode",
-                                           "CreateParameter", "create utility", "put_appset",
-                                           "GetMachineIP", "put_Machine", "CreateContext",
-                                           "GenerateHash", "put_CheckSum", "put_IsEncrypted",
-                                           "CreateSecurity"));
+                         ::testing::Values("create creator", "AddParameterNode", "CreateParameter",
+                                           "create utility", "put_appset", "GetMachineIP",
+                                           "put_Machine", "CreateContext", "GenerateHash",
+                                           "put_CheckSum", "put_IsEncrypted", "CreateSecurity"));
 
 TEST(ComponentRegistryGaps, MissingCreatorMakesQueryAdminServiceAnswerNothing)
 {

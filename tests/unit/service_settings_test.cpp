@@ -19,7 +19,10 @@ struct ParseCase {
     const char* expected; // nullptr: the key is absent
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SettingsParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -34,20 +37,20 @@ TEST_P(SettingsParse, ReadsKeyValueLines)
     EXPECT_EQ(s.text(QString::fromUtf8(c.key)), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, SettingsParse,
-    ::testing::Values(ParseCase{"Plain", "A=1\nB=2", "B", "2"},
-                      ParseCase{"BlanksAroundKeyAndValue", "  A  =  x y  ", "A", "x y"},
-                      ParseCase{"CrLfLines", "A=1\r\nB=2\r\n", "A", "1"},
-                      ParseCase{"HashComment", "#A=1", "A", nullptr},
-                      ParseCase{"SemicolonComment", " ;A=1", "A", nullptr},
-                      ParseCase{"LineWithoutEquals", "A", "A", nullptr},
-                      ParseCase{"EmptyKey", "=1", "", nullptr},
-                      ParseCase{"EmptyValue", "A=", "A", ""},
-                      ParseCase{"ValueWithEquals", "A=b=c", "A", "b=c"},
-                      ParseCase{"LastOfTwoWins", "A=1\nA=2", "A", "2"},
-                      ParseCase{"KeysAreExact", "a=1", "A", nullptr},
-                      ParseCase{"TabsAreContent", "A=\tx", "A", "\tx"}));
+INSTANTIATE_TEST_SUITE_P(Lines, SettingsParse,
+                         ::testing::Values(ParseCase{"Plain", "A=1\nB=2", "B", "2"},
+                                           ParseCase{"BlanksAroundKeyAndValue", "  A  =  x y  ",
+                                                     "A", "x y"},
+                                           ParseCase{"CrLfLines", "A=1\r\nB=2\r\n", "A", "1"},
+                                           ParseCase{"HashComment", "#A=1", "A", nullptr},
+                                           ParseCase{"SemicolonComment", " ;A=1", "A", nullptr},
+                                           ParseCase{"LineWithoutEquals", "A", "A", nullptr},
+                                           ParseCase{"EmptyKey", "=1", "", nullptr},
+                                           ParseCase{"EmptyValue", "A=", "A", ""},
+                                           ParseCase{"ValueWithEquals", "A=b=c", "A", "b=c"},
+                                           ParseCase{"LastOfTwoWins", "A=1\nA=2", "A", "2"},
+                                           ParseCase{"KeysAreExact", "a=1", "A", nullptr},
+                                           ParseCase{"TabsAreContent", "A=\tx", "A", "\tx"}));
 
 struct ConfigCase {
     const char* name;
@@ -57,7 +60,10 @@ struct ConfigCase {
     int total;
 };
 
-void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConfigCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ServiceSettings : public ::testing::TestWithParam<ConfigCase> {};
 

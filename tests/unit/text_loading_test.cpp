@@ -184,8 +184,12 @@ struct FailureCase {
     int size; // entries after the loading when the table was replaced
 };
 
-class TextLoadingFailure : public TextLoading, public ::testing::WithParamInterface<FailureCase> {
-};
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextLoadingFailure : public TextLoading, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TextLoadingFailure, StopsSilently)
 {
@@ -206,20 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"CannotBeCreated", {"7", "5", "0", "0", "0", "0", "0", "0"}, {}, 0, true, 0},
         FailureCase{"HeaderNotANumber", {"7", "x", "0", "0", "0", "0", "0", "0"}, {}, 99, true, 0},
-        FailureCase{"HeaderNotWhole", {"7", "2.0", "0", "0", "0", "0", "0", "0"}, {}, 99, true,
-                    0},
+        FailureCase{"HeaderNotWhole", {"7", "2.0", "0", "0", "0", "0", "0", "0"}, {}, 99, true, 0},
         FailureCase{"HeaderEmpty", {"7", "", "0", "0", "0", "0", "0", "0"}, {}, 99, true, 0},
-        FailureCase{"HeaderBeyond16Bits", {"7", "1", "0", "40000", "0", "0", "0", "0"}, {}, 99,
-                    true, 0},
+        FailureCase{
+            "HeaderBeyond16Bits", {"7", "1", "0", "40000", "0", "0", "0", "0"}, {}, 99, true, 0},
         FailureCase{"HeaderCallFails", {"7", "1", "0", "0", "0", "0", "0", "0"}, 203, 99, true, 0},
-        FailureCase{"RangeCannotBeCreated", {"7", "5", "0", "0", "0", "0", "0", "0"}, {}, 1,
-                    false, 0},
-        FailureCase{"SecondBlockCannotBeCreated", {"7", "5", "0", "2", "0", "0", "0", "0"}, {}, 3,
-                    false, 6},
-        FailureCase{"CallFailsInsideABlock", {"7", "10", "0", "4", "0", "0", "0", "0"}, 2004, 99,
-                    false, 4},
-        FailureCase{"BlockBeyond16Bits", {"7", "1", "0", "0", "0", "0", "0", "32767"}, {}, 99,
-                    false, 2}),
+        FailureCase{
+            "RangeCannotBeCreated", {"7", "5", "0", "0", "0", "0", "0", "0"}, {}, 1, false, 0},
+        FailureCase{"SecondBlockCannotBeCreated",
+                    {"7", "5", "0", "2", "0", "0", "0", "0"},
+                    {},
+                    3,
+                    false,
+                    6},
+        FailureCase{
+            "CallFailsInsideABlock", {"7", "10", "0", "4", "0", "0", "0", "0"}, 2004, 99, false, 4},
+        FailureCase{
+            "BlockBeyond16Bits", {"7", "1", "0", "0", "0", "0", "0", "32767"}, {}, 99, false, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextLoading, RangeReportsAnIdAlreadyAddedAndKeepsTheOnesBefore)
@@ -291,6 +298,11 @@ struct CountCase {
     const char* text;
     std::optional<int> count;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << "'" << c.text << "'";
+}
 
 class HeaderCount : public ::testing::TestWithParam<CountCase> {};
 

@@ -6,15 +6,13 @@
 
 namespace nlw::host {
 
-QStringList localeCandidates(const QString& lcAll, const QString& lcMessages,
-                             const QString& lang)
+QStringList localeCandidates(const QString& lcAll, const QString& lcMessages, const QString& lang)
 {
     QString value = !lcAll.isEmpty() ? lcAll : !lcMessages.isEmpty() ? lcMessages : lang;
     // "de_DE.UTF-8@euro": the codeset and the modifier do not choose a file.
     value = value.section(u'.', 0, 0).section(u'@', 0, 0);
     // Only plain codes reach a file name, so the environment cannot point elsewhere.
-    static const QRegularExpression code(
-        QStringLiteral("^([A-Za-z]{2,3})(_[A-Za-z0-9]{2,3})?$"));
+    static const QRegularExpression code(QStringLiteral("^([A-Za-z]{2,3})(_[A-Za-z0-9]{2,3})?$"));
     const auto match = code.match(value);
     QStringList names;
     if (match.hasMatch()) {
@@ -81,9 +79,8 @@ ResourceTexts loadResourceTexts(const QString& libraryFolder)
 {
     ResourceTexts texts;
     for (const QString& name : localeCandidates()) {
-        if (readResourceTextFile(libraryFolder + QStringLiteral("/texts/") + name +
-                                     QStringLiteral(".xml"),
-                                 &texts))
+        if (readResourceTextFile(
+                libraryFolder + QStringLiteral("/texts/") + name + QStringLiteral(".xml"), &texts))
             break;
     }
     return texts;

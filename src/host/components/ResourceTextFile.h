@@ -17,8 +17,7 @@ namespace nlw::host {
 // The locale names to try, best first: "de_DE.UTF-8@euro" gives "de_DE", "de", then "en". The
 // first non-empty of the three values decides; "C", "POSIX" and names that are not a plain
 // language (and territory) code go straight to "en".
-QStringList localeCandidates(const QString& lcAll, const QString& lcMessages,
-                             const QString& lang);
+QStringList localeCandidates(const QString& lcAll, const QString& lcMessages, const QString& lang);
 // The same from this process's environment.
 QStringList localeCandidates();
 

@@ -1,0 +1,124 @@
+#include "host/calc/CalcOffice.h"
+
+#include "host/calc/CalcApplication.h"
+#include "host/calc/OfficeLink.h"
+#include "host/calc/OfficeProcess.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace nlw::calc {
+
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+
+std::shared_ptr<CalcOffice> CalcOffice::start(const Options& options)
+{
+    std::shared_ptr<CalcOffice> office(new CalcOffice());
+    office->options_ = options;
+    office->process_ = std::make_unique<OfficeProcess>(options.soffice, options.headless);
+    OfficeProcess* process = office->process_.get();
+    OfficeLink::Settings settings;
+    settings.connection = process->connection();
+    office->connection_ = settings.connection;
+    settings.connectBound = options.startBound;
+    settings.callBound = options.callBound;
+    settings.stopOffice = [process] { process->killGroup(); };
+    settings.officeRunning = [process] { return process->running(); };
+    settings.officeOutput = [process] { return process->logTail(); };
+    office->link_ = std::make_shared<OfficeLink>(settings);
+    office->application_ = CalcApplication::create(office->link_);
+    return office;
+}
+
+std::shared_ptr<CalcOffice> CalcOffice::attach(const QString& connection, const Options& options)
+{
+    std::shared_ptr<CalcOffice> office(new CalcOffice());
+    office->options_ = options;
+    OfficeLink::Settings settings;
+    settings.connection = connection;
+    office->connection_ = connection;
+    // An office the user runs either listens already or not at all.
+    settings.connectBound = std::min(options.startBound, std::chrono::milliseconds(5000));
+    settings.callBound = options.callBound;
+    office->link_ = std::make_shared<OfficeLink>(settings);
+    office->application_ = CalcApplication::create(office->link_);
+    return office;
+}
+
+CalcOffice::~CalcOffice()
+{
+    shutdown();
+}
+
+bool CalcOffice::alive() const
+{
+    return link_ && link_->alive();
+}
+
+pid_t CalcOffice::processGroup() const
+{
+    return process_ ? process_->processGroup() : -1;
+}
+
+std::shared_ptr<CalcWorkbook> CalcOffice::load(const QString& url, const QString& what)
+{
+    auto document = link_->call(what, options_.callBound * 4, [&] {
+        Sequence<css::beans::PropertyValue> args(1);
+        args.getArray()[0].Name = "Hidden";
+        args.getArray()[0].Value <<= options_.headless;
+        Reference<css::frame::XComponentLoader> loader(link_->desktop(), css::uno::UNO_QUERY_THROW);
+        auto component =
+            loader->loadComponentFromURL(toOUString(url), rtl::OUString("_blank"), 0, args);
+        Reference<css::sheet::XSpreadsheetDocument> sheet(component, UNO_QUERY);
+        if (component.is() && !sheet.is()) {
+            Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+            if (closeable.is())
+                closeable->close(true);
+        }
+        return sheet;
+    });
+    if (!document.is())
+        throw AutomationError(QStringLiteral("%1 failed: it is not a spreadsheet").arg(what));
+    return application_->adopt(document);
+}
+
+std::shared_ptr<CalcWorkbook> CalcOffice::newDocument()
+{
+    return load(QStringLiteral("private:factory/scalc"), QStringLiteral("Creating a spreadsheet"));
+}
+
+std::shared_ptr<CalcWorkbook> CalcOffice::openDocument(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        throw AutomationError(QStringLiteral("Opening %1 failed: no such file").arg(path));
+    return load(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded),
+                QStringLiteral("Opening %1").arg(path));
+}
+
+void CalcOffice::shutdown() noexcept
+{
+    if (process_ && link_ && link_->alive()) {
+        try {
+            link_->call(QStringLiteral("Ending the office"), std::chrono::seconds(10),
+                        [&] { link_->desktop()->terminate(); });
+        } catch (...) {
+            // The bridge goes away while terminate() returns; the process check below decides.
+        }
+    }
+    application_.reset();
+    if (link_)
+        link_->disconnect();
+    if (process_) {
+        process_->waitForExit(std::chrono::seconds(10));
+        process_.reset(); // ends whatever is left of the group and removes its files
+    }
+}
+
+} // namespace nlw::calc

@@ -1,0 +1,71 @@
+#pragma once
+// A Calc spreadsheet document as a host workbook, and its sheets as host worksheets. They hold
+// the document's UNO objects; once the document has closed, every call fails as an
+// AutomationError instead of reaching a disposed object.
+#include "host/ExcelHost.h"
+#include "host/calc/OfficeLink.h"
+
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+
+#include <atomic>
+#include <memory>
+
+namespace nlw::calc {
+
+class CalcApplication;
+
+class CalcWorkbook final : public host::Workbook,
+                           public std::enable_shared_from_this<CalcWorkbook> {
+public:
+    CalcWorkbook(std::shared_ptr<OfficeLink> link, std::weak_ptr<CalcApplication> application,
+                 css::uno::Reference<css::sheet::XSpreadsheetDocument> document);
+
+    // The document's title ("Untitled 1", "book.xlsx"); the last known one once it closed.
+    QString name() const override;
+    std::shared_ptr<host::Application> parent() const override;
+    std::shared_ptr<host::Sheet> activeSheet() const override;
+
+    // The UNO document, for callers that work with Calc directly (tests, tools).
+    const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document() const;
+    // The document itself; equal for every wrapper of the same document.
+    css::uno::XInterface* identity() const { return identity_.get(); }
+    bool closed() const { return closed_; }
+    void markClosed(const QString& lastTitle);
+
+    // Calc saves the document to a file; filter is the office's filter name, for instance
+    // "Calc MS Excel 2007 XML" (.xlsx) or "calc8" (.ods). The document keeps its own location.
+    void saveCopyAs(const QString& path, const QString& filter) const;
+    // Closes the document as a program does (the model's close()), without asking.
+    void close();
+
+private:
+    void requireOpen(const QString& what) const;
+
+    std::shared_ptr<OfficeLink> link_;
+    std::weak_ptr<CalcApplication> application_;
+    css::uno::Reference<css::sheet::XSpreadsheetDocument> document_;
+    css::uno::Reference<css::uno::XInterface> identity_;
+    mutable QString title_;
+    std::atomic<bool> closed_{false};
+};
+
+class CalcWorksheet final : public host::Worksheet {
+public:
+    CalcWorksheet(std::shared_ptr<OfficeLink> link, std::weak_ptr<CalcWorkbook> workbook,
+                  css::uno::Reference<css::sheet::XSpreadsheet> sheet);
+
+    QString name() const override;
+    std::shared_ptr<host::Workbook> workbook() const override;
+    std::shared_ptr<host::Application> application() const override;
+    bool isProtected() const override;
+
+    const css::uno::Reference<css::sheet::XSpreadsheet>& sheet() const { return sheet_; }
+
+private:
+    std::shared_ptr<OfficeLink> link_;
+    std::weak_ptr<CalcWorkbook> workbook_;
+    css::uno::Reference<css::sheet::XSpreadsheet> sheet_;
+};
+
+} // namespace nlw::calc

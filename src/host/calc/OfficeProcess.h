@@ -1,0 +1,54 @@
+#pragma once
+// An office process of our own: soffice in a session and process group of its own, with a fresh
+// profile, a private TMPDIR and a unique pipe name. A small guardian process (the group leader)
+// ends the whole group when this process dies, so no office outlives a crashed caller.
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <sys/types.h>
+
+namespace nlw::calc {
+
+class OfficeProcess {
+public:
+    // Spawns the office; throws AutomationError when it cannot be started.
+    // soffice: the program to run (empty: soffice from PATH or the office's program folder).
+    OfficeProcess(const QString& soffice, bool headless);
+    // Ends the process group if it still runs, reaps it and removes the profile, the private
+    // temporary folder and the pipe files.
+    ~OfficeProcess();
+    OfficeProcess(const OfficeProcess&) = delete;
+    OfficeProcess& operator=(const OfficeProcess&) = delete;
+
+    const QString& pipeName() const { return pipeName_; }
+    // The connection description for the connector ("pipe,name=...").
+    QString connection() const;
+    pid_t processGroup() const { return group_; }
+    // The group still runs (its guardian has not exited).
+    bool running();
+    // Waits up to `bound` for the office to exit by itself; true when it did.
+    bool waitForExit(std::chrono::milliseconds bound);
+    // Sends SIGKILL to the whole group. Safe from any thread, any number of times.
+    void killGroup() noexcept;
+    // The last lines the office wrote to its output, for error messages.
+    QString logTail() const;
+
+private:
+    void reap(std::chrono::milliseconds bound);
+    void removeFiles();
+
+    QString runDir_;
+    QString pipeName_;
+    QString profileUrl_;
+    pid_t group_ = -1;
+    int lifeline_ = -1; // write end; the guardian ends the group when it closes
+    std::atomic<bool> reaped_{false};
+};
+
+// The folder under which every office we start keeps its run folder (profile, temporary files,
+// process group id): $NLW_CALC_RUN_ROOT, or /tmp/nlw-calc-<uid>. Leftovers can be cleaned up
+// from there after a crash.
+QString officeRunRoot();
+
+} // namespace nlw::calc
