@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -37,11 +38,48 @@ protected:
     {
         // Let the description pages arrive and everything repaint.
         QTest::qWait(1500);
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        drawTitleBars(shot);
         const QString path = QDir(outDir).filePath(
             QStringLiteral("demohost_%1_%2.png").arg(name, suffix));
         ASSERT_TRUE(shot.save(path)) << path.toStdString();
     }
+
+    // The display has no window manager, so the windows would stand without frames; a plain
+    // title bar with the window's title above each one shows where one window ends.
+    static void drawTitleBars(QPixmap& shot)
+    {
+        QPainter painter(&shot);
+        QWidget* mainWindow = nullptr;
+        QList<QWidget*> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->inherits("QMenu"))
+                continue;
+            if (w->objectName() == QLatin1String("DemoHostWindow"))
+                mainWindow = w;
+            else
+                windows << w;
+        }
+        if (mainWindow)
+            windows.prepend(mainWindow); // drawn first, so the wizard's bars lie above it
+        for (QWidget* w : windows) {
+            const QRect body = w->geometry();
+            const QRect bar(body.left() - 1, body.top() - TitleHeight, body.width() + 2,
+                            TitleHeight);
+            painter.fillRect(bar, w == mainWindow ? QColor(0x3b, 0x4a, 0x5c)
+                                                  : QColor(0x2f, 0x5d, 0x8a));
+            painter.setPen(Qt::white);
+            QFont font = painter.font();
+            font.setBold(true);
+            painter.setFont(font);
+            painter.drawText(bar.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                             w->windowTitle());
+            painter.setPen(QColor(0x55, 0x55, 0x55));
+            painter.drawRect(body.adjusted(-1, -TitleHeight, 0, 0));
+        }
+    }
+
+    static constexpr int TitleHeight = 26;
 
     static bool choose(QWidget* p, const char* category, const char* statement)
     {
@@ -67,8 +105,8 @@ protected:
 TEST_F(DemoHostScreenshots, TheWizardBesideTheSheet)
 {
     start();
-    window->move(0, 0);
-    window->resize(1280, 800);
+    window->move(0, TitleHeight);
+    window->resize(1280, 800 - TitleHeight);
     // A few statements already in the sheet, as after some work with the wizard.
     auto app = this->app();
     const char* lines[] = {"STEP Allocate", "FOCUS Entity=E100, Time=2025.01",

@@ -383,7 +383,7 @@ bool DemoHostWindow::saveActiveAs(const QString& path)
 
 void DemoHostWindow::newWorkbook()
 {
-    markSaved(app_->newWorkbook({QStringLiteral("Sheet1")}));
+    markSaved(app_->newWorkbook({ht("Sheet1")}));
     syncFromApplication();
 }
 

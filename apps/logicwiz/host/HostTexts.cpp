@@ -47,6 +47,7 @@ const QHash<QString, QString>& germanTexts()
         {"Cancel", "Abbrechen"},
         {"Statement wizard", "Anweisungs-Assistent"},
         {"Demo host", "Demo-Host"},
+        {"Sheet1", "Tabelle1"},
         {"Ready", "Bereit"},
         {"No workbook is open.", "Keine Arbeitsmappe geöffnet."},
         {"Chart sheet: it has no cells.", "Diagrammblatt: es hat keine Zellen."},
