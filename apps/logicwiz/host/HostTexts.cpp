@@ -7,9 +7,12 @@ namespace logicwiz::host {
 
 namespace {
 
-const QHash<QString, QString>& germanTexts()
+using Table = QHash<QString, QString>;
+
+// English text -> German text.
+const Table& germanTexts()
 {
-    static const QHash<QString, QString> texts = {
+    static const Table texts = {
         {"&File", "&Datei"},
         {"&New", "&Neu"},
         {"&Open...", "Ö&ffnen..."},
@@ -76,14 +79,22 @@ const QHash<QString, QString>& germanTexts()
     return texts;
 }
 
+// One table per language; English needs none.
+const Table* translations(QLocale::Language language)
+{
+    switch (language) {
+    case QLocale::German: return &germanTexts();
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 QString ht(const char* english)
 {
     const QString text = QString::fromUtf8(english);
-    if (QLocale().language() != QLocale::German)
-        return text;
-    return germanTexts().value(text, text);
+    const Table* table = translations(QLocale().language());
+    return table ? table->value(text, text) : text;
 }
 
 } // namespace logicwiz::host
