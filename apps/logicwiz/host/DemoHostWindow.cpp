@@ -383,7 +383,8 @@ bool DemoHostWindow::saveActiveAs(const QString& path)
 
 void DemoHostWindow::newWorkbook()
 {
-    markSaved(app_->newWorkbook({ht("Sheet1")}));
+    // Named in the host's language, as a spreadsheet program names a new workbook.
+    markSaved(app_->newWorkbook({ht("Sheet1")}, ht("Book%1").arg(nextBookNumber_++)));
     syncFromApplication();
 }
 

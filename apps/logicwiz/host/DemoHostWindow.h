@@ -98,6 +98,7 @@ private:
     QStringList recent_;
     QString lastWriteText_;
     QString lastWriteMode_ = QStringLiteral("0");
+    int nextBookNumber_ = 1;
 
     SheetModel* model_ = nullptr;
     QTableView* grid_ = nullptr;

@@ -51,6 +51,7 @@ const Table& germanTexts()
         {"Statement wizard", "Anweisungs-Assistent"},
         {"Demo host", "Demo-Host"},
         {"Sheet1", "Tabelle1"},
+        {"Book%1", "Mappe%1"},
         {"Ready", "Bereit"},
         {"No workbook is open.", "Keine Arbeitsmappe geöffnet."},
         {"Chart sheet: it has no cells.", "Diagrammblatt: es hat keine Zellen."},
