@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 struct nlw_object {
     nlw::automation::Variant value;
@@ -103,9 +104,19 @@ std::shared_ptr<nlw::host::MemoryWorksheet> memoryWorksheet(nlw_object* object)
     return sheet;
 }
 
+// The type as the host stored it. A C host may store any int there; loading that through the
+// enum type would be undefined for a value outside it, so the bytes are read as an int.
+std::underlying_type_t<nlw_type> typeOf(const nlw_value& v)
+{
+    std::underlying_type_t<nlw_type> raw;
+    static_assert(sizeof raw == sizeof v.type);
+    std::memcpy(&raw, &v.type, sizeof raw);
+    return raw;
+}
+
 Variant toVariant(const nlw_value& v, QString* refTarget)
 {
-    switch (v.type) {
+    switch (typeOf(v)) {
     case NLW_TYPE_EMPTY:
         return Variant();
     case NLW_TYPE_BOOL:

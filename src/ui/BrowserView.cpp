@@ -570,7 +570,11 @@ void BrowserView::complete(const QString& address, const QString& anchor)
     document()->documentLayout()->documentSize();
     if (!anchor.isEmpty())
         scrollToAnchor(anchor);
-    emit documentComplete(address, documentName_);
+    // Copies, so that a listener that navigates again does not change what later listeners of
+    // this same page are told.
+    const QString loadedAddress = address;
+    const QString loadedName = documentName_;
+    emit documentComplete(loadedAddress, loadedName);
 }
 
 QVariant BrowserView::loadResource(int type, const QUrl& name)

@@ -397,6 +397,26 @@ TEST_F(BrowserViewTest, NavigatingFromInsideDocumentCompleteReportsEachPageOnce)
     EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("Rate of the day")));
 }
 
+// Regression: the signal handed out references to the view's own fields, so when the first
+// listener navigated again, later listeners of the same page heard the new address instead.
+TEST_F(BrowserViewTest, ListenersAfterOneThatNavigatesStillHearTheLoadedPage)
+{
+    QStringList heard;
+    const QString missing = url(QStringLiteral("/missing.htm"));
+    QObject::connect(&view_, &BrowserView::documentComplete, &view_,
+                     [&](const QString& address, const QString&) {
+                         if (address == missing)
+                             view_.navigate(url(QStringLiteral("/fast.htm")));
+                     });
+    QObject::connect(&view_, &BrowserView::documentComplete, &view_,
+                     [&](const QString& address, const QString& name) {
+                         heard << address + QLatin1Char('|') + name;
+                     });
+    view_.navigate(missing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 2; }, kWaitMs));
+    EXPECT_EQ(heard.first(), missing + QStringLiteral("|nlw_http_404.htm"));
+}
+
 // Regression: the stock rich-text parser applies a linked stylesheet only when the link says
 // type="text/css", so pages that leave the type out were shown unstyled.
 TEST_F(BrowserViewTest, LinkedStylesheetAppliesWithAnyOrNoTypeAttribute)

@@ -152,7 +152,8 @@ TEST_F(CAbi, PropertiesByDispatchIdAndStrReturn)
     EXPECT_EQ(result.type, NLW_TYPE_STRING);
     EXPECT_STREQ(result.string, "");
     valueClear(&result);
-    // A second instance, created by class id, shares the thread's state.
+    // A second instance can be created by class id as well (the shared state is checked in
+    // EntryCAbi.InstancesShareTheThreadsState).
     nlw_object* other = nullptr;
     ASSERT_EQ(create("{cba9f006-489a-4b1b-883b-8df5f680e472}", &other), NLW_OK);
     release(other);

@@ -140,57 +140,75 @@ void addPart(zipFile zip, const char* name, const QByteArray& content)
     ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
 }
 
+using Parts = std::vector<std::pair<const char*, QByteArray>>;
+
+void writeZip(const QString& path, const Parts& parts)
+{
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, content] : parts)
+        addPart(zip, name, content);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// The reader needs no namespaces and no content types: the smallest parts that make a book.
+const QByteArray contentTypes = "<Types/>";
+const QByteArray oneSheetWorkbook =
+    R"(<workbook><sheets><sheet name="Only" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+
+QByteArray relationships(const char* type, const char* target)
+{
+    return QByteArray(R"(<Relationships><Relationship Id="rId1" Type="http://schemas.)"
+                      R"(openxmlformats.org/officeDocument/2006/relationships/)") +
+           type + "\" Target=\"" + target + "\"/></Relationships>";
+}
+
 // The parts another writer might produce: prefixed elements, an absolute part name, shared
 // strings with runs and phonetic text, inline strings, cells and rows without references.
 void writeHandMadeXlsx(const QString& path, const QByteArray& sheet1)
 {
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    addPart(
-        zip, "[Content_Types].xml",
-        R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+    writeZip(
+        path,
+        {
+            {"[Content_Types].xml",
+             R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
 <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
 <Default Extension="xml" ContentType="application/xml"/>
 <Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
 <Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
 <Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
 <Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>
-</Types>)");
-    addPart(
-        zip, "_rels/.rels",
-        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+</Types>)"},
+            {"_rels/.rels",
+             R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
-</Relationships>)");
-    addPart(
-        zip, "xl/workbook.xml",
-        R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+</Relationships>)"},
+            {"xl/workbook.xml",
+             R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
 <x:bookViews><x:workbookView activeTab="1"/></x:bookViews>
 <x:sheets><x:sheet name="Front" sheetId="1" r:id="rId1"/><x:sheet name="Back" sheetId="2" r:id="rId2"/></x:sheets>
-</x:workbook>)");
-    addPart(
-        zip, "xl/_rels/workbook.xml.rels",
-        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+</x:workbook>)"},
+            {"xl/_rels/workbook.xml.rels",
+             R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml"/>
 <Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>
 <Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
-</Relationships>)");
-    addPart(
-        zip, "xl/sharedStrings.xml",
-        R"(<?xml version="1.0"?><x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
+</Relationships>)"},
+            {"xl/sharedStrings.xml",
+             R"(<?xml version="1.0"?><x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
 <x:si><x:t>plain</x:t></x:si>
 <x:si><x:r><x:rPr><x:b/></x:rPr><x:t xml:space="preserve">bold </x:t></x:r><x:r><x:t>part</x:t></x:r><x:rPh sb="0" eb="1"><x:t>PHONETIC</x:t></x:rPh></x:si>
 <x:si><x:t xml:space="preserve">  </x:t></x:si>
 <x:si><x:t>one_x000D__x000A_two</x:t></x:si>
-</x:sst>)");
-    addPart(zip, "xl/worksheets/sheet1.xml", sheet1);
-    addPart(
-        zip, "xl/worksheets/sheet2.xml",
-        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+</x:sst>)"},
+            {"xl/worksheets/sheet1.xml", sheet1},
+            {"xl/worksheets/sheet2.xml",
+             R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
 <x:sheetViews><x:sheetView tabSelected="1"><x:pane xSplit="1" activePane="topRight"/><x:selection pane="topLeft" activeCell="A1"/><x:selection pane="topRight" activeCell="C3"/></x:sheetView></x:sheetViews>
 <x:sheetData><x:row r="2"><x:c r="B2" t="inlineStr"><x:is><x:t>inline</x:t></x:is></x:c></x:row></x:sheetData>
 <x:sheetProtection sheet="1"/>
-</x:worksheet>)");
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+</x:worksheet>)"},
+        });
 }
 
 TEST_F(HostMemoryXlsx, OpensAHandMadeMinimalFileWithSharedStrings)
@@ -240,6 +258,44 @@ TEST_F(HostMemoryXlsx, DamagedFilesAreClearErrors)
         } catch (const AutomationError& e) {
             EXPECT_TRUE(e.message().contains(why)) << e.message().toStdString();
         }
+    }
+    EXPECT_TRUE(app->workbooks().empty());
+}
+
+// A target that climbs above the package root stays at the root, as in any URI: without that
+// the part name resolution popped an empty list and crashed on a hostile file.
+TEST_F(HostMemoryXlsx, TargetClimbingAboveThePackageRootStaysAtTheRoot)
+{
+    writeZip(path("climb.xlsx"),
+             {{"[Content_Types].xml", contentTypes},
+              {"_rels/.rels", relationships("officeDocument", "../../xl/workbook.xml")},
+              {"xl/workbook.xml", oneSheetWorkbook},
+              {"xl/_rels/workbook.xml.rels",
+               relationships("worksheet", "../../../xl/worksheets/sheet1.xml")},
+              {"xl/worksheets/sheet1.xml",
+               R"(<worksheet><sheetData><row r="3"><c r="B3" t="inlineStr"><is><t>up</t></is></c>
+</row></sheetData></worksheet>)"}});
+    auto book = app->openWorkbook(path("climb.xlsx"));
+    EXPECT_EQ(book->worksheet("Only")->cellText(3, 2), "up");
+}
+
+// A row number at the top of the int range followed by a row without a number: the next
+// number overflowed (undefined behaviour, caught by the sanitizer build) before the check.
+TEST_F(HostMemoryXlsx, RowNumberAtTheTopOfTheIntRangeIsAClearError)
+{
+    writeZip(path("rows.xlsx"),
+             {{"[Content_Types].xml", contentTypes},
+              {"_rels/.rels", relationships("officeDocument", "xl/workbook.xml")},
+              {"xl/workbook.xml", oneSheetWorkbook},
+              {"xl/_rels/workbook.xml.rels", relationships("worksheet", "worksheets/sheet1.xml")},
+              {"xl/worksheets/sheet1.xml",
+               R"(<worksheet><sheetData><row r="2147483647"/><row><c><v>1</v></c></row>
+</sheetData></worksheet>)"}});
+    try {
+        app->openWorkbook(path("rows.xlsx"));
+        FAIL() << "no error";
+    } catch (const AutomationError& e) {
+        EXPECT_TRUE(e.message().contains("outside the sheet")) << e.message().toStdString();
     }
     EXPECT_TRUE(app->workbooks().empty());
 }

@@ -21,6 +21,15 @@ struct Texts {
     std::optional<int> failing;
 };
 
+bool lookUp(const Texts& texts, int id, QString& text)
+{
+    auto it = texts.byId.find(id);
+    if (it == texts.byId.end())
+        return false;
+    text = it->second;
+    return true;
+}
+
 class StandInVq final : public nlw::host::clsVqResource {
 public:
     explicit StandInVq(const Texts& texts) : texts_(texts) {}
@@ -28,11 +37,7 @@ public:
     {
         if (texts_.failing && *texts_.failing == id)
             throw ComponentError(QStringLiteral("call failed"));
-        auto it = texts_.byId.find(id);
-        if (it == texts_.byId.end())
-            return false;
-        text = it->second;
-        return true;
+        return lookUp(texts_, id, text);
     }
 
 private:
@@ -42,14 +47,7 @@ private:
 class StandInShared final : public nlw::host::clsResource {
 public:
     explicit StandInShared(const Texts& texts) : texts_(texts) {}
-    bool GetText(QString& text, std::int16_t id) override
-    {
-        auto it = texts_.byId.find(id);
-        if (it == texts_.byId.end())
-            return false;
-        text = it->second;
-        return true;
-    }
+    bool GetText(QString& text, std::int16_t id) override { return lookUp(texts_, id, text); }
 
 private:
     const Texts& texts_;

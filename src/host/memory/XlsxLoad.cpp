@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 
 #include <minizip/unzip.h>
@@ -177,9 +178,11 @@ QString resolve(const QString& baseFolder, const QString& target)
                                                          : baseFolder + QLatin1Char('/') + target;
     QStringList parts;
     for (const QString& p : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (p == QLatin1String(".."))
-            parts.removeLast();
-        else if (p != QLatin1String("."))
+        // ".." at the root stays at the root, as in URI resolution.
+        if (p == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (p != QLatin1String("."))
             parts << p;
     }
     return parts.join(QLatin1Char('/'));
@@ -265,7 +268,8 @@ void readWorksheet(Package& package, const QString& path, const QString& part,
         if (!isNamed(row, "row"))
             continue;
         const auto r = attribute(row, "r");
-        rowNumber = r ? r.as_int() : rowNumber + 1;
+        // A row beyond the sheet makes the next one beyond it too, without overflowing.
+        rowNumber = r ? r.as_int() : std::min(rowNumber, MaxSheetRows) + 1;
         int column = 0;
         for (auto c : row.children()) {
             if (!isNamed(c, "c"))

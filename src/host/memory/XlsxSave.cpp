@@ -27,6 +27,12 @@ QString quotedSheetName(const QString& name)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
+AutomationError badSheetName(const QString& path, const QString& name)
+{
+    return saveError(
+        path, QStringLiteral("the sheet name \"%1\" cannot be stored in an .xlsx file").arg(name));
+}
+
 // Text that looks like the file format's own escape ("_x0041_") must survive a round trip:
 // its underscore is written escaped, as "_x005F_".
 QString escapeXString(const QString& text)
@@ -45,9 +51,7 @@ void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active
     const QByteArray name = sheet.name().toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(out, name.constData());
     if (!ws)
-        throw saveError(path, QStringLiteral("the sheet name \"%1\" cannot be stored in an .xlsx "
-                                             "file")
-                                  .arg(sheet.name()));
+        throw badSheetName(path, sheet.name());
     lxw_error failure = LXW_NO_ERROR;
     QString failedCell;
     sheet.forEachCell([&](int row, int column, const CellValue& value) {
@@ -86,9 +90,7 @@ void writeChartSheet(lxw_workbook* out, const Sheet& sheet, bool active, const Q
     const QByteArray name = sheet.name().toUtf8();
     lxw_chartsheet* cs = workbook_add_chartsheet(out, name.constData());
     if (!cs)
-        throw saveError(path, QStringLiteral("the sheet name \"%1\" cannot be stored in an .xlsx "
-                                             "file")
-                                  .arg(sheet.name()));
+        throw badSheetName(path, sheet.name());
     // A chart sheet must show a chart, and a chart needs a series: point it at one cell.
     lxw_chart* chart = workbook_add_chart(out, LXW_CHART_COLUMN);
     const QByteArray range =

@@ -1,0 +1,29 @@
+#pragma once
+// Help and description pages: the URL scheme under the web server's help folder, and opening
+// the help start page in the user's default browser (never through a shell).
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace nlw {
+
+// ServerUrl + "/norvo/help/admin/" + page, exactly as given: nothing added, trimmed or escaped.
+QString helpFolderAddress(const QString& serverUrl, const QString& page);
+// ServerUrl + "/norvo/help/admin/HelpStart.htm#" + anchor.
+QString helpStartAddress(const QString& serverUrl, const QString& anchor);
+
+// The address as a URL, percent-encoding only what a URL cannot carry (spaces, controls,
+// non-ASCII, a second "#", a "%" not followed by two hex digits); all else stays as written.
+QUrl urlForAddress(const QString& address);
+
+// Opens the help start page: at the trimmed LongDesc of the statement record when the
+// picker's tab control shows the statement tab, otherwise at LogicHelpPage. Reports nothing.
+void OpenHelpPage();
+
+// Who opens a URL in the default browser; QDesktopServices::openUrl unless replaced (tests).
+using UrlOpener = std::function<bool(const QUrl&)>;
+// Installs an opener; an empty one puts the default back. Returns the previous one.
+UrlOpener setUrlOpener(UrlOpener opener);
+
+} // namespace nlw

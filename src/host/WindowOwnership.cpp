@@ -1,0 +1,59 @@
+#include "host/WindowOwnership.h"
+
+#include "entry/WizardState.h"
+
+#include <QWidget>
+#include <QWindow>
+
+namespace nlw {
+
+namespace {
+QWindow* windowOf(QWidget* form)
+{
+    if (!form)
+        return nullptr;
+    // Makes sure the form has a platform window to own.
+    form->winId();
+    return form->windowHandle();
+}
+} // namespace
+
+QWindow* FindExcelWindow()
+{
+    const auto& app = wizardState().excelApp;
+    if (!app)
+        return nullptr;
+    try {
+        return app->mainWindow();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+QWindow* AttachToExcel(QWidget* form)
+{
+    const auto& app = wizardState().excelApp;
+    if (!app)
+        return nullptr;
+    // Each step that fails is skipped; the next one still runs.
+    try {
+        if (!app->screenUpdating())
+            app->setScreenUpdating(true);
+    } catch (const std::exception&) {
+    }
+    QWindow* owner = FindExcelWindow();
+    QWindow* window = windowOf(form);
+    if (!window)
+        return nullptr;
+    QWindow* previous = window->transientParent();
+    window->setTransientParent(owner);
+    return previous;
+}
+
+void DetachFromExcel(QWidget* form, QWindow* previousOwner)
+{
+    if (QWindow* window = windowOf(form))
+        window->setTransientParent(previousOwner);
+}
+
+} // namespace nlw

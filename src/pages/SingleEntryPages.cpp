@@ -1,0 +1,120 @@
+#include "pages/SingleEntryPages.h"
+
+#include "pages/StatementComposition.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+namespace nlw::pages {
+
+namespace {
+// The row inside the frame, in form coordinates: the label box, then the input beside it.
+constexpr ui::TwipsGeometry LabelBox{480, 600, 1815, 285};
+constexpr double InputLeft = 2495;
+constexpr double InputTop = 600;
+constexpr double WideInput = 6160;
+constexpr double HalfInput = 2775;
+
+StatementPage::Design singleEntryDesign()
+{
+    return {};
+}
+
+QLineEdit* makeSeparator(StatementPage* page, QWidget* frame, ui::TwipsGeometry g, bool shown)
+{
+    auto* box = ui::makeTextBox(frame, QStringLiteral("txtEqu"), g);
+    box->setText(QStringLiteral("="));
+    box->setAlignment(Qt::AlignCenter);
+    QFont bold = box->font();
+    bold.setBold(true);
+    box->setFont(bold);
+    box->setVisible(shown);
+    Q_UNUSED(page);
+    return box;
+}
+
+void deliver(StatementPage& page, const PasteOutcome& outcome)
+{
+    if (outcome.useSample)
+        page.cmdSample_Click();
+    else
+        page.DeliverStatement(outcome.text);
+}
+} // namespace
+
+LGF01::LGF01() : StatementPage(QStringLiteral("LGF01"), PageKind::LGF01, singleEntryDesign())
+{
+    auto* box = ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
+                                 inFrame(LabelBox));
+    // Unlike the other pages, LGF01's label box is not locked.
+    box->setReadOnly(false);
+    setFuncName(box);
+    cmbValue_ = ui::makeEditableCombo(frmSet(), QStringLiteral("cmbValue"),
+                                      inFrame({InputLeft, InputTop - 15, WideInput, 315}));
+    setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
+}
+
+void LGF01::cmdOk_Click()
+{
+    setPos();
+    deliver(*this, pasteLGF01(frmSet()->title(), txtEqu()->text(), cmbValue_->currentText(),
+                              sampleCode()));
+}
+
+LGF03::LGF03()
+    : StatementPage(QStringLiteral("LGF03"), PageKind::LGF03, [] {
+          auto design = singleEntryDesign();
+          design.backCaption = QStringLiteral("**&Back1");
+          design.nextCaption = QStringLiteral("**Ne&xt1");
+          design.okCaption = QStringLiteral("**Paste1");
+          return design;
+      }())
+{
+    setFuncName(ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
+                                 inFrame(LabelBox)));
+    dimName_ = ui::makeTextBox(frmSet(), QStringLiteral("dimName"),
+                               inFrame({InputLeft, InputTop, WideInput, 285}));
+    setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
+}
+
+void LGF03::cmdOk_Click()
+{
+    setPos();
+    deliver(*this, pasteLGF03(frmSet()->title(), txtEqu()->text(), dimName_->text(), sampleCode()));
+}
+
+LGF04::LGF04() : StatementPage(QStringLiteral("LGF04"), PageKind::LGF04, singleEntryDesign())
+{
+    setFuncName(ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
+                                 inFrame(LabelBox)));
+    dimName_ = ui::makeTextBox(frmSet(), QStringLiteral("dimName"),
+                               inFrame({InputLeft, InputTop, HalfInput, 285}));
+    const double separatorLeft = InputLeft + HalfInput + 100;
+    setTxtEqu(makeSeparator(this, frmSet(), inFrame({separatorLeft, InputTop, 255, 285}), true));
+    memSet_ = ui::makeTextBox(frmSet(), QStringLiteral("memSet"),
+                              inFrame({separatorLeft + 355, InputTop, HalfInput, 285}));
+}
+
+void LGF04::cmdOk_Click()
+{
+    setPos();
+    deliver(*this, pasteLGF04(frmSet()->title(), txtEqu()->text(), dimName_->text(),
+                              memSet_->text(), sampleCode()));
+}
+
+LGF05::LGF05() : StatementPage(QStringLiteral("LGF05"), PageKind::LGF05, singleEntryDesign())
+{
+    setFuncName(ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
+                                 inFrame(LabelBox)));
+    value_ = ui::makeTextBox(frmSet(), QStringLiteral("txtLGF05Val"),
+                             inFrame({InputLeft, InputTop, WideInput, 285}));
+}
+
+void LGF05::cmdOk_Click()
+{
+    setPos();
+    deliver(*this, pasteLGF05(frmSet()->title(), value_->text(), sampleCode()));
+}
+
+} // namespace nlw::pages

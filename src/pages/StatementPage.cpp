@@ -1,0 +1,187 @@
+#include "pages/StatementPage.h"
+
+#include "entry/PasteToSheet.h"
+#include "entry/WizardState.h"
+#include "host/HelpLauncher.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "text/ApplyCaptions.h"
+#include "text/Trim.h"
+#include "ui/BrowserView.h"
+#include "ui/FormFonts.h"
+#include "ui/FormRegistry.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace nlw::pages {
+
+QString pageName(PageKind kind)
+{
+    return QStringLiteral("LGF0%1").arg(static_cast<int>(kind) + 1);
+}
+
+StatementPage::StatementPage(const QString& formName, PageKind kind, const Design& design)
+    : ui::Form(formName), kind_(kind), design_(design)
+{
+    setWindowTitle(QStringLiteral("**Quillet"));
+    if (design.sizable) {
+        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    }
+    ui::setClientSizeTwips(this, design.width, design.height, design.sizable);
+
+    frmSet_ = ui::makeFrame(this, QStringLiteral("frmSet"), design.frame);
+    if (design.descriptionIsTextBox) {
+        description_ =
+            ui::makeLabelBox(this, QStringLiteral("Text1"),
+                             QStringLiteral("**Statement description:"), design.description);
+    } else {
+        description_ =
+            ui::makeLabel(this, QStringLiteral("Label3"),
+                          QStringLiteral("**Statement description:"), design.description);
+    }
+    lbdetail_ = new ui::BrowserView(this);
+    lbdetail_->setObjectName(design.browserName);
+    ui::setGeometryTwips(lbdetail_, design.browser.left, design.browser.top, design.browser.width,
+                         design.browser.height);
+
+    const double top = design.buttonTop;
+    cmdMore_ =
+        ui::makeButton(this, QStringLiteral("cmdMore"), design.moreCaption, {240, top, 2295, 375});
+    cmdBack_ =
+        ui::makeButton(this, QStringLiteral("cmdBack"), design.backCaption, {2760, top, 1455, 375});
+    cmdNext_ =
+        ui::makeButton(this, QStringLiteral("cmdNext"), design.nextCaption, {4320, top, 1455, 375});
+    cmdOk_ =
+        ui::makeButton(this, QStringLiteral("cmdOk"), design.okCaption, {5880, top, 1455, 375});
+    cmdCancel_ = ui::makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("**Cancel"),
+                                {7440, top, 1455, 375});
+    cmdSample_ = ui::makeButton(this, QStringLiteral("cmdSample"), QStringLiteral("Sample"),
+                                {240, design.sampleTop, 1455, 375});
+    cmdSample_->setVisible(false);
+    cmdNext_->setEnabled(false);
+    // Enter presses Paste; Escape presses Cancel (escapePressed).
+    cmdOk_->setDefault(true);
+
+    connect(cmdMore_, &QPushButton::clicked, this, &StatementPage::cmdMore_Click);
+    connect(cmdBack_, &QPushButton::clicked, this, &StatementPage::cmdBack_Click);
+    connect(cmdNext_, &QPushButton::clicked, this, &StatementPage::cmdNext_Click);
+    connect(cmdOk_, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, &StatementPage::cmdCancel_Click);
+    connect(cmdSample_, &QPushButton::clicked, this, [this] { cmdSample_Click(); });
+}
+
+ui::TwipsGeometry StatementPage::inFrame(ui::TwipsGeometry g) const
+{
+    return {g.left - design_.frame.left, g.top - design_.frame.top, g.width, g.height};
+}
+
+QString StatementPage::sampleCode()
+{
+    return wizardState().statementRecord.cell(4, 1);
+}
+
+void StatementPage::Form_Load()
+{
+    ui::applyFormFonts(*this);
+    if (!wizardState().otherModuleSet())
+        linkExcelEvents();
+    applyPageCaptions(*this);
+}
+
+void StatementPage::setPos()
+{
+    auto& state = wizardState();
+    state.dialogTop = ui::toTwips16(top());
+    state.dialogLeft = ui::toTwips16(left());
+    // Touching the picker loads it when it is not loaded, as every form does.
+    auto& picker = ui::form<picker::frmPasteLogicFnc>();
+    picker.setTop(state.dialogTop);
+    picker.setLeft(state.dialogLeft);
+}
+
+void StatementPage::goBack()
+{
+    setPos();
+    ui::form<picker::frmPasteLogicFnc>().show();
+    ui::unloadForm(*this);
+}
+
+void StatementPage::cmdMore_Click()
+{
+    OpenHelpPage();
+}
+
+void StatementPage::cmdBack_Click()
+{
+    goBack();
+}
+
+void StatementPage::cmdNext_Click()
+{
+    setPos();
+}
+
+void StatementPage::cmdCancel_Click()
+{
+    setPos();
+    auto& state = wizardState();
+    state.returnText.clear();
+    state.resultReady = false;
+    ui::unloadForm(*this);
+}
+
+void StatementPage::pasteToSheet(const QString& text, const QString& mode)
+{
+    QString copy = text;
+    try {
+        PasteToSheet(copy, mode);
+    } catch (const std::exception&) {
+        // A protected sheet or a row beyond the limit: nothing was written. The page stays as
+        // it was; the sound is the one sign of it, since the pages show no messages.
+        QApplication::beep();
+    }
+}
+
+void StatementPage::DeliverStatement(const QString& text)
+{
+    auto& state = wizardState();
+    if (state.otherModuleSet()) {
+        state.returnText = text;
+        state.resultReady = true;
+        ui::unloadForm(*this);
+        return;
+    }
+    pasteToSheet(text, QStringLiteral("0"));
+}
+
+void StatementPage::cmdSample_Click()
+{
+    const QString text = trimBlanks(sampleCode());
+    auto& state = wizardState();
+    if (state.otherModuleSet()) {
+        state.returnText = text;
+        state.resultReady = true;
+        ui::unloadForm(*this);
+        return;
+    }
+    pasteToSheet(text, QStringLiteral("3"));
+    goBack();
+}
+
+void StatementPage::escapePressed()
+{
+    if (cmdCancel_->isEnabled())
+        cmdCancel_->click();
+}
+
+void StatementPage::xlApp_WorkbookBeforeClose()
+{
+    ui::unloadForm(*this);
+}
+
+} // namespace nlw::pages

@@ -1,0 +1,117 @@
+#pragma once
+// What every statement page (LGF01 to LGF06) shares: the statement frame, the label box, the
+// description pane and the button row; the load (fonts, Excel link, captions); the position
+// hand-over with the picker (setPos); Back, Next, Cancel, Statement Help; DeliverStatement in
+// either delivery mode; the hidden Sample action; and closing when a workbook closes.
+// Each page adds only its own input controls and its Paste rule.
+#include "pages/PageKind.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+
+#include <QString>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace nlw::ui {
+class BrowserView;
+}
+
+namespace nlw::pages {
+
+class StatementPage : public ui::Form {
+    Q_OBJECT
+public:
+    PageKind kind() const { return kind_; }
+
+    QGroupBox* frmSet() const { return frmSet_; }
+    // The label box above the input ("Value : "); on LGF02 the one of row 0.
+    QLineEdit* funcName() const { return funcName_; }
+    // The separator box; nullptr on the pages without one (LGF05, LGF06). On LGF02 row 0's.
+    QLineEdit* txtEqu() const { return txtEqu_; }
+    // The description label: Label3, or on LGF02 the text box Text1.
+    QWidget* descriptionLabel() const { return description_; }
+    // The description pane: lbdetail, or on LGF06 lbdetailLgl.
+    ui::BrowserView* lbdetail() const { return lbdetail_; }
+    QPushButton* cmdMore() const { return cmdMore_; }
+    QPushButton* cmdBack() const { return cmdBack_; }
+    QPushButton* cmdNext() const { return cmdNext_; }
+    QPushButton* cmdOk() const { return cmdOk_; }
+    QPushButton* cmdCancel() const { return cmdCancel_; }
+    QPushButton* cmdSample() const { return cmdSample_; }
+
+    // Stores the page's position as DialogTop/DialogLeft and moves the picker there.
+    void setPos();
+    // The last step of every Paste: back to the host (module mode) or into the sheet.
+    void DeliverStatement(const QString& text);
+
+    void cmdMore_Click();
+    void cmdBack_Click();
+    void cmdNext_Click();
+    void cmdCancel_Click();
+    // The Sample action: the record's sample instead of the composed text.
+    virtual void cmdSample_Click();
+    // Paste: the page's own composition rule, ending in DeliverStatement or the Sample action.
+    virtual void cmdOk_Click() = 0;
+
+    // The design of a page, in twips. Controls of the frame are placed in form coordinates.
+    struct Design {
+        double width = 9105;
+        double height = 4425;
+        ui::TwipsGeometry frame{240, 120, 8655, 1095};
+        // The description label ends where the description pane begins.
+        ui::TwipsGeometry description{240, 1440, 8655, 240};
+        ui::TwipsGeometry browser{240, 1680, 8655, 1935};
+        double buttonTop = 3840;
+        double sampleTop = 4560;
+        bool sizable = false;
+        bool descriptionIsTextBox = false; // Text1 instead of Label3
+        QString browserName = QStringLiteral("lbdetail");
+        QString moreCaption = QStringLiteral("**Statement &Help");
+        QString backCaption = QStringLiteral("**&Back");
+        QString nextCaption = QStringLiteral("**&Next");
+        QString okCaption = QStringLiteral("**Paste");
+    };
+
+protected:
+    StatementPage(const QString& formName, PageKind kind, const Design& design);
+
+    // Places a control of the frame by its form coordinates.
+    ui::TwipsGeometry inFrame(ui::TwipsGeometry formGeometry) const;
+
+    // The record's sample (SampleCode), untrimmed.
+    static QString sampleCode();
+
+    void setFuncName(QLineEdit* box) { funcName_ = box; }
+    void setTxtEqu(QLineEdit* box) { txtEqu_ = box; }
+
+    void Form_Load() override;
+    void escapePressed() override;
+    void xlApp_WorkbookBeforeClose() override;
+
+private:
+    // Back's behaviour, which the Sample action ends with too.
+    void goBack();
+    // PasteToSheet, kept from throwing into the toolkit's event handling.
+    static void pasteToSheet(const QString& text, const QString& mode);
+
+    PageKind kind_;
+    Design design_;
+    QGroupBox* frmSet_ = nullptr;
+    QLineEdit* funcName_ = nullptr;
+    QLineEdit* txtEqu_ = nullptr;
+    QWidget* description_ = nullptr;
+    ui::BrowserView* lbdetail_ = nullptr;
+    QPushButton* cmdMore_ = nullptr;
+    QPushButton* cmdBack_ = nullptr;
+    QPushButton* cmdNext_ = nullptr;
+    QPushButton* cmdOk_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    QPushButton* cmdSample_ = nullptr;
+};
+
+// The page's objectName ("LGF01").
+QString pageName(PageKind kind);
+
+} // namespace nlw::pages

@@ -1,0 +1,112 @@
+#include "picker/PageDispatch.h"
+
+#include "entry/PasteToSheet.h"
+#include "entry/WizardState.h"
+#include "host/HelpLauncher.h"
+#include "pages/LGF02.h"
+#include "pages/SingleEntryPages.h"
+#include "pages/StatementNumbers.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "text/Trim.h"
+#include "ui/BrowserView.h"
+#include "ui/FormRegistry.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <cstdint>
+#include <type_traits>
+
+namespace nlw::picker {
+
+namespace {
+
+template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, std::int16_t left)
+{
+    const auto& state = wizardState();
+    const auto& record = state.statementRecord;
+    // Touching the page loads it when it was closed since the picker's load.
+    Page& page = ui::form<Page>();
+    page.setTop(top);
+    page.setLeft(left);
+    page.frmSet()->setTitle(record.cell(1, 0));
+    // LGF02 labels each of its rows when it builds them.
+    if constexpr (!std::is_same_v<Page, pages::LGF02>)
+        page.funcName()->setText(QStringLiteral("Value : "));
+    page.lbdetail()->navigate(helpFolderAddress(state.serverUrl, record.cell(1, 2)));
+    if constexpr (std::is_same_v<Page, pages::LGF01>) {
+        page.cmbValue()->clear();
+        const int count = pages::recordCount(record.cell(0, 0));
+        for (int i = 1; i <= count; ++i)
+            page.cmbValue()->insertItem(i - 1, record.cell(2, i));
+        // The list offers the values; the field stays empty until the user picks or types.
+        page.cmbValue()->setCurrentIndex(-1);
+        page.cmbValue()->clearEditText();
+    }
+    if constexpr (std::is_same_v<Page, pages::LGF02>)
+        page.BuildValueRows();
+
+    if (state.otherModuleSet()) {
+        QPointer<frmPasteLogicFnc> guard(&picker);
+        page.showModal();
+        // The page has closed. A desktop would now activate the picker again; not every
+        // platform does, so the picker applies its Activate rule itself (at most once: an
+        // unloading picker ignores activation).
+        if (guard)
+            guard->applyActivateRule();
+        return;
+    }
+    page.showModeless();
+    picker.hide();
+}
+
+void deliverWithoutPage(frmPasteLogicFnc& picker)
+{
+    auto& state = wizardState();
+    const auto& record = state.statementRecord;
+    const QString sample = trimBlanks(record.cell(4, 1));
+    QString text = sample.isEmpty() ? trimBlanks(record.cell(1, 0)) : sample;
+    const QString mode = sample.isEmpty() ? QStringLiteral("1") : QStringLiteral("2");
+    if (state.otherModuleSet()) {
+        state.returnText = text;
+        ui::unloadForm(picker);
+        return;
+    }
+    try {
+        PasteToSheet(text, mode);
+    } catch (const std::exception&) {
+        // Nothing was written (a protected sheet, no sheet recorded); the picker stays as it
+        // was and shows no message.
+        QApplication::beep();
+    }
+}
+
+} // namespace
+
+void dispatchStatement(frmPasteLogicFnc& picker)
+{
+    if (!picker.recordReady())
+        return;
+    const std::int16_t top = ui::toTwips16(picker.top());
+    const std::int16_t left = ui::toTwips16(picker.left());
+    // Exact, case-sensitive and untrimmed: the first literal that matches wins.
+    const QString kind = wizardState().statementRecord.cell(0, 1);
+    if (kind == QLatin1String("LGF01"))
+        openPage<pages::LGF01>(picker, top, left);
+    else if (kind == QLatin1String("LGF02"))
+        openPage<pages::LGF02>(picker, top, left);
+    else if (kind == QLatin1String("LGF03"))
+        openPage<pages::LGF03>(picker, top, left);
+    else if (kind == QLatin1String("LGF04"))
+        openPage<pages::LGF04>(picker, top, left);
+    else if (kind == QLatin1String("LGF05"))
+        openPage<pages::LGF05>(picker, top, left);
+    else if (kind == QLatin1String("LGS01"))
+        deliverWithoutPage(picker);
+}
+
+} // namespace nlw::picker

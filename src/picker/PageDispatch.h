@@ -1,0 +1,11 @@
+#pragma once
+// The page dispatch behind the statement tab's Next and Paste and the statement list's double
+// click: opens the page the statement record names, prepared from the record, at the picker's
+// position, or delivers a statement without a page (LGS01) at once.
+namespace nlw::picker {
+
+class frmPasteLogicFnc;
+
+void dispatchStatement(frmPasteLogicFnc& picker);
+
+} // namespace nlw::picker

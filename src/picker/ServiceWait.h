@@ -1,0 +1,21 @@
+#pragma once
+// Running one admin service request from a dialog: the request blocks the dialog's handler
+// until its answer has been read, while the dialogs keep painting under a busy cursor and
+// handle no user input, so that events happen in the order the handlers give.
+#include <QString>
+
+namespace nlw::picker {
+
+// QueryAdminService(dataObject, serviceName, queryFragment) for this thread's wizard state.
+// The request runs on a worker thread with a copy of the connection facts; this thread waits in
+// a local event loop that leaves user input queued (and drops input sent straight to widgets)
+// until the answer is there, bounded by the transport's time-outs; objects deleted meanwhile
+// (deleteLater) go only after the wait. Returns "" at once, without a request, when a request
+// of this thread is still running.
+QString queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
+                                 const QString& queryFragment);
+
+// True while a request started by queryAdminServiceWaiting on this thread runs.
+bool serviceRequestRunning();
+
+} // namespace nlw::picker

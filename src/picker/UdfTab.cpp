@@ -1,0 +1,167 @@
+// The UDF tab's behaviour: the logic files and their functions from the admin web service, the
+// function's help page with its fallback, and Next, which prepares and shows LGF06.
+#include "picker/UdfTab.h"
+
+#include "entry/WizardState.h"
+#include "host/HelpLauncher.h"
+#include "pages/LGF06.h"
+#include "picker/ServiceWait.h"
+#include "picker/UdfNames.h"
+#include "picker/UdfRequest.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "service/QueryMessage.h"
+#include "ui/BrowserView.h"
+#include "ui/Controls.h"
+#include "ui/FormRegistry.h"
+#include "ui/Twips.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace nlw::picker {
+
+QString selectedEntryText(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+// Requests never overlap: a handler that code runs while a request of this thread waits for
+// its answer does nothing.
+
+void frmPasteLogicFnc::UdfTab_Load()
+{
+    if (serviceRequestRunning())
+        return;
+    QPointer<frmPasteLogicFnc> self(this);
+    QStringList files = udfRequest(service::fileListFragment());
+    if (!self || isUnloading())
+        return;
+    // As for an empty function list: one empty entry, so that there is an entry to select.
+    if (files.isEmpty())
+        files << QString();
+    funcCategoryLgl_->clear();
+    funcCategoryLgl_->addItems(files);
+    selectByCode(funcCategoryLgl_, 0);
+}
+
+void frmPasteLogicFnc::funcCategoryLgl_Click()
+{
+    FillLogicFunctionList(selectedEntryText(funcCategoryLgl_));
+}
+
+void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
+{
+    if (serviceRequestRunning())
+        return;
+    QPointer<frmPasteLogicFnc> self(this);
+    const QStringList functions = udfRequest(service::functionListFragment(fileEntry));
+    if (!self || isUnloading())
+        return;
+    funcSubCategoryLgl_->clear();
+    if (functions.isEmpty()) {
+        funcSubCategoryLgl_->addItem(QString());
+        cmdNextLgl_->setEnabled(false);
+        selectByCode(funcSubCategoryLgl_, 0);
+        return;
+    }
+    funcSubCategoryLgl_->addItems(functions);
+    cmdNextLgl_->setEnabled(true);
+    selectByCode(funcSubCategoryLgl_, 0);
+}
+
+void frmPasteLogicFnc::funcSubCategoryLgl_Click()
+{
+    auto& state = wizardState();
+    state.logicHelpPage = udfHelpPageName(selectedEntryText(funcSubCategoryLgl_));
+    lbdetailLgl_->navigate(helpFolderAddress(state.serverUrl, state.logicHelpPage));
+}
+
+void frmPasteLogicFnc::lbdetailLgl_DocumentComplete(const QString& address,
+                                                    const QString& documentName)
+{
+    if (!udfNeedsFallbackPage(address, documentName))
+        return;
+    lbdetailLgl_->navigate(
+        helpFolderAddress(wizardState().serverUrl, QString::fromLatin1(UdfNoDocPage)));
+}
+
+void frmPasteLogicFnc::FillLogicOptions()
+{
+    if (serviceRequestRunning())
+        return;
+    QPointer<frmPasteLogicFnc> self(this);
+    const QStringList options = udfRequest(service::functionOptionsFragment(
+        selectedEntryText(funcCategoryLgl_), selectedEntryText(funcSubCategoryLgl_)));
+    // The last entry remains; an answer without entries keeps the text of the last Next.
+    for (const QString& option : options)
+        wizardState().logicOptionText = option;
+    if (!self || isUnloading())
+        return;
+    cmdBackLgl_->setEnabled(false);
+    cmdOkLgl_->setEnabled(false);
+}
+
+void frmPasteLogicFnc::funcSubCategoryLgl_DblClick()
+{
+    cmdNextLgl_Click();
+}
+
+void frmPasteLogicFnc::cmdNextLgl_Click()
+{
+    if (serviceRequestRunning())
+        return;
+    QPointer<frmPasteLogicFnc> self(this);
+    {
+        // Touching the page loads it when it was closed since the picker's load.
+        auto& page = ui::form<pages::LGF06>();
+        page.setTop(ui::toTwips16(top()));
+        page.setLeft(ui::toTwips16(left()));
+    }
+    FillLogicOptions();
+    // The wizard closed while the server answered (a workbook closing, say).
+    auto* page = ui::loadedForm<pages::LGF06>();
+    if (!self || isUnloading() || !page)
+        return;
+
+    const QString name = udfCallName(selectedEntryText(funcSubCategoryLgl_));
+    if (name.isEmpty())
+        return;
+    const auto& state = wizardState();
+    ui::setCaption(page->frmSet(), name);
+    page->funcName()->setText(QStringLiteral("Value : ") + state.logicOptionText);
+    page->funcName()->setCursorPosition(0);
+    // The call name keeps its case here, unlike LogicHelpPage.
+    page->lbdetail()->navigate(helpFolderAddress(state.serverUrl, name + QStringLiteral(".HTM")));
+
+    if (state.otherModuleSet()) {
+        page->showModal();
+        // As after the statement pages: the picker applies its Activate rule itself, since
+        // not every platform activates it again when the page closes.
+        if (self)
+            self->applyActivateRule();
+        return;
+    }
+    page->showModeless();
+    hide();
+}
+
+void frmPasteLogicFnc::Command1_Click()
+{
+    if (serviceRequestRunning())
+        return;
+    QPointer<frmPasteLogicFnc> self(this);
+    const QStringList results = udfRequest(service::fileCheckFragment());
+    if (!self || isUnloading())
+        return;
+    funcCategoryLgl_->clear();
+    for (const QString& result : results)
+        funcCategoryLgl_->addItem(QStringLiteral("* ") + result);
+    // Nothing is selected: the function list stays as it was.
+    funcCategoryLgl_->setCurrentRow(-1);
+}
+
+} // namespace nlw::picker

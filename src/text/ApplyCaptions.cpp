@@ -1,0 +1,107 @@
+#include "text/ApplyCaptions.h"
+
+#include "entry/WizardState.h"
+#include "pages/LGF02.h"
+#include "pages/LGF06.h"
+#include "pages/SingleEntryPages.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "ui/Controls.h"
+#include "ui/FormRegistry.h"
+#include "ui/Twips.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace nlw {
+
+namespace {
+// A control by objectName ("" for the form itself) or a tab of SSTab1, and its text id.
+struct Caption {
+    const char* control;
+    int id;
+    int tab = -1;
+};
+
+QString text(int id)
+{
+    return wizardState().textTable.text(id);
+}
+
+void write(QWidget& form, const Caption& caption)
+{
+    if (caption.tab >= 0) {
+        if (auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("SSTab1")))
+            tabs->setTabText(caption.tab, text(caption.id));
+        return;
+    }
+    QWidget* target =
+        *caption.control ? ui::control(&form, QString::fromLatin1(caption.control)) : &form;
+    ui::setCaption(target, text(caption.id));
+}
+
+const Caption PickerCaptions[] = {
+    {"", 2000},
+    {"Label1", 2202},
+    {"Label2", 2204},
+    {"Label3", 2203},
+    {"cmdMore", 2003},
+    {"cmdBack", 2001},
+    {"cmdNext", 2005},
+    {"cmdOk", 2006},
+    {"cmdCancel", 2002},
+    {"", 2501, 0},
+    {"", 2000},
+    {"LabelLgl", 2202},
+    {"Label2Lgl", 2204},
+    {"Label3Lgl", 2203},
+    {"cmdMoreLgl", 2010},
+    {"cmdBackLgl", 2001},
+    {"cmdNextLgl", 2005},
+    {"cmdOkLgl", 2006},
+    {"cmdCancelLgl", 2002},
+    {"", 2502, 1},
+};
+
+template <class Page> void captionPage()
+{
+    applyPageCaptions(ui::form<Page>());
+}
+} // namespace
+
+void applyPickerCaptions(picker::frmPasteLogicFnc& picker)
+{
+    for (const Caption& caption : PickerCaptions)
+        write(picker, caption);
+}
+
+void applyPageCaptions(pages::StatementPage& page)
+{
+    using pages::PageKind;
+    const PageKind kind = page.kind();
+    ui::setCaption(&page, text(2000));
+    if (kind != PageKind::LGF05 && kind != PageKind::LGF06)
+        ui::setCaption(page.txtEqu(), text(2201));
+    ui::setCaption(page.descriptionLabel(), text(2203));
+    ui::setCaption(page.cmdMore(), text(kind == PageKind::LGF06 ? 2010 : 2003));
+    ui::setCaption(page.cmdBack(), text(2001));
+    ui::setCaption(page.cmdNext(), text(2005));
+    ui::setCaption(page.cmdOk(), text(2007));
+    ui::setCaption(page.cmdCancel(), text(2002));
+    ui::setCaption(page.cmdSample(), text(2008));
+}
+
+void ApplyCaptions()
+{
+    auto& picker = ui::form<picker::frmPasteLogicFnc>();
+    ui::setFormSizeTwips(&picker, 9390, 5820);
+    applyPickerCaptions(picker);
+    captionPage<pages::LGF01>();
+    captionPage<pages::LGF02>();
+    captionPage<pages::LGF03>();
+    captionPage<pages::LGF04>();
+    captionPage<pages::LGF05>();
+    captionPage<pages::LGF06>();
+}
+
+} // namespace nlw

@@ -1,0 +1,74 @@
+#pragma once
+// Base of every dialog of the wizard (the picker and the statement pages): a fixed-border
+// window whose behaviour lives in its handlers. Forms are created, loaded and unloaded only by
+// the form registry (FormRegistry.h), which runs Form_Load after construction and destroys the
+// form on unload.
+#include "host/WorkbookEvents.h"
+
+#include <QDialog>
+#include <QList>
+
+namespace nlw::ui {
+
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    ~Form() override;
+
+    // The form's collection of controls (every child widget), as the font component takes it.
+    QList<QWidget*> controls() const;
+
+    // True from the start of the form's unload; the registry has forgotten it by then.
+    bool isUnloading() const { return unloading_; }
+    // True while the form runs its own modal loop.
+    bool isShownModal() const { return modalDepth_ > 0; }
+
+    // Shows the form without blocking and brings it to the front.
+    void showModeless();
+    // Shows the form modally; returns when it is hidden or unloaded.
+    void showModal();
+
+    // The form's Top and Left in twips.
+    double top() const;
+    double left() const;
+    void setTop(double twips);
+    void setLeft(double twips);
+
+signals:
+    // Emitted once, when the form starts to unload.
+    void unloaded();
+
+protected:
+    explicit Form(const QString& formName);
+
+    // Runs once, right after construction, when the form is loaded.
+    virtual void Form_Load() {}
+    // Runs when the form unloads, before it is destroyed.
+    virtual void Form_Unload() {}
+    // Runs whenever the form becomes the active window.
+    virtual void Form_Activate() {}
+    // Runs for the Escape key; forms press their cancel button here.
+    virtual void escapePressed() {}
+    // Excel's WorkbookBeforeClose, once linked.
+    virtual void xlApp_WorkbookBeforeClose() {}
+
+    // Links the form to the WorkbookBeforeClose event of the wizard state's Excel application
+    // (nothing when there is none). The link ends when the form unloads.
+    void linkExcelEvents();
+    bool isLinkedToExcel() const { return xlApp_.active(); }
+
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class FormRegistry;
+    void runLoad() { Form_Load(); }
+    void beginUnload();
+
+    host::Subscription xlApp_;
+    bool unloading_ = false;
+    int modalDepth_ = 0;
+};
+
+} // namespace nlw::ui

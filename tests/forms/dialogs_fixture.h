@@ -1,0 +1,218 @@
+#pragma once
+// Shared set-up of the dialog tests: a fresh wizard state on an in-memory host with one
+// workbook, the shipped catalogue (or a fixture catalogue in a temporary folder), a driver for
+// modal dialogs, and the check that every test ends with no window of the wizard left open.
+#include "entry/WizardState.h"
+#include "entry/clsZuLogicFuncWiz.h"
+#include "host/LibraryFolder.h"
+#include "host/memory/MemoryApplication.h"
+#include "pages/LGF02.h"
+#include "pages/LGF06.h"
+#include "pages/SingleEntryPages.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "ui/FormRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace nlw::testing {
+
+inline void flushDeferredDeletes()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+inline QStringList visibleTopLevelNames()
+{
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            names << w->objectName();
+    }
+    return names;
+}
+
+// Acts on modal dialogs: each step waits (bounded) until a visible top-level widget with the
+// given objectName is the active modal widget, then acts on it. Runs inside the modal loops.
+class ModalDriver : public QObject {
+public:
+    using Action = std::function<void(QWidget*)>;
+    explicit ModalDriver(int timeoutMs = 10000) : deadline_(timeoutMs)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        elapsed_.start();
+        timer_.start();
+    }
+    ModalDriver& when(const QString& name, Action action)
+    {
+        steps_.push_back({name, std::move(action)});
+        return *this;
+    }
+    bool finished() const { return steps_.empty(); }
+    bool timedOut() const { return timedOut_; }
+
+private:
+    void poll()
+    {
+        if (steps_.empty())
+            return;
+        if (elapsed_.elapsed() > deadline_) {
+            timedOut_ = true;
+            steps_.clear();
+            // Ends every modal loop so that the test can report instead of hanging.
+            ui::FormRegistry::current().unloadAll();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != steps_.front().name || !modal->isVisible())
+            return;
+        Action action = std::move(steps_.front().action);
+        steps_.pop_front();
+        // Run from a timer of its own: an action may open a nested modal loop, and a timer
+        // does not fire again while its own handler runs.
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, this, [action = std::move(action), target] {
+            if (target)
+                action(target);
+        });
+    }
+    struct Step {
+        QString name;
+        Action action;
+    };
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QElapsedTimer elapsed_;
+    int deadline_;
+    bool timedOut_ = false;
+};
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wizardState() = WizardState{};
+        app = host::MemoryApplication::create();
+        book = app->newWorkbook({QStringLiteral("Sheet1")});
+        wizard.SetWebServer(QStringLiteral("http://127.0.0.1:9"));
+    }
+
+    void TearDown() override
+    {
+        ui::FormRegistry::current().unloadAll();
+        flushDeferredDeletes();
+        EXPECT_TRUE(visibleTopLevelNames().isEmpty())
+            << visibleTopLevelNames().join(u',').toStdString();
+        setLibraryFolderOverride(QString());
+    }
+
+    // A catalogue of our own in a temporary folder, with the shipped texts beside it.
+    void useCatalogue(const QString& categories, const QString& descriptions)
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder->isValid());
+        writeFile(QStringLiteral("NorvoLogicCatg.xml"), categories);
+        writeFile(QStringLiteral("NorvoLogicDesc.xml"), descriptions);
+        QDir().mkpath(folder->filePath(QStringLiteral("texts")));
+        const QString shipped = QStringLiteral(NLW_SOURCE_DIR "/data/texts/");
+        for (const QString& name : QDir(shipped).entryList({QStringLiteral("*.xml")}))
+            QFile::copy(shipped + name, folder->filePath(QStringLiteral("texts/") + name));
+        setLibraryFolderOverride(folder->path());
+    }
+
+    void writeFile(const QString& name, const QString& text)
+    {
+        QFile file(folder->filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    // EditFuncWiz with bOtherModule clear: the picker, modeless.
+    picker::frmPasteLogicFnc& openWorksheetMode(AutomationBool otherModule = AutomationFalse)
+    {
+        wizard.bOtherModule(otherModule);
+        wizard.EditFuncWiz(book, QString());
+        auto* p = ui::loadedForm<picker::frmPasteLogicFnc>();
+        EXPECT_NE(p, nullptr);
+        return *p;
+    }
+
+    static picker::frmPasteLogicFnc* picker() { return ui::loadedForm<picker::frmPasteLogicFnc>(); }
+
+    // Selects a statement by name, as the user would: its category, then the statement.
+    static bool choose(picker::frmPasteLogicFnc& p, const QString& category,
+                       const QString& statement)
+    {
+        const auto cats = p.funcCategory()->findItems(category, Qt::MatchExactly);
+        if (cats.isEmpty())
+            return false;
+        p.funcCategory()->setCurrentItem(cats.first());
+        const auto items = p.funcSubCategory()->findItems(statement, Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        p.funcSubCategory()->setCurrentItem(items.first());
+        return true;
+    }
+
+    QString cell(int row, int column) const
+    {
+        return book->activeWorksheet()->cellText(row, column);
+    }
+
+    std::shared_ptr<host::MemoryApplication> app;
+    std::shared_ptr<host::MemoryWorkbook> book;
+    clsZuLogicFuncWiz wizard;
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+} // namespace nlw::testing
+
+namespace nlw::testing {
+
+// One statement element of a fixture description catalogue.
+inline QString statementXml(const QString& name, const QString& parmCnt, const QString& kind,
+                            const QString& shortDesc, const QString& sample = QString(),
+                            const QStringList& options = {},
+                            const QString& longDesc = QStringLiteral("anchor"))
+{
+    QString opts;
+    for (const QString& o : options)
+        opts += QStringLiteral("<o>%1</o>").arg(o.toHtmlEscaped());
+    return QStringLiteral("<s name=\"%1\"><parmCnt>%2</parmCnt><AppName>%3</AppName>"
+                          "<Formular>f</Formular><FormularOpt>%4</FormularOpt>"
+                          "<ShortDesc>%5</ShortDesc><LongDesc>%6</LongDesc>"
+                          "<SampleCode>%7</SampleCode></s>")
+        .arg(name.toHtmlEscaped(), parmCnt, kind.toHtmlEscaped(), opts, shortDesc,
+             longDesc.toHtmlEscaped(), sample.toHtmlEscaped());
+}
+
+} // namespace nlw::testing

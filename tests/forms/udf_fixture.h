@@ -1,0 +1,235 @@
+#pragma once
+// Set-up of the UDF tab and LGF06 tests: the dialog fixture with a server on loopback. Either
+// the stand-in admin server over the shipped sample data (or a copy with changes), or a small
+// answering server whose answers, delays and failures the test gives. Both record what they
+// were asked, in order.
+#include "dialogs_fixture.h"
+
+#include "AdminServer.h"
+#include "QueryAnswers.h"
+#include "ServiceQuery.h"
+
+#include "pages/LGF06.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "ui/BrowserView.h"
+
+#include <QSignalSpy>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace nlw::testing {
+
+namespace fs = std::filesystem;
+
+// A request as the UDF tab's tests describe it: "MAIN", "CHKFILE", a file name, or
+// "CHKFILEOPTION <file> <function>".
+inline std::string describe(const admin::ServiceQuery& q)
+{
+    if (q.udf == "CHKFILEOPTION")
+        return q.udf + " " + q.fileName + " " + q.functionEntry;
+    return q.udf;
+}
+
+inline std::string serviceNamespace()
+{
+    return admin::serviceNamespaceFor("http://tempuri.org");
+}
+
+// Answers the admin service from a function of the query; records every query in order.
+class AnsweringServer {
+public:
+    // The answer lines for a query, or nothing for an empty HTTP 500 answer.
+    using Answerer =
+        std::function<std::optional<std::vector<std::string>>(const admin::ServiceQuery&)>;
+
+    explicit AnsweringServer(Answerer answerer) : answerer_(std::move(answerer))
+    {
+        server_.set_read_timeout(5, 0);
+        server_.set_write_timeout(5, 0);
+        server_.Post(
+            admin::AdminServer::ServicePath,
+            [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
+        server_.Get(R"(/norvo/help/admin/(.*))",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        {
+                            std::lock_guard lock(mutex_);
+                            pages_.push_back(req.matches[1].str());
+                        }
+                        res.status = 404;
+                        res.set_content("<html><body>Not found</body></html>", "text/html");
+                    });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // Bound and listening already: connections wait in the backlog until the loop runs.
+    }
+    ~AnsweringServer()
+    {
+        server_.stop();
+        thread_.join();
+    }
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    // Every answer waits this long first (a slow server).
+    void setDelay(std::chrono::milliseconds delay) { delay_ = delay; }
+
+    std::vector<std::string> queries() const
+    {
+        std::lock_guard lock(mutex_);
+        return queries_;
+    }
+    std::vector<std::string> pages() const
+    {
+        std::lock_guard lock(mutex_);
+        return pages_;
+    }
+    // How many requests were being answered at the same time, at most.
+    int mostAtOnce() const { return mostAtOnce_; }
+
+private:
+    void answer(const httplib::Request& req, httplib::Response& res)
+    {
+        const int now = ++running_;
+        int seen = mostAtOnce_.load();
+        while (now > seen && !mostAtOnce_.compare_exchange_weak(seen, now)) {
+        }
+        auto read = admin::readServiceQuery(req.body, req.get_header_value("SOAPAction"),
+                                            serviceNamespace());
+        std::optional<std::vector<std::string>> lines;
+        if (auto* query = std::get_if<admin::ServiceQuery>(&read)) {
+            {
+                std::lock_guard lock(mutex_);
+                queries_.push_back(describe(*query));
+            }
+            lines = answerer_(*query);
+        } else {
+            std::lock_guard lock(mutex_);
+            queries_.push_back("FAULT " + std::get<admin::Fault>(read).text);
+        }
+        std::this_thread::sleep_for(delay_.load());
+        if (lines) {
+            res.status = 200;
+            res.set_content(admin::resultEnvelope(serviceNamespace(), *lines),
+                            "text/xml; charset=utf-8");
+        } else {
+            res.status = 500;
+        }
+        --running_;
+    }
+
+    Answerer answerer_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds(0)};
+    std::atomic<int> running_{0};
+    std::atomic<int> mostAtOnce_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> queries_;
+    std::vector<std::string> pages_;
+};
+
+class UdfTest : public DialogsTest {
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        wizard.strUserid(QStringLiteral("alice"));
+        wizard.strAppset(QStringLiteral("Finance"));
+        wizard.strSelectApp(QStringLiteral("Budget"));
+    }
+
+    void TearDown() override
+    {
+        DialogsTest::TearDown();
+        if (admin)
+            admin->stop();
+        answering.reset();
+    }
+
+    static fs::path shippedRoot() { return fs::path(NLW_BINARY_DIR) / "lib" / "admin-root"; }
+
+    // The stand-in admin server over root (the shipped data unless given); ServerUrl is set.
+    void startAdminServer(const fs::path& root = shippedRoot())
+    {
+        admin::AdminServerOptions options;
+        options.log = nullptr;
+        admin = std::make_unique<admin::AdminServer>(options);
+        admin->start(root);
+        wizard.SetWebServer(QString::fromStdString(admin->baseUrl()));
+    }
+
+    // A copy of the shipped data in a temporary folder, for tests that change it.
+    fs::path copyOfShippedRoot()
+    {
+        rootCopy = std::make_unique<QTemporaryDir>();
+        EXPECT_TRUE(rootCopy->isValid());
+        const fs::path root = fs::path(rootCopy->path().toStdString()) / "admin-root";
+        fs::copy(shippedRoot(), root, fs::copy_options::recursive);
+        return root;
+    }
+
+    static void writeText(const fs::path& file, const std::string& text)
+    {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    void startAnsweringServer(AnsweringServer::Answerer answerer)
+    {
+        answering = std::make_unique<AnsweringServer>(std::move(answerer));
+        wizard.SetWebServer(answering->baseUrl());
+    }
+
+    // The service requests the stand-in admin server received, described, in order.
+    std::vector<std::string> serviceQueries() const
+    {
+        std::vector<std::string> described;
+        for (const auto& r : admin->receivedRequests()) {
+            if (r.method != "POST")
+                continue;
+            auto header = r.headers.find("SOAPAction");
+            auto read = admin::readServiceQuery(
+                r.body, header == r.headers.end() ? std::string() : header->second,
+                serviceNamespace());
+            if (auto* q = std::get_if<admin::ServiceQuery>(&read))
+                described.push_back(describe(*q));
+            else
+                described.push_back("FAULT " + std::get<admin::Fault>(read).text);
+        }
+        return described;
+    }
+
+    static QStringList entries(const QListWidget* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    // Chooses a file, then a function, by their texts, as the user's clicks would.
+    static bool chooseFunction(picker::frmPasteLogicFnc& p, const QString& file,
+                               const QString& function)
+    {
+        const auto files = p.funcCategoryLgl()->findItems(file, Qt::MatchExactly);
+        if (files.isEmpty())
+            return false;
+        p.funcCategoryLgl()->setCurrentItem(files.first());
+        const auto functions = p.funcSubCategoryLgl()->findItems(function, Qt::MatchExactly);
+        if (functions.isEmpty())
+            return false;
+        p.funcSubCategoryLgl()->setCurrentItem(functions.first());
+        return true;
+    }
+
+    std::unique_ptr<admin::AdminServer> admin;
+    std::unique_ptr<AnsweringServer> answering;
+    std::unique_ptr<QTemporaryDir> rootCopy;
+};
+
+} // namespace nlw::testing
