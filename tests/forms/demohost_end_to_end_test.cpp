@@ -2,8 +2,8 @@
 // wizard opened from the menu beside the sheet, a statement on every page kind and a UDF call
 // landing in the grid, module mode once, then the saved .xlsx read back.
 //
-// These cases need the wizard's dialogs (and, for the UDF call, the UDF tab); without them
-// they are skipped with the reason, and demohost_window_test covers the host on its own.
+// A build without the wizard's dialogs skips these cases with the reason;
+// demohost_window_test covers the host window on its own.
 #include "demohost_fixture.h"
 
 #include "entry/PickerSeam.h"
@@ -238,8 +238,8 @@ TEST_F(DemoHostEndToEnd, AUdfCallFromTheBuiltInServerLandsInTheSavedWorkbook)
     auto* functions = child<QListWidget>(p, "funcSubCategoryLgl");
     ASSERT_NE(files, nullptr);
     ASSERT_NE(functions, nullptr);
-    if (!QTest::qWaitFor([files] { return files->count() > 0; }, 5000))
-        GTEST_SKIP() << "the UDF tab lists no logic files: its behaviour is not in this build";
+    ASSERT_TRUE(QTest::qWaitFor([files] { return files->count() > 0; }, 10000))
+        << "the UDF tab lists no logic files from the built-in server";
 
     // The sample logic files of Finance/Budget, as the built-in server answers them.
     ASSERT_TRUE(selectRow(files, QStringLiteral("Rates.lgc")))
@@ -247,7 +247,7 @@ TEST_F(DemoHostEndToEnd, AUdfCallFromTheBuiltInServerLandsInTheSavedWorkbook)
     ASSERT_TRUE(QTest::qWaitFor([functions] { return functions->count() > 0; }, 10000));
     QListWidgetItem* getRate = nullptr;
     for (int i = 0; i < functions->count(); ++i) {
-        if (functions->item(i)->text().startsWith(QStringLiteral("GetRate")))
+        if (functions->item(i)->text().contains(QStringLiteral("GetRate")))
             getRate = functions->item(i);
     }
     ASSERT_NE(getRate, nullptr);

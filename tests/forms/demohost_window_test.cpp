@@ -4,7 +4,6 @@
 // built-in admin server.
 #include "demohost_fixture.h"
 
-#include "entry/PickerSeam.h"
 #include "host/ConnectionSettings.h"
 #include "host/HostOptions.h"
 #include "host/RecentFiles.h"
@@ -357,20 +356,34 @@ TEST_F(DemoHostWindowTest, TheBuiltInServerServesTheShippedHelpPages)
     reply->deleteLater();
 }
 
-TEST_F(DemoHostWindowTest, WithoutTheDialogsTheWizardActionsExplainWhy)
+TEST_F(DemoHostWindowTest, AWizardThatCannotOpenSaysWhyInAMessageBox)
 {
-    if (nlw::hasPickerPresenter())
-        GTEST_SKIP() << "the wizard's dialogs are installed; the end-to-end test covers them";
     start();
+    // A chart sheet in front: EditFuncWiz fails as an automation error, which the host shows.
+    auto book = app()->activeMemoryWorkbook();
+    book->addChartSheet(QStringLiteral("Chart1"));
+    book->activateSheet(QStringLiteral("Chart1"));
+    window->syncFromApplication();
+    EXPECT_FALSE(window->grid()->isEnabled());
     QString message;
     auto answered = closeMessageBox(QStringLiteral("wizardFailed"), &message);
     action(QStringLiteral("actionStatementWizard"))->trigger();
     EXPECT_TRUE(*answered);
-    EXPECT_TRUE(message.contains(QStringLiteral("EditFuncWiz"))) << message.toStdString();
-    auto again = closeMessageBox(QStringLiteral("wizardFailed"), &message);
-    action(QStringLiteral("actionComposeForModule"))->trigger();
-    EXPECT_TRUE(*again);
-    EXPECT_TRUE(message.contains(QStringLiteral("EditFuncforModule"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Chart1"))) << message.toStdString();
+    EXPECT_EQ(visibleWindow(QStringLiteral("frmPasteLogicFnc")), nullptr);
+
+    // Write text on a chart sheet fails the same way, and the dialog keeps the text.
+    QString writeMessage;
+    auto written = whenModal(QStringLiteral("WriteTextDialog"), [&](QWidget* dialog) {
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("writeText"))
+            ->setPlainText(QStringLiteral("STEP.END"));
+        closeMessageBox(QStringLiteral("writeTextFailed"), &writeMessage);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("write"))->click();
+        dialog->findChild<QAbstractButton*>(QStringLiteral("cancel"))->click();
+    });
+    action(QStringLiteral("actionWriteText"))->trigger();
+    ASSERT_TRUE(*written);
+    EXPECT_TRUE(writeMessage.contains(QStringLiteral("not a worksheet"))) << writeMessage.toStdString();
 }
 
 TEST(DemoHostRecentFiles, MostRecentFirstEachFileOnceAndAtMostEight)
