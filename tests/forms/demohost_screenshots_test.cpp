@@ -132,6 +132,19 @@ TEST_F(DemoHostScreenshots, TheWizardBesideTheSheet)
     page->findChild<QLineEdit*>(QStringLiteral("memSet"))->setText(QStringLiteral("REVENUE"));
     page->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
     save(QStringLiteral("page"));
+
+    // The UDF tab, filled from the built-in server's sample logic files.
+    page->findChild<QPushButton*>(QStringLiteral("cmdBack"))->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (p = visibleWindow(QStringLiteral("frmPasteLogicFnc"))) != nullptr; }, 5000));
+    p->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    auto* functions = p->findChild<QListWidget*>(QStringLiteral("funcSubCategoryLgl"));
+    ASSERT_TRUE(QTest::qWaitFor([functions] { return functions->count() > 0; }, 10000));
+    for (int i = 0; i < functions->count(); ++i) {
+        if (functions->item(i)->text().contains(QStringLiteral("Discount")))
+            functions->setCurrentRow(i);
+    }
+    save(QStringLiteral("udf"));
 }
 
 } // namespace
