@@ -31,6 +31,7 @@ int runHost(const QStringList& args)
 
 } // namespace
 
-LOGICWIZ_COMMAND("host", "host [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini]  "
-                         "open the demo host with the statement wizard",
+LOGICWIZ_COMMAND("host",
+                 "host [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini]  "
+                 "open the demo host with the statement wizard",
                  runHost);

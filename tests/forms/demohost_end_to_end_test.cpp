@@ -20,10 +20,12 @@
 namespace logicwiz::host::testing {
 namespace {
 
-QWidget* picker() { return visibleWindow(QStringLiteral("frmPasteLogicFnc")); }
+QWidget* picker()
+{
+    return visibleWindow(QStringLiteral("frmPasteLogicFnc"));
+}
 
-template <class T>
-T* child(QWidget* parent, const char* name)
+template <class T> T* child(QWidget* parent, const char* name)
 {
     return parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
@@ -131,7 +133,8 @@ TEST_F(DemoHostEndToEnd, AStatementOnEveryPageKindLandsInTheGridAndInTheSavedWor
 {
     start();
     const QString serverUrl = window->connectionFacts().serverUrl;
-    ASSERT_TRUE(serverUrl.startsWith(QStringLiteral("http://127.0.0.1:"))) << serverUrl.toStdString();
+    ASSERT_TRUE(serverUrl.startsWith(QStringLiteral("http://127.0.0.1:")))
+        << serverUrl.toStdString();
 
     QWidget* p = openWizard();
     ASSERT_NE(p, nullptr);
@@ -217,8 +220,8 @@ TEST_F(DemoHostEndToEnd, ClosingTheWorkbookClosesTheWizardsWindows)
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(chooseStatement(p, "Focus", "FOCUS.KEEP"));
     child<QPushButton>(p, "cmdNext")->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return visibleWindow(QStringLiteral("LGF05")) != nullptr; },
-                                5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return visibleWindow(QStringLiteral("LGF05")) != nullptr; }, 5000));
     ASSERT_TRUE(window->saveActiveAs(dir.filePath(QStringLiteral("close.xlsx"))));
     action(QStringLiteral("actionCloseWorkbook"))->trigger();
     EXPECT_TRUE(app()->workbooks().empty());

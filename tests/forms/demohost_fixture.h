@@ -6,9 +6,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QApplication>
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -24,10 +24,10 @@
 #include <memory>
 
 // Waits (bounded) until actual equals expected, then asserts it.
-#define DEMOHOST_TRY_EQ(actual, expected)                                                        \
-    do {                                                                                         \
-        (void)QTest::qWaitFor([&]() { return (actual) == (expected); }, 5000);                   \
-        ASSERT_EQ(actual, expected);                                                             \
+#define DEMOHOST_TRY_EQ(actual, expected)                                                          \
+    do {                                                                                           \
+        (void)QTest::qWaitFor([&]() { return (actual) == (expected); }, 5000);                     \
+        ASSERT_EQ(actual, expected);                                                               \
     } while (0)
 
 namespace logicwiz::host::testing {
@@ -198,8 +198,9 @@ protected:
         QStringList names;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->isVisible() && !w->inherits("QMenu"))
-                names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                    : w->objectName());
+                names << (w->objectName().isEmpty()
+                              ? QString::fromLatin1(w->metaObject()->className())
+                              : w->objectName());
         }
         return names;
     }

@@ -40,8 +40,8 @@ protected:
         QTest::qWait(1500);
         QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
         drawTitleBars(shot);
-        const QString path = QDir(outDir).filePath(
-            QStringLiteral("demohost_%1_%2.png").arg(name, suffix));
+        const QString path =
+            QDir(outDir).filePath(QStringLiteral("demohost_%1_%2.png").arg(name, suffix));
         ASSERT_TRUE(shot.save(path)) << path.toStdString();
     }
 
@@ -66,8 +66,8 @@ protected:
             const QRect body = w->geometry();
             const QRect bar(body.left() - 1, body.top() - TitleHeight, body.width() + 2,
                             TitleHeight);
-            painter.fillRect(bar, w == mainWindow ? QColor(0x3b, 0x4a, 0x5c)
-                                                  : QColor(0x2f, 0x5d, 0x8a));
+            painter.fillRect(bar,
+                             w == mainWindow ? QColor(0x3b, 0x4a, 0x5c) : QColor(0x2f, 0x5d, 0x8a));
             painter.setPen(Qt::white);
             QFont font = painter.font();
             font.setBold(true);
@@ -109,8 +109,8 @@ TEST_F(DemoHostScreenshots, TheWizardBesideTheSheet)
     window->resize(1280, 800 - TitleHeight);
     // A few statements already in the sheet, as after some work with the wizard.
     auto app = this->app();
-    const char* lines[] = {"STEP Allocate", "FOCUS Entity=E100, Time=2025.01",
-                           "FOCUS.LEVEL=BASE", "CALC.ROUND=2", "STEP.END"};
+    const char* lines[] = {"STEP Allocate", "FOCUS Entity=E100, Time=2025.01", "FOCUS.LEVEL=BASE",
+                           "CALC.ROUND=2", "STEP.END"};
     int row = 2;
     for (const char* line : lines)
         app->setCellText(row++, 1, QString::fromLatin1(line));

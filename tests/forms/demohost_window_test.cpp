@@ -126,7 +126,7 @@ TEST_P(DemoHostWriteText, WriteTextLandsInTheSheetInItsLayout)
     EXPECT_EQ(app()->activeRow(), c.selectedRow);
     EXPECT_EQ(app()->activeColumn(), 2);
     DEMOHOST_TRY_EQ(window->grid()->currentIndex(),
-                 window->sheetModel()->index(c.selectedRow - 1, 1));
+                    window->sheetModel()->index(c.selectedRow - 1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,7 +251,8 @@ TEST_F(DemoHostWindowTest, TheCommandLineWorkbookOpensAtStart)
     {
         auto other = nlw::host::MemoryApplication::create();
         auto book = other->newWorkbook({QStringLiteral("Logic")});
-        book->worksheet(QStringLiteral("Logic"))->setCellText(2, 1, QStringLiteral("STEP Allocate"));
+        book->worksheet(QStringLiteral("Logic"))
+            ->setCellText(2, 1, QStringLiteral("STEP Allocate"));
         book->saveAs(dir.filePath(QStringLiteral("start.xlsx")));
     }
     options.workbook = dir.filePath(QStringLiteral("start.xlsx"));
@@ -345,7 +346,8 @@ TEST_F(DemoHostWindowTest, TheBuiltInServerServesTheShippedHelpPages)
         GTEST_SKIP() << "this build has no stand-in admin server";
     start();
     const QString url = window->connectionFacts().serverUrl;
-    ASSERT_TRUE(window->embeddedServer().running()) << window->embeddedServer().error().toStdString();
+    ASSERT_TRUE(window->embeddedServer().running())
+        << window->embeddedServer().error().toStdString();
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(url + QStringLiteral("/norvo/help/admin/HelpStart.htm")));
     request.setTransferTimeout(5000);
@@ -383,7 +385,8 @@ TEST_F(DemoHostWindowTest, AWizardThatCannotOpenSaysWhyInAMessageBox)
     });
     action(QStringLiteral("actionWriteText"))->trigger();
     ASSERT_TRUE(*written);
-    EXPECT_TRUE(writeMessage.contains(QStringLiteral("not a worksheet"))) << writeMessage.toStdString();
+    EXPECT_TRUE(writeMessage.contains(QStringLiteral("not a worksheet")))
+        << writeMessage.toStdString();
 }
 
 TEST(DemoHostRecentFiles, MostRecentFirstEachFileOnceAndAtMostEight)
@@ -424,7 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionsCase{"Nothing", {}, true, ""},
         OptionsCase{"Server", {"--server", "http://10.0.0.5:8080/"}, true, "http://10.0.0.5:8080"},
-        OptionsCase{"ServerAndWorkbook", {"--workbook", "a.xlsx", "--server", "https://h"}, true,
+        OptionsCase{"ServerAndWorkbook",
+                    {"--workbook", "a.xlsx", "--server", "https://h"},
+                    true,
                     "https://h"},
         OptionsCase{"NoSchemeServer", {"--server", "admin.example.com"}, false, ""},
         OptionsCase{"FileServer", {"--server", "file:///etc"}, false, ""},

@@ -9,7 +9,8 @@ ConnectionSettings ConnectionSettings::load(const QSettings& settings)
     ConnectionSettings facts;
     facts.embeddedServer =
         settings.value(QStringLiteral("connection/embeddedServer"), facts.embeddedServer).toBool();
-    facts.serverUrl = settings.value(QStringLiteral("connection/server"), facts.serverUrl).toString();
+    facts.serverUrl =
+        settings.value(QStringLiteral("connection/server"), facts.serverUrl).toString();
     facts.userId = settings.value(QStringLiteral("connection/user"), facts.userId).toString();
     facts.appSet = settings.value(QStringLiteral("connection/appset"), facts.appSet).toString();
     facts.app = settings.value(QStringLiteral("connection/app"), facts.app).toString();

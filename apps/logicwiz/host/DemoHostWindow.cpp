@@ -164,8 +164,7 @@ void DemoHostWindow::buildCentre()
 
 void DemoHostWindow::buildMenus()
 {
-    auto makeAction = [this](const char* text, const char* name, QKeySequence keys,
-                             auto slot) {
+    auto makeAction = [this](const char* text, const char* name, QKeySequence keys, auto slot) {
         auto* action = new QAction(ht(text), this);
         action->setObjectName(QString::fromLatin1(name));
         if (!keys.isEmpty())
@@ -176,8 +175,7 @@ void DemoHostWindow::buildMenus()
 
     QMenu* file = menuBar()->addMenu(ht("&File"));
     file->setObjectName(QStringLiteral("menuFile"));
-    file->addAction(makeAction("&New", "actionNew", QKeySequence::New,
-                               [this] { newWorkbook(); }));
+    file->addAction(makeAction("&New", "actionNew", QKeySequence::New, [this] { newWorkbook(); }));
     file->addAction(makeAction("&Open...", "actionOpen", QKeySequence::Open, [this] {
         const QString start = recent_.isEmpty() ? QString() : QFileInfo(recent_.first()).path();
         const QString path = QFileDialog::getOpenFileName(this, ht("Open workbook"), start,
@@ -189,8 +187,8 @@ void DemoHostWindow::buildMenus()
         auto book = app_->activeMemoryWorkbook();
         if (!book)
             return;
-        const QString start = book->path().isEmpty() ? book->name() + QStringLiteral(".xlsx")
-                                                     : book->path();
+        const QString start =
+            book->path().isEmpty() ? book->name() + QStringLiteral(".xlsx") : book->path();
         const QString path = QFileDialog::getSaveFileName(this, ht("Save workbook as"), start,
                                                           ht("Workbooks (*.xlsx)"));
         if (!path.isEmpty())
@@ -210,18 +208,19 @@ void DemoHostWindow::buildMenus()
 
     QMenu* wizard = menuBar()->addMenu(ht("&Wizard"));
     wizard->setObjectName(QStringLiteral("menuWizard"));
-    wizardAction_ = makeAction("&Statement wizard…", "actionStatementWizard", QKeySequence(Qt::Key_F3),
-                               [this] { openStatementWizard(); });
-    moduleAction_ = makeAction("&Compose for another module…", "actionComposeForModule",
-                               QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { composeForModule(); });
-    writeAction_ = makeAction("&Write text…", "actionWriteText", QKeySequence(),
-                              [this] { writeText(); });
+    wizardAction_ = makeAction("&Statement wizard…", "actionStatementWizard",
+                               QKeySequence(Qt::Key_F3), [this] { openStatementWizard(); });
+    moduleAction_ =
+        makeAction("&Compose for another module…", "actionComposeForModule",
+                   QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { composeForModule(); });
+    writeAction_ =
+        makeAction("&Write text…", "actionWriteText", QKeySequence(), [this] { writeText(); });
     wizard->addAction(wizardAction_);
     wizard->addAction(moduleAction_);
     wizard->addAction(writeAction_);
     wizard->addSeparator();
-    wizard->addAction(makeAction("Se&ttings…", "actionSettings", QKeySequence(),
-                                 [this] { editSettings(); }));
+    wizard->addAction(
+        makeAction("Se&ttings…", "actionSettings", QKeySequence(), [this] { editSettings(); }));
 
     windowMenu_ = menuBar()->addMenu(ht("&Window"));
     windowMenu_->setObjectName(QStringLiteral("menuWindow"));
@@ -245,7 +244,8 @@ void DemoHostWindow::rebuildRecentMenu()
     }
     int number = 1;
     for (const QString& path : recent_) {
-        const QString label = QStringLiteral("&%1 %2").arg(number++).arg(QFileInfo(path).fileName());
+        const QString label =
+            QStringLiteral("&%1 %2").arg(number++).arg(QFileInfo(path).fileName());
         QAction* action = recentMenu_->addAction(label, this, [this, path] { openFile(path); });
         action->setToolTip(path);
         action->setStatusTip(path);
@@ -329,9 +329,9 @@ void DemoHostWindow::updateServerLabel()
         server = ht("built-in server at %1").arg(server_.url());
     else
         server = settings_.serverUrl;
-    serverLabel_->setText(ht("Server: %1").arg(server) + QStringLiteral("  ·  %1 / %2 / %3")
-                                                            .arg(settings_.userId, settings_.appSet,
-                                                                 settings_.app));
+    const QString who =
+        QStringLiteral("%1 / %2 / %3").arg(settings_.userId, settings_.appSet, settings_.app);
+    serverLabel_->setText(ht("Server: %1").arg(server) + QStringLiteral("  ·  ") + who);
 }
 
 bool DemoHostWindow::openFile(const QString& path)
@@ -455,8 +455,7 @@ void DemoHostWindow::closeEvent(QCloseEvent* event)
     emit finished();
 }
 
-void DemoHostWindow::showFailure(const QString& objectName, const QString& what,
-                                 const QString& why)
+void DemoHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
 {
     QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
     box.setObjectName(objectName);
@@ -603,11 +602,11 @@ void DemoHostWindow::syncActiveCell()
 void DemoHostWindow::syncTitleAndActions()
 {
     auto book = app_->activeMemoryWorkbook();
-    const QString title = book ? QStringLiteral("%1%2 — %3")
-                                     .arg(book->name(), hasUnsavedChanges(book) ? QStringLiteral("*")
-                                                                                : QString(),
-                                          ht("Demo host"))
-                               : ht("Demo host");
+    const QString title =
+        book ? QStringLiteral("%1%2 — %3")
+                   .arg(book->name(), hasUnsavedChanges(book) ? QStringLiteral("*") : QString(),
+                        ht("Demo host"))
+             : ht("Demo host");
     if (windowTitle() != title) {
         setWindowTitle(title);
         app_->setCaption(title);

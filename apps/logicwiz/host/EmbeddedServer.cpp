@@ -21,7 +21,10 @@ struct EmbeddedServer::Impl {
 
 EmbeddedServer::EmbeddedServer() : impl_(std::make_unique<Impl>()) {}
 
-EmbeddedServer::~EmbeddedServer() { stop(); }
+EmbeddedServer::~EmbeddedServer()
+{
+    stop();
+}
 
 bool EmbeddedServer::available()
 {
@@ -32,7 +35,10 @@ bool EmbeddedServer::available()
 #endif
 }
 
-QString EmbeddedServer::defaultRoot() { return nlw::libraryFolder() + QStringLiteral("/admin-root"); }
+QString EmbeddedServer::defaultRoot()
+{
+    return nlw::libraryFolder() + QStringLiteral("/admin-root");
+}
 
 bool EmbeddedServer::start(const QString& root)
 {

@@ -73,7 +73,8 @@ const Table& germanTexts()
         {"built-in server at %1", "eingebauter Server unter %1"},
         {"The built-in admin server could not start: %1",
          "Der eingebaute Admin-Server konnte nicht starten: %1"},
-        {"this build has no built-in admin server", "dieser Build hat keinen eingebauten Admin-Server"},
+        {"this build has no built-in admin server",
+         "dieser Build hat keinen eingebauten Admin-Server"},
         {"Your text is kept; correct the cause and write it again.",
          "Ihr Text bleibt erhalten; beheben Sie die Ursache und schreiben Sie ihn erneut."},
     };
@@ -84,8 +85,10 @@ const Table& germanTexts()
 const Table* translations(QLocale::Language language)
 {
     switch (language) {
-    case QLocale::German: return &germanTexts();
-    default: return nullptr;
+    case QLocale::German:
+        return &germanTexts();
+    default:
+        return nullptr;
     }
 }
 

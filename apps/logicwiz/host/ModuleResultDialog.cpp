@@ -41,6 +41,9 @@ ModuleResultDialog::ModuleResultDialog(const QString& text, QWidget* parent) : Q
     layout->addWidget(buttons);
 }
 
-QString ModuleResultDialog::text() const { return text_->toPlainText(); }
+QString ModuleResultDialog::text() const
+{
+    return text_->toPlainText();
+}
 
 } // namespace logicwiz::host

@@ -7,7 +7,10 @@
 namespace logicwiz::host {
 
 namespace {
-QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+QString normalised(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 } // namespace
 
 QStringList withRecentFile(const QStringList& list, const QString& path)

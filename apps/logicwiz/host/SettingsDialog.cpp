@@ -74,9 +74,9 @@ void SettingsDialog::updateEnabled()
 {
     server_->setEnabled(!embedded_->isChecked());
     const QUrl url(server_->text(), QUrl::StrictMode);
-    const bool addressOk = url.isValid() && !url.host().isEmpty() &&
-                           (url.scheme() == QLatin1String("http") ||
-                            url.scheme() == QLatin1String("https"));
+    const bool addressOk =
+        url.isValid() && !url.host().isEmpty() &&
+        (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
     okButton_->setEnabled(embedded_->isChecked() || addressOk);
 }
 

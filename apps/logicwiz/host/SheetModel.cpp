@@ -16,8 +16,7 @@ constexpr int SpareRows = 100;
 constexpr int SpareColumns = 10;
 } // namespace
 
-SheetModel::SheetModel(std::shared_ptr<nlw::host::MemoryApplication> application,
-                       QObject* parent)
+SheetModel::SheetModel(std::shared_ptr<nlw::host::MemoryApplication> application, QObject* parent)
     : QAbstractTableModel(parent), application_(std::move(application))
 {
     refresh();
@@ -90,7 +89,10 @@ void SheetModel::fitExtent(bool reset)
     }
 }
 
-int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int SheetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
 
 int SheetModel::columnCount(const QModelIndex& parent) const
 {

@@ -25,8 +25,7 @@ void openStatementWizard(const ConnectionFacts& facts,
 QString composeForModule(const ConnectionFacts& facts);
 // SaveFuncWiz with one of the layouts "0" to "3" into the sheet's application's active cell.
 // Mode "2" hands back its transformed text through text.
-void writeText(QString& text, const QString& mode,
-               const std::shared_ptr<nlw::host::Workbook>& book,
+void writeText(QString& text, const QString& mode, const std::shared_ptr<nlw::host::Workbook>& book,
                const std::shared_ptr<nlw::host::Worksheet>& sheet);
 
 } // namespace logicwiz::host

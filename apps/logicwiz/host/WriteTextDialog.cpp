@@ -51,9 +51,15 @@ WriteTextDialog::WriteTextDialog(const QString& text, const QString& mode, Write
     layout->addWidget(buttons);
 }
 
-QString WriteTextDialog::text() const { return text_->toPlainText(); }
+QString WriteTextDialog::text() const
+{
+    return text_->toPlainText();
+}
 
-QString WriteTextDialog::mode() const { return mode_->currentData().toString(); }
+QString WriteTextDialog::mode() const
+{
+    return mode_->currentData().toString();
+}
 
 void WriteTextDialog::write()
 {
