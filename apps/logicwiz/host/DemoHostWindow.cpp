@@ -4,9 +4,9 @@
 #include "host/ModuleResultDialog.h"
 #include "host/RecentFiles.h"
 #include "host/SettingsDialog.h"
+#include "host/SheetGrid.h"
 #include "host/SheetModel.h"
 #include "host/WriteTextDialog.h"
-#include "host/memory/CellReference.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,19 +14,13 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTabBar>
-#include <QTableView>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <QWindow>
 
 namespace logicwiz::host {
@@ -68,11 +62,15 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
     settings_ = ConnectionSettings::load(*qsettings_);
     recent_ = loadRecentFiles(*qsettings_);
 
-    model_ = new SheetModel(app_, this);
-    connect(model_, &SheetModel::cellEditFailed, this, [this](const QString& why) {
+    sheet_ = new SheetGrid(app_, this);
+    setCentralWidget(sheet_);
+    connect(sheet_, &SheetGrid::sheetChosen, this, &DemoHostWindow::syncTitleAndActions);
+    connect(sheet_->model(), &SheetModel::cellEditFailed, this, [this](const QString& why) {
         showFailure(QStringLiteral("cellEditFailed"), ht("The cell could not be changed."), why);
     });
-    buildCentre();
+    serverLabel_ = new QLabel(this);
+    serverLabel_->setObjectName(QStringLiteral("serverLabel"));
+    statusBar()->addPermanentWidget(serverLabel_);
     buildMenus();
     updateServerLabel();
 
@@ -96,70 +94,22 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
     syncFromApplication();
 }
 
+QTableView* DemoHostWindow::grid() const
+{
+    return sheet_->grid();
+}
+
+SheetModel* DemoHostWindow::sheetModel() const
+{
+    return sheet_->model();
+}
+
 DemoHostWindow::~DemoHostWindow()
 {
     poll_.stop();
     // The wizard's state may keep the application alive after this window.
     app_->setChangeListener({});
     app_->setMainWindow(nullptr);
-}
-
-void DemoHostWindow::buildCentre()
-{
-    auto* centre = new QWidget(this);
-    cellName_ = new QLabel(centre);
-    cellName_->setObjectName(QStringLiteral("cellName"));
-    cellName_->setFrameShape(QFrame::StyledPanel);
-    cellName_->setMinimumWidth(72);
-    cellName_->setAlignment(Qt::AlignCenter);
-    cellContent_ = new QLineEdit(centre);
-    cellContent_->setObjectName(QStringLiteral("cellContent"));
-    cellContent_->setReadOnly(true);
-
-    grid_ = new QTableView(centre);
-    grid_->setObjectName(QStringLiteral("sheetGrid"));
-    grid_->setModel(model_);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setWordWrap(false);
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-    grid_->horizontalHeader()->setDefaultSectionSize(96);
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
-    grid_->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { gridCurrentChanged(current); });
-    // A reset (another sheet) replaces the selection model's state, not the model itself.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        grid_->setColumnWidth(0, 340);
-        syncActiveCell();
-    });
-    grid_->setColumnWidth(0, 340);
-
-    tabs_ = new QTabBar(centre);
-    tabs_->setObjectName(QStringLiteral("sheetTabs"));
-    tabs_->setShape(QTabBar::RoundedSouth);
-    tabs_->setExpanding(false);
-    tabs_->setDrawBase(false);
-    connect(tabs_, &QTabBar::currentChanged, this, &DemoHostWindow::sheetTabChanged);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(cellName_);
-    top->addWidget(cellContent_, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(tabs_);
-    bottom->addStretch(1);
-    auto* layout = new QVBoxLayout(centre);
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->setSpacing(3);
-    layout->addLayout(top);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(bottom);
-    setCentralWidget(centre);
-
-    serverLabel_ = new QLabel(this);
-    serverLabel_->setObjectName(QStringLiteral("serverLabel"));
-    statusBar()->addPermanentWidget(serverLabel_);
 }
 
 void DemoHostWindow::buildMenus()
@@ -540,63 +490,8 @@ void DemoHostWindow::rememberRecent(const QString& path)
 
 void DemoHostWindow::syncFromApplication()
 {
-    if (syncing_)
-        return;
-    model_->refresh();
-    syncTabs();
-    syncActiveCell();
+    sheet_->sync();
     syncTitleAndActions();
-}
-
-void DemoHostWindow::syncTabs()
-{
-    auto book = app_->activeMemoryWorkbook();
-    QStringList names;
-    if (book) {
-        for (const auto& sheet : book->sheets())
-            names << sheet->name();
-    }
-    QStringList shown;
-    for (int i = 0; i < tabs_->count(); ++i)
-        shown << tabs_->tabText(i);
-    const QSignalBlocker block(tabs_);
-    if (names != shown) {
-        while (tabs_->count() > 0)
-            tabs_->removeTab(0);
-        for (const QString& name : names)
-            tabs_->addTab(name);
-    }
-    if (book && book->activeSheetIndex() != tabs_->currentIndex())
-        tabs_->setCurrentIndex(book->activeSheetIndex());
-    tabs_->setVisible(book != nullptr);
-}
-
-void DemoHostWindow::syncActiveCell()
-{
-    auto sheet = model_->sheet();
-    grid_->setEnabled(sheet != nullptr);
-    if (!sheet) {
-        cellName_->clear();
-        auto book = app_->activeMemoryWorkbook();
-        cellContent_->setText(book ? ht("Chart sheet: it has no cells.")
-                                   : ht("No workbook is open."));
-        return;
-    }
-    const int row = sheet->activeRow();
-    const int column = sheet->activeColumn();
-    const QModelIndex want = model_->index(row - 1, column - 1);
-    if (want.isValid() && grid_->currentIndex() != want) {
-        syncing_ = true;
-        grid_->setCurrentIndex(want);
-        grid_->scrollTo(want);
-        syncing_ = false;
-    }
-    cellName_->setText(nlw::host::cellRefName(row, column));
-    QString content = sheet->cellText(row, column);
-    // One line in the bar; the grid's tool tip shows the breaks.
-    content.replace(QLatin1Char('\n'), QChar(0x21B5));
-    if (cellContent_->text() != content)
-        cellContent_->setText(content);
 }
 
 void DemoHostWindow::syncTitleAndActions()
@@ -616,30 +511,6 @@ void DemoHostWindow::syncTitleAndActions()
     closeAction_->setEnabled(haveBook);
     wizardAction_->setEnabled(haveBook);
     writeAction_->setEnabled(haveBook);
-}
-
-void DemoHostWindow::gridCurrentChanged(const QModelIndex& current)
-{
-    if (syncing_ || !current.isValid())
-        return;
-    auto sheet = model_->sheet();
-    if (!sheet)
-        return;
-    try {
-        sheet->select(current.row() + 1, current.column() + 1);
-    } catch (const nlw::AutomationError&) {
-        return; // the grid never offers a cell outside the sheet
-    }
-    syncActiveCell();
-}
-
-void DemoHostWindow::sheetTabChanged(int index)
-{
-    auto book = app_->activeMemoryWorkbook();
-    if (!book || index < 0)
-        return;
-    book->activateSheet(index);
-    syncFromApplication();
 }
 
 } // namespace logicwiz::host

@@ -16,14 +16,13 @@
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QSettings;
-class QTabBar;
 class QTableView;
 
 namespace logicwiz::host {
 
+class SheetGrid;
 class SheetModel;
 
 class DemoHostWindow final : public QMainWindow {
@@ -63,8 +62,8 @@ public:
     // runs after every change the application announces, and on a short timer.
     void syncFromApplication();
 
-    QTableView* grid() const { return grid_; }
-    SheetModel* sheetModel() const { return model_; }
+    QTableView* grid() const;
+    SheetModel* sheetModel() const;
 
 signals:
     // The window closed after its workbooks did; the application may quit.
@@ -75,14 +74,9 @@ protected:
 
 private:
     void buildMenus();
-    void buildCentre();
     void rebuildRecentMenu();
     void rebuildWindowMenu();
-    void syncTabs();
-    void syncActiveCell();
     void syncTitleAndActions();
-    void gridCurrentChanged(const QModelIndex& current);
-    void sheetTabChanged(int index);
     void rememberRecent(const QString& path);
     void markSaved(const std::shared_ptr<nlw::host::MemoryWorkbook>& book);
     bool closeWorkbook(const std::shared_ptr<nlw::host::MemoryWorkbook>& book);
@@ -100,11 +94,7 @@ private:
     QString lastWriteMode_ = QStringLiteral("0");
     int nextBookNumber_ = 1;
 
-    SheetModel* model_ = nullptr;
-    QTableView* grid_ = nullptr;
-    QTabBar* tabs_ = nullptr;
-    QLabel* cellName_ = nullptr;
-    QLineEdit* cellContent_ = nullptr;
+    SheetGrid* sheet_ = nullptr;
     QLabel* serverLabel_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
@@ -115,7 +105,6 @@ private:
     QAction* writeAction_ = nullptr;
     QTimer poll_;
     QTimer soon_;
-    bool syncing_ = false;
     bool closing_ = false;
 };
 
