@@ -231,6 +231,25 @@ TEST_F(DemoHostEndToEnd, ClosingTheWorkbookClosesTheWizardsWindows)
         << visibleTopLevels().join(u',').toStdString();
 }
 
+TEST_F(DemoHostEndToEnd, ExitClosesEveryWorkbookAndTheWizardThenFinishes)
+{
+    start();
+    window->newWorkbook();
+    ASSERT_EQ(app()->workbooks().size(), 2u);
+    ASSERT_NE(openWizard(), nullptr);
+    int closing = 0;
+    auto subscription = app()->workbookEvents().subscribeBeforeClose(
+        [&closing](const std::shared_ptr<nlw::host::Workbook>&, bool&) { ++closing; });
+    bool finished = false;
+    QObject::connect(window.get(), &DemoHostWindow::finished, [&finished] { finished = true; });
+    action(QStringLiteral("actionExit"))->trigger(); // nothing unsaved: no question
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(closing, 2);
+    EXPECT_TRUE(app()->workbooks().empty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return visibleTopLevels().isEmpty(); }, 5000))
+        << visibleTopLevels().join(u',').toStdString();
+}
+
 TEST_F(DemoHostEndToEnd, AUdfCallFromTheBuiltInServerLandsInTheSavedWorkbook)
 {
     start();
