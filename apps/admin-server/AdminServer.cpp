@@ -48,6 +48,19 @@ std::string printable(std::string text)
     return text;
 }
 
+void answerFault(httplib::Response& res, const Fault& fault)
+{
+    res.status = 500;
+    res.set_content(faultEnvelope(fault), XmlType);
+}
+
+std::string methodNotAllowedPage()
+{
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Method not allowed</title>"
+           "</head><body><h1>Method not allowed</h1><p>The admin service takes POST requests "
+           "only.</p></body></html>\n";
+}
+
 } // namespace
 
 void AdminServerOptions::defaultLog(const std::string& line)
@@ -81,9 +94,17 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
     const fs::path logicRoot = root / "logic";
 
     server->set_payload_max_length(16 * 1024 * 1024);
-    server->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         requestStart = Clock::now();
         requestStarted = true;
+        // A request without Content-Length or Transfer-Encoding has an empty body; the
+        // server library would instead read until the peer closes or its read time-out ends.
+        if (req.method == "POST" && req.path == ServicePath && !req.has_header("Content-Length") &&
+            !req.has_header("Transfer-Encoding")) {
+            answerFault(res, Fault{"soap:Client", "The request has no body"});
+            record(receivedFrom(req, res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -113,8 +134,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
                 ? std::variant<std::vector<std::string>, Fault>(std::get<Fault>(read))
                 : answerQuery(logicRoot, std::get<ServiceQuery>(read));
         if (const Fault* fault = std::get_if<Fault>(&answer)) {
-            res.status = 500;
-            res.set_content(faultEnvelope(*fault), XmlType);
+            answerFault(res, *fault);
         } else {
             res.status = 200;
             res.set_content(resultEnvelope(serviceNs, std::get<std::vector<std::string>>(answer)),
@@ -123,9 +143,21 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         record(receivedFrom(req, res.status));
     });
 
-    server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.status == 404 && res.body.empty())
+    server->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty())
+            return;
+        if (req.path == ServicePath && req.method == "POST") {
+            // What the server library refused to read (a broken chunked body, a header or
+            // body above its limits) is a malformed request to the service all the same.
+            answerFault(res, Fault{"soap:Client", "The request cannot be read (HTTP status " +
+                                                      std::to_string(res.status) + ")"});
+        } else if (req.path == ServicePath) {
+            res.status = 405;
+            res.set_header("Allow", "POST");
+            res.set_content(methodNotAllowedPage(), HtmlType);
+        } else if (res.status == 404) {
             res.set_content(notFoundPage(), HtmlType);
+        }
     });
 
     if (options_.log) {
@@ -133,8 +165,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         server->set_logger([log](const httplib::Request& req, const httplib::Response& res) {
             double ms = 0;
             if (requestStarted) {
-                ms =
-                    std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
+                ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
                 requestStarted = false;
             }
             char line[96];
@@ -143,8 +174,8 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         });
     }
 
-    const int bound = port == 0 ? server->bind_to_any_port(bind)
-                                : (server->bind_to_port(bind, port) ? port : -1);
+    const int bound =
+        port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
     if (bound <= 0)
         throw std::runtime_error("admin server: cannot listen on " + bind + ":" +
                                  std::to_string(port));
@@ -191,7 +222,8 @@ void AdminServer::record(ReceivedRequest request)
     std::function<void(const ReceivedRequest&)> observer;
     {
         std::lock_guard lock(mutex_);
-        received_.push_back(request);
+        if (options_.keepRequests)
+            received_.push_back(request);
         observer = observer_;
     }
     if (observer)

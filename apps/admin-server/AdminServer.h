@@ -35,6 +35,9 @@ struct AdminServerOptions {
     // default writes to stderr.
     std::function<void(const std::string& line)> log = defaultLog;
     static void defaultLog(const std::string& line);
+    // Keep every request for receivedRequests(). A server that runs for long turns this off:
+    // it would hold every header and body it was ever sent.
+    bool keepRequests = true;
 };
 
 class AdminServer {
@@ -58,7 +61,8 @@ public:
     // "http://127.0.0.1:<port>" for the bound address: the wizard's ServerUrl.
     std::string baseUrl() const;
 
-    // Every help and service request handled so far, in the order they were handled.
+    // Every help and service request handled so far, in the order they were handled (none
+    // unless keepRequests).
     std::vector<ReceivedRequest> receivedRequests() const;
     void clearReceivedRequests();
     // Called for every handled request, on the server's threads, before the answer is sent.

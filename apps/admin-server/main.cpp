@@ -28,13 +28,16 @@ int main(int argc, char** argv)
     std::string bind = "127.0.0.1";
     long port = -1;
     nlw::admin::AdminServerOptions options;
+    // The program runs until it is stopped; nobody reads the requests back.
+    options.keepRequests = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--port" && hasValue) {
             char* end = nullptr;
-            port = std::strtol(argv[++i], &end, 10);
-            if (!end || *end != '\0' || port < 0 || port > 65535)
+            const char* text = argv[++i];
+            port = std::strtol(text, &end, 10);
+            if (!end || end == text || *end != '\0' || port < 0 || port > 65535)
                 return usage();
         } else if (arg == "--root" && hasValue) {
             root = argv[++i];

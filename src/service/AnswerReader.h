@@ -5,13 +5,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 namespace nlw::service {
 
 // "" for an empty or non-XML body; "No messages" for XML without an unprefixed
 // NewQueryMethodResult element (a SOAP Fault included); else the texts of those elements,
 // joined, and if they form an XML document the text of its first "result" element.
-// LF becomes CR LF throughout.
-QString readAnswer(const QByteArray& body);
+// LF becomes CR LF throughout. Nested elements repeat the text inside them, so the joined
+// text can outgrow the body: above capBytes (UTF-8) the read fails and gives "".
+QString readAnswer(const QByteArray& body, std::int64_t capBytes = 64 * 1024 * 1024);
 
 // Every LF replaced by CR LF.
 QString withCrLf(const QString& text);

@@ -15,7 +15,7 @@ QString sendWith(const HttpPost& post, const ServiceConfig& config)
     const HttpAnswer answer = postRequest(
         post, {config.connectTimeoutSeconds, config.totalTimeoutSeconds, config.answerCapBytes});
     // A failed read leaves the answer text as it started: empty.
-    return answer.ok ? readAnswer(answer.body) : QString();
+    return answer.ok ? readAnswer(answer.body, config.answerCapBytes) : QString();
 }
 } // namespace
 

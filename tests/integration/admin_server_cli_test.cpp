@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<const char*>{"--root", "/tmp"},
                       std::vector<const char*>{"--port", "x", "--root", "/tmp"},
                       std::vector<const char*>{"--port", "70000", "--root", "/tmp"},
+                      // An empty number was read as port 0.
+                      std::vector<const char*>{"--port", "", "--root", "/tmp"},
                       std::vector<const char*>{"--port", "0", "--root", "/tmp", "--what"}));
 
 } // namespace

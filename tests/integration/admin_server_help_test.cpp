@@ -2,6 +2,10 @@
 // page, and request paths that try to leave the help folder.
 #include "admin_server_test_support.h"
 
+#include <httplib.h>
+
+#include <atomic>
+
 namespace {
 
 using namespace servicetest;
@@ -76,6 +80,26 @@ TEST_F(AdminServerFixture, HelpRequestsAreRecordedAndLogged)
     EXPECT_EQ(received[0].method, "GET");
     EXPECT_EQ(received[0].path, "/norvo/help/admin/GETRATE.HTM");
     EXPECT_EQ(received[0].status, 200);
+}
+
+// The program runs for as long as it is wanted; kept requests would hold every body it was
+// ever sent.
+TEST(AdminServerRequests, ServerThatKeepsNoRequestsStillReportsEach)
+{
+    nlw::admin::AdminServerOptions options;
+    options.log = nullptr;
+    options.keepRequests = false;
+    nlw::admin::AdminServer server(options);
+    std::atomic<int> observed{0};
+    server.setRequestObserver([&observed](const nlw::admin::ReceivedRequest&) { ++observed; });
+    server.start(NLW_SOURCE_DIR "/data");
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(10, 0);
+    const auto res = client.Get("/norvo/help/admin/GETRATE.HTM");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(observed.load(), 1);
+    EXPECT_TRUE(server.receivedRequests().empty());
 }
 
 } // namespace

@@ -17,8 +17,8 @@ using namespace nlw::service;
 
 QString ask(const QString& fragment)
 {
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                  QStringLiteral("AdminMainService"), fragment);
+    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                                  fragment);
 }
 
 struct QueryCase {
@@ -235,6 +235,53 @@ TEST_F(AdminServerFixture, IntactRawRequestIsAnswered)
               std::string::npos)
         << answer;
 }
+
+// Requests to the service that cannot be read at the HTTP level: the server library's own
+// answer was an empty 400 or 413 (a POST without a length even waited for its read time-out
+// first), which no SOAP client can read as a Fault.
+struct BadHttpCase {
+    const char* name;
+    std::string request;
+    int status;
+    const char* bodyPart;
+};
+
+void PrintTo(const BadHttpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadHttpRequests : public AdminServerFixture,
+                        public ::testing::WithParamInterface<BadHttpCase> {};
+
+TEST_P(BadHttpRequests, AreAnsweredAsTheServiceAnswers)
+{
+    const std::string answer = raw(GetParam().request);
+    EXPECT_EQ(statusOf(answer), GetParam().status) << answer;
+    EXPECT_NE(answer.find(GetParam().bodyPart), std::string::npos) << answer;
+}
+
+const std::string ServiceLine =
+    "POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1\r\n"
+    "Host: x\r\nConnection: close\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, BadHttpRequests,
+    ::testing::Values(
+        // Neither a length nor a transfer coding: the body is empty.
+        BadHttpCase{"PostWithoutBody", ServiceLine + "\r\n", 500,
+                    "<soap:Fault><faultcode>soap:Client</faultcode>"},
+        BadHttpCase{"BrokenChunkedBody",
+                    ServiceLine + "Transfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n", 500,
+                    "<soap:Fault><faultcode>soap:Client</faultcode>"},
+        BadHttpCase{"HeaderTooLong",
+                    ServiceLine + "X-Long: " + std::string(20000, 'a') +
+                        "\r\nContent-Length: 0\r\n\r\n",
+                    500, "<soap:Fault><faultcode>soap:Client</faultcode>"},
+        BadHttpCase{"GetOfTheService",
+                    "GET /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1\r\nHost: x\r\n"
+                    "Connection: close\r\n\r\n",
+                    405, "\r\nAllow: POST\r\n"}));
 
 TEST_F(AdminServerFixture, FaultReadsAsNoMessagesThroughTheClient)
 {

@@ -66,7 +66,8 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    // Sends the request bytes as they are and reads the whole answer (the server closes).
+    // Sends the request bytes as they are and reads the whole answer: up to its Content-Length,
+    // or until the server closes.
     std::string raw(const std::string& request) const
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -80,11 +81,20 @@ protected:
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
             ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
             char buffer[65536];
-            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            for (ssize_t n; !complete(answer) && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
                 answer.append(buffer, size_t(n));
         }
         ::close(fd);
         return answer;
+    }
+    // After a request the server could not parse it may keep the connection open.
+    static bool complete(const std::string& answer)
+    {
+        const size_t end = answer.find("\r\n\r\n");
+        const size_t at = answer.find("\r\nContent-Length: ");
+        if (end == std::string::npos || at == std::string::npos || at > end)
+            return false;
+        return answer.size() >= end + 4 + std::stoul(answer.substr(at + 18));
     }
     std::string get(const std::string& target) const
     {

@@ -89,6 +89,19 @@ TEST(ServiceFailure, SilentServerIsCutOffByTheTotalTimeOutSetting)
     EXPECT_EQ(silent.requests().size(), 1u);
 }
 
+// A peer that keeps sending a byte now and then never lets a time-out between reads expire;
+// only the total time-out ends the call.
+TEST(ServiceFailure, TricklingServerIsCutOffByTheTotalTimeOutSetting)
+{
+    ScopedSettingsFile settings("TotalTimeoutSeconds=1\nConnectTimeoutSeconds=1\n");
+    RawHttpServer trickling("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n"
+                            "Content-Length: 100000000\r\n\r\n<r>",
+                            false, std::chrono::milliseconds(20));
+    setConnection(trickling.url());
+    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(trickling.requests().size(), 1u);
+}
+
 struct CapCase {
     const char* name;
     std::int64_t cap;
@@ -138,6 +151,20 @@ TEST(ServiceFailure, ChunkedAnswerAboveTheCapIsCutOff)
         EXPECT_EQ(query(), QString());
     }
     EXPECT_EQ(query(), QString(5000, QLatin1Char('y')));
+}
+
+// The body is small, but its nested result elements repeat the text inside them: the joined
+// answer text is held to the same cap as the body.
+TEST(ServiceFailure, NestedAnswerTextAboveTheCapIsAFailedRead)
+{
+    std::string nested = std::string(4000, 'x');
+    for (int i = 0; i < 20; ++i)
+        nested = "<NewQueryMethodResult>" + nested + "</NewQueryMethodResult>";
+    const std::string body = "<r>" + nested + "</r>";
+    RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
+    setConnection(server.url());
+    nlw::service::ScopedAnswerCap cap(std::int64_t(body.size()) + 1000);
+    EXPECT_EQ(query(), QString());
 }
 
 struct AddressCase {

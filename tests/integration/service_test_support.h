@@ -25,12 +25,14 @@
 namespace servicetest {
 
 // Listens on 127.0.0.1 and records every request it reads, byte for byte. It answers each
-// with `answer` as raw bytes, or, when silent, keeps the connection open without a word.
-// Every wait is bounded by short polls, so stopping never hangs.
+// with `answer` as raw bytes, or, when silent, keeps the connection open without a word, or,
+// with trickleEvery set, sends the answer one byte per interval and then blanks for as long
+// as the client stays. Every wait is bounded by short polls, so stopping never hangs.
 class RawHttpServer {
 public:
-    explicit RawHttpServer(std::string answer, bool silent = false)
-        : answer_(std::move(answer)), silent_(silent)
+    explicit RawHttpServer(std::string answer, bool silent = false,
+                           std::chrono::milliseconds trickleEvery = {})
+        : answer_(std::move(answer)), silent_(silent), trickleEvery_(trickleEvery)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
@@ -120,6 +122,15 @@ private:
                 ;
             return;
         }
+        if (trickleEvery_.count() > 0) {
+            for (size_t i = 0; !stop_; ++i) {
+                const char byte = i < answer_.size() ? answer_[i] : ' ';
+                if (::send(client, &byte, 1, MSG_NOSIGNAL) != 1)
+                    return;
+                std::this_thread::sleep_for(trickleEvery_);
+            }
+            return;
+        }
         for (size_t sent = 0; sent < answer_.size();) {
             const ssize_t n =
                 ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
@@ -131,6 +142,7 @@ private:
 
     std::string answer_;
     bool silent_;
+    std::chrono::milliseconds trickleEvery_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

@@ -111,8 +111,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "e</NewQueryMethodResult>",
                    u"Gr\u00fc\u00dfe"},
         AnswerCase{"Utf16BodyWithByteOrderMark",
-                   utf16WithBom("<r><NewQueryMethodResult>ok</NewQueryMethodResult></r>"),
-                   u"ok"}));
+                   utf16WithBom("<r><NewQueryMethodResult>ok</NewQueryMethodResult></r>"), u"ok"},
+        // A document has one root element and no text beside it; white space is allowed.
+        AnswerCase{"TextBesideTheRootIsNotXml",
+                   "Error: <NewQueryMethodResult>x</NewQueryMethodResult>", u""},
+        AnswerCase{"TwoRootElementsAreNotXml",
+                   "<NewQueryMethodResult>a</NewQueryMethodResult>"
+                   "<NewQueryMethodResult>b</NewQueryMethodResult>",
+                   u""},
+        AnswerCase{"WhiteSpaceAroundTheRootIsXml",
+                   "\n <NewQueryMethodResult>&lt;result&gt;a&lt;/result&gt;"
+                   "</NewQueryMethodResult>\n",
+                   u"a"},
+        AnswerCase{"ResultTextWithTwoRootsIsNotADocument",
+                   soap("&lt;result&gt;a&lt;/result&gt;&lt;result&gt;b&lt;/result&gt;"),
+                   u"<result>a</result><result>b</result>"},
+        AnswerCase{"ResultTextWithTextBesideTheRootIsNotADocument",
+                   soap("x\n&lt;result&gt;a&lt;/result&gt;"), u"x\r\n<result>a</result>"},
+        AnswerCase{"ResultDocumentWithWhiteSpaceAroundTheRoot",
+                   soap("\n&lt;d&gt;&lt;result&gt;a&lt;/result&gt;&lt;/d&gt;\n"), u"a"}));
 
 // Each element's text turned LF into CR LF once; the earlier texts were converted again and
 // came out with CR CR LF when the whole answer was converted after every element.
@@ -141,6 +158,35 @@ TEST(ReadAnswer, DeeplyNestedAnswerIsReadWithoutRecursion)
         body += "</a>";
     body += "</NewQueryMethodResult>";
     EXPECT_EQ(readAnswer(body), QStringLiteral("x"));
+}
+
+// Each NewQueryMethodResult's text was gathered by walking its whole subtree again, so nested
+// elements cost time in the square of their depth: a 64 MiB answer kept the caller for hours.
+TEST(ReadAnswer, NestedResultElementsAreReadInOnePass)
+{
+    constexpr int Depth = 300000;
+    QByteArray body;
+    for (int i = 0; i < Depth; ++i)
+        body += "<NewQueryMethodResult>";
+    body += "x";
+    for (int i = 0; i < Depth; ++i)
+        body += "</NewQueryMethodResult>";
+    // Every element's text is "x", once per element.
+    EXPECT_EQ(readAnswer(body), QString(Depth, QLatin1Char('x')));
+}
+
+// Nested elements repeat the text inside them once per element, so a small answer could make
+// an answer text of many gigabytes; beyond the answer cap the read fails like a long body.
+TEST(ReadAnswer, AnswerTextAboveTheCapCountsAsAFailedRead)
+{
+    QByteArray body;
+    for (int i = 0; i < 20; ++i)
+        body += "<NewQueryMethodResult>";
+    body += QByteArray(100 * 1024, 'y');
+    for (int i = 0; i < 20; ++i)
+        body += "</NewQueryMethodResult>";
+    EXPECT_EQ(readAnswer(body, 1024 * 1024), QString());
+    EXPECT_EQ(readAnswer(body, 20 * 100 * 1024).size(), 20 * 100 * 1024);
 }
 
 } // namespace

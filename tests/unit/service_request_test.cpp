@@ -8,7 +8,11 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <pugixml.hpp>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -201,14 +205,36 @@ INSTANTIATE_TEST_SUITE_P(Members, ComponentFailure,
                                            "put_Machine", "CreateContext", "GenerateHash",
                                            "put_CheckSum", "put_IsEncrypted", "CreateSecurity"));
 
+// The server would answer "x" to any request, so "" shows that none was sent.
 TEST(ComponentRegistryGaps, MissingCreatorMakesQueryAdminServiceAnswerNothing)
 {
-    ScopedComponentOverride gone(QLatin1String(XmlCreatorProgId), nullptr);
-    nlw::wizardState().serverUrl = QStringLiteral("http://127.0.0.1:9");
+    httplib::Server server;
+    std::atomic<int> served{0};
+    server.Post("/NORVO/App/AdminMainService/AdminMainService.asmx",
+                [&served](const httplib::Request&, httplib::Response& res) {
+                    ++served;
+                    res.set_content("<NewQueryMethodResult>x</NewQueryMethodResult>", "text/xml");
+                });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&server] { server.listen_after_bind(); });
+    for (int i = 0; i < 5000 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    nlw::wizardState().serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    {
+        ScopedComponentOverride gone(QLatin1String(XmlCreatorProgId), nullptr);
+        EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                         QStringLiteral("AdminMainService"),
+                                         QStringLiteral("<UDF>MAIN</UDF>")),
+                  QString());
+    }
+    EXPECT_EQ(served.load(), 0);
+    // The control: with the creator back the same call reaches the server.
     EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
                                      QStringLiteral("AdminMainService"),
                                      QStringLiteral("<UDF>MAIN</UDF>")),
-              QString());
+              QStringLiteral("x"));
+    server.stop();
+    thread.join();
 }
 
 TEST(ComponentRegistryGaps, CreatorOfTheWrongInterfaceCountsAsNotCreated)
