@@ -52,6 +52,8 @@ bool EmbeddedServer::start(const QString& root)
     }
     nlw::admin::AdminServerOptions options;
     options.log = nullptr; // the host's window is the place for messages, not stderr
+    // A session may run for hours; the request record is for tests that inspect it.
+    options.keepRequests = false;
     auto server = std::make_unique<nlw::admin::AdminServer>(options);
     try {
         server->start(root.toStdString(), "127.0.0.1", 0);
