@@ -76,6 +76,7 @@ void MemoryWorksheet::setCell(int row, int column, CellValue value)
 {
     checkCell(row, column, "Cells");
     checkWritable("Cells");
+    ++revision_;
     if (value.isEmpty()) {
         const Row* existing = rows_.row(row - 1);
         if (!existing)
@@ -93,6 +94,7 @@ void MemoryWorksheet::insertRows(int row, int count)
 {
     checkInsert(row, count);
     rows_.insertEmpty(row - 1, count);
+    ++revision_;
 }
 
 void MemoryWorksheet::deleteRows(int row, int count)
@@ -100,6 +102,7 @@ void MemoryWorksheet::deleteRows(int row, int count)
     checkWritable("Delete");
     checkCell(row, 1, "Delete");
     rows_.remove(row - 1, count);
+    ++revision_;
 }
 
 int MemoryWorksheet::usedColumnCount() const

@@ -26,7 +26,14 @@ public:
     std::shared_ptr<Application> application() const override;
 
     bool isProtected() const override { return protected_; }
-    void setProtected(bool on) { protected_ = on; }
+    void setProtected(bool on)
+    {
+        protected_ = on;
+        ++revision_;
+    }
+    // Grows with every change of a cell, of the rows or of protection (not of the active cell),
+    // so that a view can tell cheaply whether it must redraw and a host whether to offer a save.
+    quint64 revision() const { return revision_; }
 
     CellValue cell(int row, int column) const;
     // The shown text of a cell: its text, or its number in general format; "" when empty.
@@ -69,6 +76,7 @@ private:
     RowStore rows_;
     int activeRow_ = 1;
     int activeColumn_ = 1;
+    quint64 revision_ = 0;
 };
 
 // A sheet that holds a chart and no cells: the case of an active sheet that is no worksheet.

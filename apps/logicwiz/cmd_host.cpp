@@ -1,0 +1,37 @@
+// logicwiz [host] [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini]: the demo host, a
+// spreadsheet window that drives the statement wizard as the host add-in does.
+#include "Command.h"
+
+#include "host/DemoHostWindow.h"
+#include "host/HostOptions.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+int runHost(const QStringList& args)
+{
+    const logicwiz::host::ParsedHostOptions parsed = logicwiz::host::parseHostOptions(args);
+    if (!parsed.error.isEmpty()) {
+        QTextStream(stderr) << "logicwiz: " << parsed.error << "\n"
+                            << logicwiz::host::hostUsage() << "\n";
+        return 2;
+    }
+    QApplication::setApplicationName(QStringLiteral("logicwiz"));
+    // The wizard's modeless windows stay open beside the sheet; the host decides when to end.
+    QApplication::setQuitOnLastWindowClosed(false);
+    logicwiz::host::DemoHostWindow window(parsed.options);
+    QObject::connect(&window, &logicwiz::host::DemoHostWindow::finished, qApp,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    window.show();
+    window.startUp();
+    return QApplication::exec();
+}
+
+} // namespace
+
+LOGICWIZ_COMMAND("host",
+                 "host [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini]  "
+                 "open the demo host with the statement wizard",
+                 runHost);

@@ -1,0 +1,516 @@
+#include "host/DemoHostWindow.h"
+
+#include "host/HostTexts.h"
+#include "host/ModuleResultDialog.h"
+#include "host/RecentFiles.h"
+#include "host/SettingsDialog.h"
+#include "host/SheetGrid.h"
+#include "host/SheetModel.h"
+#include "host/WriteTextDialog.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWindow>
+
+namespace logicwiz::host {
+
+namespace {
+
+constexpr int PollMilliseconds = 250;
+constexpr int StatusMilliseconds = 6000;
+
+quint64 contentRevision(const nlw::host::MemoryWorkbook& book)
+{
+    quint64 sum = book.sheets().size();
+    for (const auto& sheet : book.sheets()) {
+        if (auto worksheet = std::dynamic_pointer_cast<nlw::host::MemoryWorksheet>(sheet))
+            sum += worksheet->revision();
+    }
+    return sum;
+}
+
+QString withXlsxSuffix(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".xlsx");
+}
+
+} // namespace
+
+DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)),
+      app_(nlw::host::MemoryApplication::create())
+{
+    setObjectName(QStringLiteral("DemoHostWindow"));
+    if (options_.settingsFile.isEmpty())
+        qsettings_ = std::make_unique<QSettings>(QStringLiteral("Norvo"),
+                                                 QStringLiteral("logicwiz-demo-host"));
+    else
+        qsettings_ = std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
+    settings_ = ConnectionSettings::load(*qsettings_);
+    recent_ = loadRecentFiles(*qsettings_);
+
+    sheet_ = new SheetGrid(app_, this);
+    setCentralWidget(sheet_);
+    connect(sheet_, &SheetGrid::sheetChosen, this, &DemoHostWindow::syncTitleAndActions);
+    connect(sheet_->model(), &SheetModel::cellEditFailed, this, [this](const QString& why) {
+        showFailure(QStringLiteral("cellEditFailed"), ht("The cell could not be changed."), why);
+    });
+    serverLabel_ = new QLabel(this);
+    serverLabel_->setObjectName(QStringLiteral("serverLabel"));
+    statusBar()->addPermanentWidget(serverLabel_);
+    buildMenus();
+    updateServerLabel();
+
+    resize(1040, 680);
+    if (qsettings_->contains(QStringLiteral("window/geometry")))
+        restoreGeometry(qsettings_->value(QStringLiteral("window/geometry")).toByteArray());
+
+    // The wizard's dialogs are owned by the host's main window, which needs its native window.
+    winId();
+    app_->setMainWindow(windowHandle());
+
+    // Changes made through the application (the wizard's pastes) are shown as soon as control
+    // is back in the event loop; the timer catches the rest (cells set on a sheet directly).
+    soon_.setSingleShot(true);
+    soon_.setInterval(0);
+    connect(&soon_, &QTimer::timeout, this, &DemoHostWindow::syncFromApplication);
+    app_->setChangeListener([this] { soon_.start(); });
+    poll_.setInterval(PollMilliseconds);
+    connect(&poll_, &QTimer::timeout, this, &DemoHostWindow::syncFromApplication);
+    poll_.start();
+    syncFromApplication();
+}
+
+QTableView* DemoHostWindow::grid() const
+{
+    return sheet_->grid();
+}
+
+SheetModel* DemoHostWindow::sheetModel() const
+{
+    return sheet_->model();
+}
+
+DemoHostWindow::~DemoHostWindow()
+{
+    poll_.stop();
+    // The wizard's state may keep the application alive after this window.
+    app_->setChangeListener({});
+    app_->setMainWindow(nullptr);
+}
+
+void DemoHostWindow::buildMenus()
+{
+    auto makeAction = [this](const char* text, const char* name, QKeySequence keys, auto slot) {
+        auto* action = new QAction(ht(text), this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(ht("&File"));
+    file->setObjectName(QStringLiteral("menuFile"));
+    file->addAction(makeAction("&New", "actionNew", QKeySequence::New, [this] { newWorkbook(); }));
+    file->addAction(makeAction("&Open...", "actionOpen", QKeySequence::Open, [this] {
+        const QString start = recent_.isEmpty() ? QString() : QFileInfo(recent_.first()).path();
+        const QString path = QFileDialog::getOpenFileName(this, ht("Open workbook"), start,
+                                                          ht("Workbooks (*.xlsx)"));
+        if (!path.isEmpty())
+            openFile(path);
+    }));
+    saveAsAction_ = makeAction("Save &As...", "actionSaveAs", QKeySequence::SaveAs, [this] {
+        auto book = app_->activeMemoryWorkbook();
+        if (!book)
+            return;
+        const QString start =
+            book->path().isEmpty() ? book->name() + QStringLiteral(".xlsx") : book->path();
+        const QString path = QFileDialog::getSaveFileName(this, ht("Save workbook as"), start,
+                                                          ht("Workbooks (*.xlsx)"));
+        if (!path.isEmpty())
+            saveActiveAs(path);
+    });
+    file->addAction(saveAsAction_);
+    recentMenu_ = file->addMenu(ht("&Recent files"));
+    recentMenu_->setObjectName(QStringLiteral("menuRecentFiles"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &DemoHostWindow::rebuildRecentMenu);
+    rebuildRecentMenu();
+    file->addSeparator();
+    closeAction_ = makeAction("&Close workbook", "actionCloseWorkbook", QKeySequence::Close,
+                              [this] { closeActiveWorkbook(); });
+    file->addAction(closeAction_);
+    file->addSeparator();
+    file->addAction(makeAction("E&xit", "actionExit", QKeySequence::Quit, [this] { close(); }));
+
+    QMenu* wizard = menuBar()->addMenu(ht("&Wizard"));
+    wizard->setObjectName(QStringLiteral("menuWizard"));
+    wizardAction_ = makeAction("&Statement wizard…", "actionStatementWizard",
+                               QKeySequence(Qt::Key_F3), [this] { openStatementWizard(); });
+    moduleAction_ =
+        makeAction("&Compose for another module…", "actionComposeForModule",
+                   QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { composeForModule(); });
+    writeAction_ =
+        makeAction("&Write text…", "actionWriteText", QKeySequence(), [this] { writeText(); });
+    wizard->addAction(wizardAction_);
+    wizard->addAction(moduleAction_);
+    wizard->addAction(writeAction_);
+    wizard->addSeparator();
+    wizard->addAction(
+        makeAction("Se&ttings…", "actionSettings", QKeySequence(), [this] { editSettings(); }));
+
+    windowMenu_ = menuBar()->addMenu(ht("&Window"));
+    windowMenu_->setObjectName(QStringLiteral("menuWindow"));
+    connect(windowMenu_, &QMenu::aboutToShow, this, &DemoHostWindow::rebuildWindowMenu);
+
+    QToolBar* bar = addToolBar(ht("&Wizard").remove(QLatin1Char('&')));
+    bar->setObjectName(QStringLiteral("wizardToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(wizardAction_);
+    bar->addAction(moduleAction_);
+    bar->addAction(writeAction_);
+}
+
+void DemoHostWindow::rebuildRecentMenu()
+{
+    recentMenu_->clear();
+    if (recent_.isEmpty()) {
+        recentMenu_->addAction(ht("(none)"))->setEnabled(false);
+        return;
+    }
+    int number = 1;
+    for (const QString& path : recent_) {
+        const QString label =
+            QStringLiteral("&%1 %2").arg(number++).arg(QFileInfo(path).fileName());
+        QAction* action = recentMenu_->addAction(label, this, [this, path] { openFile(path); });
+        action->setToolTip(path);
+        action->setStatusTip(path);
+    }
+    recentMenu_->addSeparator();
+    recentMenu_->addAction(ht("Clear list"), this, [this] {
+        recent_.clear();
+        saveRecentFiles(*qsettings_, recent_);
+    });
+}
+
+void DemoHostWindow::rebuildWindowMenu()
+{
+    windowMenu_->clear();
+    auto* group = new QActionGroup(windowMenu_);
+    const auto active = app_->activeMemoryWorkbook();
+    for (const auto& book : app_->workbooks()) {
+        QAction* action = windowMenu_->addAction(book->name());
+        action->setCheckable(true);
+        action->setChecked(book == active);
+        group->addAction(action);
+        std::weak_ptr<nlw::host::MemoryWorkbook> weak = book;
+        connect(action, &QAction::triggered, this, [this, weak] {
+            if (auto b = weak.lock(); b && b->isOpen()) {
+                app_->activateWorkbook(b);
+                syncFromApplication();
+            }
+        });
+    }
+    if (app_->workbooks().empty())
+        windowMenu_->addAction(ht("(none)"))->setEnabled(false);
+}
+
+void DemoHostWindow::startUp()
+{
+    if (options_.server.isEmpty() && settings_.embeddedServer && EmbeddedServer::available() &&
+        !server_.start())
+        statusBar()->showMessage(
+            ht("The built-in admin server could not start: %1").arg(server_.error()));
+    updateServerLabel();
+    if (options_.workbook.isEmpty() || !openFile(options_.workbook))
+        newWorkbook();
+    syncFromApplication();
+}
+
+ConnectionFacts DemoHostWindow::connectionFacts()
+{
+    ConnectionFacts facts;
+    facts.userId = settings_.userId;
+    facts.appSet = settings_.appSet;
+    facts.app = settings_.app;
+    if (!options_.server.isEmpty()) {
+        facts.serverUrl = options_.server;
+    } else if (settings_.embeddedServer && EmbeddedServer::available()) {
+        if (!server_.running() && !server_.start())
+            statusBar()->showMessage(
+                ht("The built-in admin server could not start: %1").arg(server_.error()));
+        facts.serverUrl = server_.running() ? server_.url() : settings_.serverUrl;
+    } else {
+        facts.serverUrl = settings_.serverUrl;
+    }
+    updateServerLabel();
+    return facts;
+}
+
+void DemoHostWindow::setConnectionSettings(const ConnectionSettings& settings)
+{
+    settings_ = settings;
+    settings_.save(*qsettings_);
+    // An explicit choice in the dialog replaces the command line's server for this run.
+    options_.server.clear();
+    updateServerLabel();
+}
+
+void DemoHostWindow::updateServerLabel()
+{
+    QString server;
+    if (!options_.server.isEmpty())
+        server = options_.server;
+    else if (settings_.embeddedServer && server_.running())
+        server = ht("built-in server at %1").arg(server_.url());
+    else
+        server = settings_.serverUrl;
+    const QString who =
+        QStringLiteral("%1 / %2 / %3").arg(settings_.userId, settings_.appSet, settings_.app);
+    serverLabel_->setText(ht("Server: %1").arg(server) + QStringLiteral("  ·  ") + who);
+}
+
+bool DemoHostWindow::openFile(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const auto& book : app_->workbooks()) {
+        if (!book->path().isEmpty() && QFileInfo(book->path()).absoluteFilePath() == absolute) {
+            app_->activateWorkbook(book);
+            syncFromApplication();
+            return true;
+        }
+    }
+    try {
+        auto book = app_->openWorkbook(absolute);
+        markSaved(book);
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("openFailed"), ht("The workbook could not be opened."),
+                    e.message());
+        return false;
+    }
+    rememberRecent(absolute);
+    statusBar()->showMessage(ht("Opened %1").arg(QDir::toNativeSeparators(absolute)),
+                             StatusMilliseconds);
+    syncFromApplication();
+    return true;
+}
+
+bool DemoHostWindow::saveActiveAs(const QString& path)
+{
+    auto book = app_->activeMemoryWorkbook();
+    if (!book)
+        return false;
+    const QString target = QFileInfo(withXlsxSuffix(path)).absoluteFilePath();
+    try {
+        book->saveAs(target);
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("saveFailed"), ht("The workbook could not be saved."),
+                    e.message());
+        return false;
+    }
+    book->setName(QFileInfo(target).fileName());
+    markSaved(book);
+    rememberRecent(target);
+    statusBar()->showMessage(ht("Saved %1").arg(QDir::toNativeSeparators(target)),
+                             StatusMilliseconds);
+    syncFromApplication();
+    return true;
+}
+
+void DemoHostWindow::newWorkbook()
+{
+    // Named in the host's language, as a spreadsheet program names a new workbook.
+    markSaved(app_->newWorkbook({ht("Sheet1")}, ht("Book%1").arg(nextBookNumber_++)));
+    syncFromApplication();
+}
+
+bool DemoHostWindow::hasUnsavedChanges(const std::shared_ptr<nlw::host::MemoryWorkbook>& book) const
+{
+    auto it = savedRevision_.find(book.get());
+    return it == savedRevision_.end() || it->second != contentRevision(*book);
+}
+
+void DemoHostWindow::markSaved(const std::shared_ptr<nlw::host::MemoryWorkbook>& book)
+{
+    savedRevision_[book.get()] = contentRevision(*book);
+}
+
+bool DemoHostWindow::closeActiveWorkbook()
+{
+    auto book = app_->activeMemoryWorkbook();
+    return book ? closeWorkbook(book) : true;
+}
+
+bool DemoHostWindow::closeWorkbook(const std::shared_ptr<nlw::host::MemoryWorkbook>& book)
+{
+    if (hasUnsavedChanges(book)) {
+        QMessageBox ask(QMessageBox::Question, windowTitle(),
+                        ht("Save changes to \"%1\" before closing?").arg(book->name()),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        ask.setObjectName(QStringLiteral("unsavedChanges"));
+        ask.setDefaultButton(QMessageBox::Save);
+        const int answer = ask.exec();
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::Save) {
+            app_->activateWorkbook(book);
+            QString path = book->path();
+            if (path.isEmpty())
+                path = QFileDialog::getSaveFileName(this, ht("Save workbook as"),
+                                                    book->name() + QStringLiteral(".xlsx"),
+                                                    ht("Workbooks (*.xlsx)"));
+            if (path.isEmpty() || !saveActiveAs(path))
+                return false;
+        }
+    }
+    // The application raises WorkbookBeforeClose first: the wizard's windows close on it.
+    const bool closed = app_->closeWorkbook(book);
+    if (closed)
+        savedRevision_.erase(book.get());
+    syncFromApplication();
+    return closed;
+}
+
+void DemoHostWindow::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    while (auto book = app_->activeMemoryWorkbook()) {
+        if (!closeWorkbook(book)) {
+            event->ignore();
+            return;
+        }
+    }
+    closing_ = true;
+    qsettings_->setValue(QStringLiteral("window/geometry"), saveGeometry());
+    qsettings_->sync();
+    poll_.stop();
+    event->accept();
+    emit finished();
+}
+
+void DemoHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
+    box.setObjectName(objectName);
+    box.setInformativeText(why);
+    box.exec();
+}
+
+void DemoHostWindow::openStatementWizard()
+{
+    auto book = app_->activeMemoryWorkbook();
+    if (!book)
+        return;
+    try {
+        logicwiz::host::openStatementWizard(connectionFacts(), book);
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
+                    e.message());
+    }
+    syncFromApplication();
+}
+
+void DemoHostWindow::composeForModule()
+{
+    QString text;
+    try {
+        text = logicwiz::host::composeForModule(connectionFacts());
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
+                    e.message());
+        return;
+    }
+    if (text.isEmpty()) {
+        statusBar()->showMessage(ht("Nothing was composed: the wizard was cancelled."),
+                                 StatusMilliseconds);
+        return;
+    }
+    ModuleResultDialog dialog(text, this);
+    dialog.exec();
+}
+
+void DemoHostWindow::writeText()
+{
+    WriteTextDialog dialog(
+        lastWriteText_, lastWriteMode_,
+        [this](const QString& text, const QString& mode) -> QString {
+            try {
+                auto sheet = app_->requireActiveWorksheet("SaveFuncWiz");
+                QString written = text;
+                logicwiz::host::writeText(written, mode, app_->activeMemoryWorkbook(), sheet);
+            } catch (const nlw::AutomationError& e) {
+                return e.message();
+            }
+            syncFromApplication();
+            return QString();
+        },
+        this);
+    dialog.exec();
+    lastWriteText_ = dialog.text();
+    lastWriteMode_ = dialog.mode();
+}
+
+void DemoHostWindow::editSettings()
+{
+    ConnectionSettings shown = settings_;
+    if (!options_.server.isEmpty()) {
+        shown.embeddedServer = false;
+        shown.serverUrl = options_.server;
+    }
+    SettingsDialog dialog(shown, EmbeddedServer::available(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setConnectionSettings(dialog.settings());
+    if (settings_.embeddedServer)
+        connectionFacts(); // starts the built-in server now rather than at the next wizard run
+}
+
+void DemoHostWindow::rememberRecent(const QString& path)
+{
+    recent_ = withRecentFile(recent_, path);
+    saveRecentFiles(*qsettings_, recent_);
+}
+
+void DemoHostWindow::syncFromApplication()
+{
+    sheet_->sync();
+    syncTitleAndActions();
+}
+
+void DemoHostWindow::syncTitleAndActions()
+{
+    auto book = app_->activeMemoryWorkbook();
+    const QString title =
+        book ? QStringLiteral("%1%2 — %3")
+                   .arg(book->name(), hasUnsavedChanges(book) ? QStringLiteral("*") : QString(),
+                        ht("Demo host"))
+             : ht("Demo host");
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+        app_->setCaption(title);
+    }
+    const bool haveBook = book != nullptr;
+    saveAsAction_->setEnabled(haveBook);
+    closeAction_->setEnabled(haveBook);
+    wizardAction_->setEnabled(haveBook);
+    writeAction_->setEnabled(haveBook);
+}
+
+} // namespace logicwiz::host

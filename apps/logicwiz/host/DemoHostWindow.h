@@ -1,0 +1,111 @@
+#pragma once
+// The demo host: a spreadsheet window over the in-memory workbooks that drives the statement
+// wizard as the host add-in does (connection facts, then EditFuncWiz, EditFuncforModule or
+// SaveFuncWiz), and owns the wizard's dialogs. Built by `logicwiz` and by the tests.
+#include "host/ConnectionSettings.h"
+#include "host/EmbeddedServer.h"
+#include "host/HostOptions.h"
+#include "host/WizardDriver.h"
+#include "host/memory/MemoryApplication.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSettings;
+class QTableView;
+
+namespace logicwiz::host {
+
+class SheetGrid;
+class SheetModel;
+
+class DemoHostWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit DemoHostWindow(HostOptions options = {}, QWidget* parent = nullptr);
+    ~DemoHostWindow() override;
+
+    // Opens the command line's workbook, or a new one; then the window is ready to use.
+    void startUp();
+
+    const std::shared_ptr<nlw::host::MemoryApplication>& application() const { return app_; }
+    // The facts the next wizard run gets; starts the built-in server when it is wanted.
+    ConnectionFacts connectionFacts();
+    const ConnectionSettings& connectionSettings() const { return settings_; }
+    void setConnectionSettings(const ConnectionSettings& settings);
+    const EmbeddedServer& embeddedServer() const { return server_; }
+    QStringList recentFiles() const { return recent_; }
+
+    // File operations behind the menu (the menu adds the file dialogs). Failures are shown in
+    // a message box; the result says whether it worked.
+    bool openFile(const QString& path);
+    bool saveActiveAs(const QString& path);
+    void newWorkbook();
+    // Asks to save unsaved changes, then closes through the application, which raises
+    // WorkbookBeforeClose first. False when the user kept it open.
+    bool closeActiveWorkbook();
+    bool hasUnsavedChanges(const std::shared_ptr<nlw::host::MemoryWorkbook>& book) const;
+
+    // The wizard actions behind the menu.
+    void openStatementWizard();
+    void composeForModule();
+    void writeText();
+    void editSettings();
+
+    // Brings the grid, the sheet tabs and the active cell up to date with the application;
+    // runs after every change the application announces, and on a short timer.
+    void syncFromApplication();
+
+    QTableView* grid() const;
+    SheetModel* sheetModel() const;
+
+signals:
+    // The window closed after its workbooks did; the application may quit.
+    void finished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void rebuildRecentMenu();
+    void rebuildWindowMenu();
+    void syncTitleAndActions();
+    void rememberRecent(const QString& path);
+    void markSaved(const std::shared_ptr<nlw::host::MemoryWorkbook>& book);
+    bool closeWorkbook(const std::shared_ptr<nlw::host::MemoryWorkbook>& book);
+    void showFailure(const QString& objectName, const QString& what, const QString& why);
+    void updateServerLabel();
+
+    HostOptions options_;
+    std::unique_ptr<QSettings> qsettings_;
+    ConnectionSettings settings_;
+    EmbeddedServer server_;
+    std::shared_ptr<nlw::host::MemoryApplication> app_;
+    std::map<const nlw::host::MemoryWorkbook*, quint64> savedRevision_;
+    QStringList recent_;
+    QString lastWriteText_;
+    QString lastWriteMode_ = QStringLiteral("0");
+    int nextBookNumber_ = 1;
+
+    SheetGrid* sheet_ = nullptr;
+    QLabel* serverLabel_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
+    QAction* wizardAction_ = nullptr;
+    QAction* moduleAction_ = nullptr;
+    QAction* writeAction_ = nullptr;
+    QTimer poll_;
+    QTimer soon_;
+    bool closing_ = false;
+};
+
+} // namespace logicwiz::host
