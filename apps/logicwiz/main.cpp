@@ -26,6 +26,22 @@ static int printUsage(FILE* to)
     return to == stdout ? 0 : 1;
 }
 
+// The demo host needs a screen. Without one, Qt would abort with a platform-plugin error that
+// says nothing about what to do.
+static bool hostHasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+static int noDisplay()
+{
+    fprintf(stderr, "logicwiz: the demo host needs a display: set DISPLAY, run it under xvfb-run, "
+                    "or set QT_QPA_PLATFORM=offscreen\n");
+    return 2;
+}
+
 } // namespace logicwiz
 
 int main(int argc, char** argv)
@@ -45,6 +61,8 @@ int main(int argc, char** argv)
             // Options without a command belong to the demo host.
             it = commands().find(QStringLiteral("host"));
             if (it != commands().end()) {
+                if (!hostHasDisplay())
+                    return noDisplay();
                 QApplication app(argc, argv);
                 return it->second.run(args);
             }
@@ -54,6 +72,8 @@ int main(int argc, char** argv)
     }
     // Command-line tools run headless, but the library's dialogs and browser views expect a
     // GUI application object; the offscreen platform gives one without a display.
+    if (name == QLatin1String("host") && !hostHasDisplay())
+        return noDisplay();
     if (name != QLatin1String("host") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
