@@ -26,8 +26,8 @@ TEST_F(DialogsScreenshots, PickerAndPages)
     // A help server (e.g. the stand-in admin server) for the description panes.
     if (!qEnvironmentVariableIsEmpty("NLW_SCREENSHOT_SERVER"))
         wizard.SetWebServer(qEnvironmentVariable("NLW_SCREENSHOT_SERVER"));
+    // The UDF tab's shots need a logic server and are taken by the UDF screenshot test.
     auto& p = openWorksheetMode();
-    save(&p, QStringLiteral("picker_udf_tab"));
     p.SSTab1()->setCurrentIndex(0);
     const struct {
         const char* category;
