@@ -4,6 +4,7 @@
 // modal dialogs, and the check that every test ends with no window of the wizard left open.
 #include "entry/WizardState.h"
 #include "entry/clsZuLogicFuncWiz.h"
+#include "host/HelpLauncher.h"
 #include "host/LibraryFolder.h"
 #include "host/memory/MemoryApplication.h"
 #include "pages/LGF02.h"
@@ -183,6 +184,19 @@ protected:
         return true;
     }
 
+    // The picker's step of a modal road: the user chooses the statement, then presses the
+    // button (cmdNext to open its page, cmdOk to paste it directly).
+    using PickerButton = QPushButton* (picker::frmPasteLogicFnc::*)() const;
+    static ModalDriver::Action chooseAndPress(const QString& category, const QString& statement,
+                                              PickerButton button)
+    {
+        return [category, statement, button](QWidget* w) {
+            auto* p = static_cast<picker::frmPasteLogicFnc*>(w);
+            ASSERT_TRUE(choose(*p, category, statement));
+            (p->*button)()->click();
+        };
+    }
+
     QString cell(int row, int column) const
     {
         return book->activeWorksheet()->cellText(row, column);
@@ -214,5 +228,29 @@ inline QString statementXml(const QString& name, const QString& parmCnt, const Q
         .arg(name.toHtmlEscaped(), parmCnt, kind.toHtmlEscaped(), opts, shortDesc,
              longDesc.toHtmlEscaped(), sample.toHtmlEscaped());
 }
+
+// A dialog fixture that keeps the addresses the wizard hands to the system browser, in order,
+// instead of opening them.
+template <class Fixture> class RecordsOpenedUrls : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        previousOpener_ = setUrlOpener([this](const QUrl& url) {
+            opened << url.toString();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        setUrlOpener(previousOpener_);
+        Fixture::TearDown();
+    }
+
+    QStringList opened;
+
+private:
+    UrlOpener previousOpener_;
+};
 
 } // namespace nlw::testing

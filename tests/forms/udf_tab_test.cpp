@@ -13,29 +13,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class UdfTab : public UdfTest {
+class UdfTab : public RecordsOpenedUrls<UdfTest> {
 protected:
-    void SetUp() override
-    {
-        UdfTest::SetUp();
-        previousOpener = setUrlOpener([this](const QUrl& url) {
-            opened << url.toString();
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        setUrlOpener(previousOpener);
-        UdfTest::TearDown();
-    }
-
     QString helpAddress(const QString& page) const
     {
         return wizardState().serverUrl + QStringLiteral("/norvo/help/admin/") + page;
     }
-
-    QStringList opened;
-    UrlOpener previousOpener;
 };
 
 const QStringList RatesFunctions = {QStringLiteral("*FUNCTION GetRate()"),
