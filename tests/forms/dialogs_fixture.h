@@ -13,6 +13,8 @@
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/FormRegistry.h"
 
+#include "TempFiles.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -152,9 +154,7 @@ protected:
 
     void writeFile(const QString& name, const QString& text)
     {
-        QFile file(folder->filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
+        nlw::testing::writeFile(folder->filePath(name), text.toUtf8());
     }
 
     // EditFuncWiz with bOtherModule clear: the picker, modeless.
