@@ -193,10 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, UdfTabLoaded,
 
 TEST_F(UdfTab, AFunctionWithoutHelpPageShowsTheFallbackPage)
 {
-    const fs::path root = copyOfShippedRoot();
-    writeText(root / "logic" / "Finance" / "Budget" / "Zed.lgc",
-              "*FUNCTION NoHelp(Value)\n    give Value\n*ENDFUNCTION\n");
-    startAdminServer(root);
+    startAdminServerWithAFunctionWithoutHelp();
     auto& p = openWorksheetMode();
     QSignalSpy completed(p.lbdetailLgl(), &ui::BrowserView::documentComplete);
     ASSERT_TRUE(chooseFunction(p, QStringLiteral("Zed.lgc"), QStringLiteral("*FUNCTION NoHelp()")));
