@@ -147,28 +147,29 @@ void StatementPage::pasteToSheet(const QString& text, const QString& mode)
     }
 }
 
-void StatementPage::DeliverStatement(const QString& text)
+bool StatementPage::handBackToModule(const QString& text)
 {
     auto& state = wizardState();
-    if (state.otherModuleSet()) {
-        state.returnText = text;
-        state.resultReady = true;
-        ui::unloadForm(*this);
+    if (!state.otherModuleSet())
+        return false;
+    state.returnText = text;
+    state.resultReady = true;
+    ui::unloadForm(*this);
+    return true;
+}
+
+void StatementPage::DeliverStatement(const QString& text)
+{
+    if (handBackToModule(text))
         return;
-    }
     pasteToSheet(text, QStringLiteral("0"));
 }
 
 void StatementPage::cmdSample_Click()
 {
     const QString text = trimBlanks(sampleCode());
-    auto& state = wizardState();
-    if (state.otherModuleSet()) {
-        state.returnText = text;
-        state.resultReady = true;
-        ui::unloadForm(*this);
+    if (handBackToModule(text))
         return;
-    }
     pasteToSheet(text, QStringLiteral("3"));
     goBack();
 }

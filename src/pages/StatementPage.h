@@ -93,6 +93,9 @@ protected:
 private:
     // Back's behaviour, which the Sample action ends with too.
     void goBack();
+    // In module mode: the text becomes the caller's result and the page unloads (true). In
+    // worksheet mode nothing happens (false).
+    bool handBackToModule(const QString& text);
     // PasteToSheet, kept from throwing into the toolkit's event handling.
     static void pasteToSheet(const QString& text, const QString& mode);
 

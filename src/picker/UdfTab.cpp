@@ -43,14 +43,14 @@ void frmPasteLogicFnc::UdfTab_Load()
     // As for an empty function list: one empty entry, so that there is an entry to select.
     if (files.isEmpty())
         files << QString();
-    funcCategoryLgl_->clear();
-    funcCategoryLgl_->addItems(files);
-    selectByCode(funcCategoryLgl_, 0);
+    funcCategoryLgl()->clear();
+    funcCategoryLgl()->addItems(files);
+    selectByCode(funcCategoryLgl(), 0);
 }
 
 void frmPasteLogicFnc::funcCategoryLgl_Click()
 {
-    FillLogicFunctionList(selectedEntryText(funcCategoryLgl_));
+    FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
 }
 
 void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
@@ -61,23 +61,23 @@ void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
     const QStringList functions = udfRequest(service::functionListFragment(fileEntry));
     if (!self || isUnloading())
         return;
-    funcSubCategoryLgl_->clear();
+    funcSubCategoryLgl()->clear();
     if (functions.isEmpty()) {
-        funcSubCategoryLgl_->addItem(QString());
-        cmdNextLgl_->setEnabled(false);
-        selectByCode(funcSubCategoryLgl_, 0);
+        funcSubCategoryLgl()->addItem(QString());
+        cmdNextLgl()->setEnabled(false);
+        selectByCode(funcSubCategoryLgl(), 0);
         return;
     }
-    funcSubCategoryLgl_->addItems(functions);
-    cmdNextLgl_->setEnabled(true);
-    selectByCode(funcSubCategoryLgl_, 0);
+    funcSubCategoryLgl()->addItems(functions);
+    cmdNextLgl()->setEnabled(true);
+    selectByCode(funcSubCategoryLgl(), 0);
 }
 
 void frmPasteLogicFnc::funcSubCategoryLgl_Click()
 {
     auto& state = wizardState();
-    state.logicHelpPage = udfHelpPageName(selectedEntryText(funcSubCategoryLgl_));
-    lbdetailLgl_->navigate(helpFolderAddress(state.serverUrl, state.logicHelpPage));
+    state.logicHelpPage = udfHelpPageName(selectedEntryText(funcSubCategoryLgl()));
+    lbdetailLgl()->navigate(helpFolderAddress(state.serverUrl, state.logicHelpPage));
 }
 
 void frmPasteLogicFnc::lbdetailLgl_DocumentComplete(const QString& address,
@@ -85,7 +85,7 @@ void frmPasteLogicFnc::lbdetailLgl_DocumentComplete(const QString& address,
 {
     if (!udfNeedsFallbackPage(address, documentName))
         return;
-    lbdetailLgl_->navigate(
+    lbdetailLgl()->navigate(
         helpFolderAddress(wizardState().serverUrl, QString::fromLatin1(UdfNoDocPage)));
 }
 
@@ -95,14 +95,14 @@ void frmPasteLogicFnc::FillLogicOptions()
         return;
     QPointer<frmPasteLogicFnc> self(this);
     const QStringList options = udfRequest(service::functionOptionsFragment(
-        selectedEntryText(funcCategoryLgl_), selectedEntryText(funcSubCategoryLgl_)));
+        selectedEntryText(funcCategoryLgl()), selectedEntryText(funcSubCategoryLgl())));
     // The last entry remains; an answer without entries keeps the text of the last Next.
     for (const QString& option : options)
         wizardState().logicOptionText = option;
     if (!self || isUnloading())
         return;
-    cmdBackLgl_->setEnabled(false);
-    cmdOkLgl_->setEnabled(false);
+    cmdBackLgl()->setEnabled(false);
+    cmdOkLgl()->setEnabled(false);
 }
 
 void frmPasteLogicFnc::funcSubCategoryLgl_DblClick()
@@ -127,7 +127,7 @@ void frmPasteLogicFnc::cmdNextLgl_Click()
     if (!self || isUnloading() || !page)
         return;
 
-    const QString name = udfCallName(selectedEntryText(funcSubCategoryLgl_));
+    const QString name = udfCallName(selectedEntryText(funcSubCategoryLgl()));
     if (name.isEmpty())
         return;
     const auto& state = wizardState();
@@ -157,11 +157,11 @@ void frmPasteLogicFnc::Command1_Click()
     const QStringList results = udfRequest(service::fileCheckFragment());
     if (!self || isUnloading())
         return;
-    funcCategoryLgl_->clear();
+    funcCategoryLgl()->clear();
     for (const QString& result : results)
-        funcCategoryLgl_->addItem(QStringLiteral("* ") + result);
+        funcCategoryLgl()->addItem(QStringLiteral("* ") + result);
     // Nothing is selected: the function list stays as it was.
-    funcCategoryLgl_->setCurrentRow(-1);
+    funcCategoryLgl()->setCurrentRow(-1);
 }
 
 } // namespace nlw::picker

@@ -74,8 +74,25 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
     udfTab->setObjectName(QStringLiteral("SSTab1_1"));
     SSTab1_->addTab(statementTab, QStringLiteral("**Logic"));
     SSTab1_->addTab(udfTab, QStringLiteral("**UDF(User Defined Function)"));
-    buildStatementTab(statementTab);
-    buildUdfTab(udfTab);
+    statementTab_ = buildTab(
+        statementTab, {QString(), QStringLiteral("Label1"), QStringLiteral("**Statement &Help")});
+    connectTab(statementTab_,
+               {&frmPasteLogicFnc::funcCategory_Click, &frmPasteLogicFnc::funcSubCategory_Click,
+                &frmPasteLogicFnc::funcSubCategory_DblClick, &frmPasteLogicFnc::cmdMore_Click,
+                &frmPasteLogicFnc::cmdNext_Click, &frmPasteLogicFnc::cmdOk_Click,
+                &frmPasteLogicFnc::cmdCancel_Click});
+
+    udfTab_ = buildTab(
+        udfTab, {QStringLiteral("Lgl"), QStringLiteral("LabelLgl"), QStringLiteral("**&Help")});
+    udfTab_.paste->setDefault(true);
+    // The UDF tab's Paste does nothing of its own.
+    connectTab(udfTab_, {&frmPasteLogicFnc::funcCategoryLgl_Click,
+                         &frmPasteLogicFnc::funcSubCategoryLgl_Click,
+                         &frmPasteLogicFnc::funcSubCategoryLgl_DblClick,
+                         &frmPasteLogicFnc::cmdMoreLgl_Click, &frmPasteLogicFnc::cmdNextLgl_Click,
+                         nullptr, &frmPasteLogicFnc::cmdCancelLgl_Click});
+    connect(udfTab_.description, &ui::BrowserView::documentComplete, this,
+            &frmPasteLogicFnc::lbdetailLgl_DocumentComplete);
 
     // Outside the tab control, below the client area: present but out of sight.
     Command1_ = ui::makeButton(this, QStringLiteral("Command1"), QStringLiteral("Send XML Test"),
@@ -86,91 +103,52 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
     SSTab1_->setCurrentIndex(1);
 }
 
-void frmPasteLogicFnc::buildStatementTab(QWidget* tab)
+frmPasteLogicFnc::TabControls frmPasteLogicFnc::buildTab(QWidget* tab, const TabNames& names)
 {
-    Label1_ = ui::makeLabel(tab, QStringLiteral("Label1"), QStringLiteral("**Statement category:"),
-                            onTab(Layout.leftLabel));
-    funcCategory_ = ui::makeList(tab, QStringLiteral("funcCategory"), onTab(Layout.leftList));
-    Label2_ = ui::makeLabel(tab, QStringLiteral("Label2"), QStringLiteral("**Statement name:"),
-                            onTab(Layout.rightLabel));
-    funcSubCategory_ =
-        ui::makeList(tab, QStringLiteral("funcSubCategory"), onTab(Layout.rightList));
-    Label3_ =
-        ui::makeLabel(tab, QStringLiteral("Label3"), QStringLiteral("**Statement description:"),
+    const auto name = [&](const char* base) { return QLatin1String(base) + names.suffix; };
+    TabControls t;
+    t.categoryLabel = ui::makeLabel(
+        tab, names.categoryLabel, QStringLiteral("**Statement category:"), onTab(Layout.leftLabel));
+    t.category = ui::makeList(tab, name("funcCategory"), onTab(Layout.leftList));
+    t.nameLabel = ui::makeLabel(tab, name("Label2"), QStringLiteral("**Statement name:"),
+                                onTab(Layout.rightLabel));
+    t.statements = ui::makeList(tab, name("funcSubCategory"), onTab(Layout.rightList));
+    t.descriptionLabel =
+        ui::makeLabel(tab, name("Label3"), QStringLiteral("**Statement description:"),
                       onTab(Layout.descriptionLabel));
-    lbdetail_ = makeBrowser(tab, QStringLiteral("lbdetail"), Layout.description);
-    cmdMore_ = ui::makeButton(tab, QStringLiteral("cmdMore"), QStringLiteral("**Statement &Help"),
-                              onTab(Layout.help));
-    cmdBack_ = ui::makeButton(tab, QStringLiteral("cmdBack"), QStringLiteral("**&Back"),
-                              onTab(Layout.back));
-    cmdNext_ = ui::makeButton(tab, QStringLiteral("cmdNext"), QStringLiteral("**&Next"),
-                              onTab(Layout.next));
-    cmdOk_ = ui::makeButton(tab, QStringLiteral("cmdOk"), QStringLiteral("**Paste"),
-                            onTab(Layout.paste));
-    cmdCancel_ = ui::makeButton(tab, QStringLiteral("cmdCancel"), QStringLiteral("**Cancel"),
-                                onTab(Layout.cancel));
-    cmdBack_->setEnabled(false);
-    cmdOk_->setEnabled(false);
-
-    // A selection changed by code or by the user runs the list's Click once; clearing the
-    // list (no row) is no selection.
-    connect(funcCategory_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            funcCategory_Click();
-    });
-    connect(funcSubCategory_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            funcSubCategory_Click();
-    });
-    connect(funcSubCategory_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem*) { funcSubCategory_DblClick(); });
-    connect(cmdMore_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdMore_Click);
-    connect(cmdNext_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdNext_Click);
-    connect(cmdOk_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdOk_Click);
-    connect(cmdCancel_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdCancel_Click);
+    t.description = makeBrowser(tab, name("lbdetail"), Layout.description);
+    t.help = ui::makeButton(tab, name("cmdMore"), names.helpCaption, onTab(Layout.help));
+    t.back = ui::makeButton(tab, name("cmdBack"), QStringLiteral("**&Back"), onTab(Layout.back));
+    t.next = ui::makeButton(tab, name("cmdNext"), QStringLiteral("**&Next"), onTab(Layout.next));
+    t.paste = ui::makeButton(tab, name("cmdOk"), QStringLiteral("**Paste"), onTab(Layout.paste));
+    t.cancel =
+        ui::makeButton(tab, name("cmdCancel"), QStringLiteral("**Cancel"), onTab(Layout.cancel));
+    t.back->setEnabled(false);
+    t.paste->setEnabled(false);
+    return t;
 }
 
-void frmPasteLogicFnc::buildUdfTab(QWidget* tab)
+void frmPasteLogicFnc::connectTab(const TabControls& t, const TabHandlers& h)
 {
-    ui::makeLabel(tab, QStringLiteral("LabelLgl"), QStringLiteral("**Statement category:"),
-                  onTab(Layout.leftLabel));
-    funcCategoryLgl_ = ui::makeList(tab, QStringLiteral("funcCategoryLgl"), onTab(Layout.leftList));
-    ui::makeLabel(tab, QStringLiteral("Label2Lgl"), QStringLiteral("**Statement name:"),
-                  onTab(Layout.rightLabel));
-    funcSubCategoryLgl_ =
-        ui::makeList(tab, QStringLiteral("funcSubCategoryLgl"), onTab(Layout.rightList));
-    ui::makeLabel(tab, QStringLiteral("Label3Lgl"), QStringLiteral("**Statement description:"),
-                  onTab(Layout.descriptionLabel));
-    lbdetailLgl_ = makeBrowser(tab, QStringLiteral("lbdetailLgl"), Layout.description);
-    cmdMoreLgl_ = ui::makeButton(tab, QStringLiteral("cmdMoreLgl"), QStringLiteral("**&Help"),
-                                 onTab(Layout.help));
-    cmdBackLgl_ = ui::makeButton(tab, QStringLiteral("cmdBackLgl"), QStringLiteral("**&Back"),
-                                 onTab(Layout.back));
-    cmdNextLgl_ = ui::makeButton(tab, QStringLiteral("cmdNextLgl"), QStringLiteral("**&Next"),
-                                 onTab(Layout.next));
-    cmdOkLgl_ = ui::makeButton(tab, QStringLiteral("cmdOkLgl"), QStringLiteral("**Paste"),
-                               onTab(Layout.paste));
-    cmdCancelLgl_ = ui::makeButton(tab, QStringLiteral("cmdCancelLgl"), QStringLiteral("**Cancel"),
-                                   onTab(Layout.cancel));
-    cmdBackLgl_->setEnabled(false);
-    cmdOkLgl_->setEnabled(false);
-    cmdOkLgl_->setDefault(true);
-
-    connect(funcCategoryLgl_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            funcCategoryLgl_Click();
-    });
-    connect(funcSubCategoryLgl_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            funcSubCategoryLgl_Click();
-    });
-    connect(funcSubCategoryLgl_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem*) { funcSubCategoryLgl_DblClick(); });
-    connect(cmdMoreLgl_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdMoreLgl_Click);
-    connect(cmdNextLgl_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdNextLgl_Click);
-    connect(cmdCancelLgl_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdCancelLgl_Click);
-    connect(lbdetailLgl_, &ui::BrowserView::documentComplete, this,
-            &frmPasteLogicFnc::lbdetailLgl_DocumentComplete);
+    // A selection changed by code or by the user runs the list's Click once; clearing the
+    // list (no row) is no selection.
+    connect(t.category, &QListWidget::currentRowChanged, this,
+            [this, click = h.categoryClick](int row) {
+                if (row >= 0)
+                    (this->*click)();
+            });
+    connect(t.statements, &QListWidget::currentRowChanged, this,
+            [this, click = h.statementClick](int row) {
+                if (row >= 0)
+                    (this->*click)();
+            });
+    connect(t.statements, &QListWidget::itemDoubleClicked, this,
+            [this, dblClick = h.statementDblClick](QListWidgetItem*) { (this->*dblClick)(); });
+    connect(t.help, &QPushButton::clicked, this, h.help);
+    connect(t.next, &QPushButton::clicked, this, h.next);
+    if (h.paste)
+        connect(t.paste, &QPushButton::clicked, this, h.paste);
+    connect(t.cancel, &QPushButton::clicked, this, h.cancel);
 }
 
 void frmPasteLogicFnc::selectByCode(QListWidget* list, int row)
@@ -179,13 +157,13 @@ void frmPasteLogicFnc::selectByCode(QListWidget* list, int row)
         return;
     if (list->currentRow() == row) {
         // No change for the list to report: run the Click the selection stands for.
-        if (list == funcCategory_)
+        if (list == funcCategory())
             funcCategory_Click();
-        else if (list == funcSubCategory_)
+        else if (list == funcSubCategory())
             funcSubCategory_Click();
-        else if (list == funcCategoryLgl_)
+        else if (list == funcCategoryLgl())
             funcCategoryLgl_Click();
-        else if (list == funcSubCategoryLgl_)
+        else if (list == funcSubCategoryLgl())
             funcSubCategoryLgl_Click();
         return;
     }
@@ -235,12 +213,12 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("CategoryList");
-        funcCategory_->clear();
-        funcCategory_->addItems(catalogue::CatalogueReader().categories());
+        funcCategory()->clear();
+        funcCategory()->addItems(catalogue::CatalogueReader().categories());
     }
     {
         TraceStep step("SelectFirstCategory");
-        selectByCode(funcCategory_, 0);
+        selectByCode(funcCategory(), 0);
     }
     {
         TraceStep step("FillStatementListAgain");
@@ -250,30 +228,30 @@ void frmPasteLogicFnc::Form_Load()
         TraceStep step("UdfTabLoad");
         UdfTab_Load();
         // The first file's functions once more: the load asks for them twice.
-        if (!isUnloading() && funcCategoryLgl_->count() > 0)
-            FillLogicFunctionList(funcCategoryLgl_->item(0)->text());
+        if (!isUnloading() && funcCategoryLgl()->count() > 0)
+            FillLogicFunctionList(funcCategoryLgl()->item(0)->text());
     }
 }
 
 void frmPasteLogicFnc::funcCategory_Click()
 {
     TraceStep step("funcCategory_Click");
-    FillStatementList(QString::number(funcCategory_->currentRow()));
+    FillStatementList(QString::number(funcCategory()->currentRow()));
 }
 
 void frmPasteLogicFnc::FillStatementList(const QString& index)
 {
     TraceStep step("FillStatementList");
     const QStringList names = catalogue::CatalogueReader().statements(index.toInt());
-    funcSubCategory_->clear();
-    funcSubCategory_->addItems(names);
-    selectByCode(funcSubCategory_, 0);
+    funcSubCategory()->clear();
+    funcSubCategory()->addItems(names);
+    selectByCode(funcSubCategory(), 0);
 }
 
 void frmPasteLogicFnc::FillStatementRecord()
 {
     TraceStep step("FillStatementRecord");
-    QListWidgetItem* item = funcSubCategory_->currentItem();
+    QListWidgetItem* item = funcSubCategory()->currentItem();
     catalogue::CatalogueReader().fillStatementRecord(item ? item->text() : QString(),
                                                      wizardState().statementRecord, recordReady_);
 }
@@ -284,11 +262,11 @@ void frmPasteLogicFnc::funcSubCategory_Click()
     FillStatementRecord();
     const auto& state = wizardState();
     if (recordReady_)
-        lbdetail_->navigate(helpFolderAddress(state.serverUrl, state.statementRecord.cell(1, 2)));
+        lbdetail()->navigate(helpFolderAddress(state.serverUrl, state.statementRecord.cell(1, 2)));
     // Also without a record found: the buttons then follow the previous statement's kind.
     const bool direct = trimBlanks(state.statementRecord.cell(0, 1)) == QLatin1String("LGS01");
-    cmdNext_->setEnabled(!direct);
-    cmdOk_->setEnabled(direct);
+    cmdNext()->setEnabled(!direct);
+    cmdOk()->setEnabled(direct);
 }
 
 void frmPasteLogicFnc::funcSubCategory_DblClick()

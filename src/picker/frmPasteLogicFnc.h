@@ -6,6 +6,7 @@
 #include "ui/Form.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWindow>
 
 class QLabel;
@@ -26,23 +27,23 @@ public:
 
     QTabWidget* SSTab1() const { return SSTab1_; }
     // Statement tab.
-    QListWidget* funcCategory() const { return funcCategory_; }
-    QListWidget* funcSubCategory() const { return funcSubCategory_; }
-    ui::BrowserView* lbdetail() const { return lbdetail_; }
-    QPushButton* cmdMore() const { return cmdMore_; }
-    QPushButton* cmdBack() const { return cmdBack_; }
-    QPushButton* cmdNext() const { return cmdNext_; }
-    QPushButton* cmdOk() const { return cmdOk_; }
-    QPushButton* cmdCancel() const { return cmdCancel_; }
+    QListWidget* funcCategory() const { return statementTab_.category; }
+    QListWidget* funcSubCategory() const { return statementTab_.statements; }
+    ui::BrowserView* lbdetail() const { return statementTab_.description; }
+    QPushButton* cmdMore() const { return statementTab_.help; }
+    QPushButton* cmdBack() const { return statementTab_.back; }
+    QPushButton* cmdNext() const { return statementTab_.next; }
+    QPushButton* cmdOk() const { return statementTab_.paste; }
+    QPushButton* cmdCancel() const { return statementTab_.cancel; }
     // UDF tab.
-    QListWidget* funcCategoryLgl() const { return funcCategoryLgl_; }
-    QListWidget* funcSubCategoryLgl() const { return funcSubCategoryLgl_; }
-    ui::BrowserView* lbdetailLgl() const { return lbdetailLgl_; }
-    QPushButton* cmdMoreLgl() const { return cmdMoreLgl_; }
-    QPushButton* cmdBackLgl() const { return cmdBackLgl_; }
-    QPushButton* cmdNextLgl() const { return cmdNextLgl_; }
-    QPushButton* cmdOkLgl() const { return cmdOkLgl_; }
-    QPushButton* cmdCancelLgl() const { return cmdCancelLgl_; }
+    QListWidget* funcCategoryLgl() const { return udfTab_.category; }
+    QListWidget* funcSubCategoryLgl() const { return udfTab_.statements; }
+    ui::BrowserView* lbdetailLgl() const { return udfTab_.description; }
+    QPushButton* cmdMoreLgl() const { return udfTab_.help; }
+    QPushButton* cmdBackLgl() const { return udfTab_.back; }
+    QPushButton* cmdNextLgl() const { return udfTab_.next; }
+    QPushButton* cmdOkLgl() const { return udfTab_.paste; }
+    QPushButton* cmdCancelLgl() const { return udfTab_.cancel; }
     QPushButton* Command1() const { return Command1_; }
 
     // True once the statement chosen last was found in the description catalogue.
@@ -88,32 +89,48 @@ protected:
     void xlApp_WorkbookBeforeClose() override;
 
 private:
-    void buildStatementTab(QWidget* tab);
-    void buildUdfTab(QWidget* tab);
+    // The controls of one tab; the two tabs have the same controls in the same places.
+    struct TabControls {
+        QLabel* categoryLabel = nullptr;
+        QListWidget* category = nullptr;
+        QLabel* nameLabel = nullptr;
+        QListWidget* statements = nullptr;
+        QLabel* descriptionLabel = nullptr;
+        ui::BrowserView* description = nullptr;
+        QPushButton* help = nullptr;
+        QPushButton* back = nullptr;
+        QPushButton* next = nullptr;
+        QPushButton* paste = nullptr;
+        QPushButton* cancel = nullptr;
+    };
+    // What tells the tabs' controls apart: the suffix ending their names ("Lgl" on the UDF
+    // tab), the category label's own name, and the Help button's caption.
+    struct TabNames {
+        QString suffix;
+        QString categoryLabel;
+        QString helpCaption;
+    };
+    using Handler = void (frmPasteLogicFnc::*)();
+    // A tab's handlers; a tab without a Paste handler leaves its Paste button unconnected.
+    struct TabHandlers {
+        Handler categoryClick;
+        Handler statementClick;
+        Handler statementDblClick;
+        Handler help;
+        Handler next;
+        Handler paste;
+        Handler cancel;
+    };
+
+    // Builds a tab's controls in their creation (and tab) order; Back and Paste start disabled.
+    static TabControls buildTab(QWidget* tab, const TabNames& names);
+    void connectTab(const TabControls& controls, const TabHandlers& handlers);
     // Selects a row by code; the list's Click handler runs exactly once, as for a user's click.
     void selectByCode(QListWidget* list, int row);
 
     QTabWidget* SSTab1_ = nullptr;
-    QLabel* Label1_ = nullptr;
-    QListWidget* funcCategory_ = nullptr;
-    QLabel* Label2_ = nullptr;
-    QListWidget* funcSubCategory_ = nullptr;
-    QLabel* Label3_ = nullptr;
-    ui::BrowserView* lbdetail_ = nullptr;
-    QPushButton* cmdMore_ = nullptr;
-    QPushButton* cmdBack_ = nullptr;
-    QPushButton* cmdNext_ = nullptr;
-    QPushButton* cmdOk_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
-
-    QListWidget* funcCategoryLgl_ = nullptr;
-    QListWidget* funcSubCategoryLgl_ = nullptr;
-    ui::BrowserView* lbdetailLgl_ = nullptr;
-    QPushButton* cmdMoreLgl_ = nullptr;
-    QPushButton* cmdBackLgl_ = nullptr;
-    QPushButton* cmdNextLgl_ = nullptr;
-    QPushButton* cmdOkLgl_ = nullptr;
-    QPushButton* cmdCancelLgl_ = nullptr;
+    TabControls statementTab_;
+    TabControls udfTab_;
     QPushButton* Command1_ = nullptr;
 
     bool recordReady_ = false;

@@ -4,6 +4,7 @@
 // modal dialogs, and the check that every test ends with no window of the wizard left open.
 #include "entry/WizardState.h"
 #include "entry/clsZuLogicFuncWiz.h"
+#include "host/HelpLauncher.h"
 #include "host/LibraryFolder.h"
 #include "host/memory/MemoryApplication.h"
 #include "pages/LGF02.h"
@@ -11,6 +12,8 @@
 #include "pages/SingleEntryPages.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/FormRegistry.h"
+
+#include "TempFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -151,9 +154,7 @@ protected:
 
     void writeFile(const QString& name, const QString& text)
     {
-        QFile file(folder->filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
+        nlw::testing::writeFile(folder->filePath(name), text.toUtf8());
     }
 
     // EditFuncWiz with bOtherModule clear: the picker, modeless.
@@ -181,6 +182,19 @@ protected:
             return false;
         p.funcSubCategory()->setCurrentItem(items.first());
         return true;
+    }
+
+    // The picker's step of a modal road: the user chooses the statement, then presses the
+    // button (cmdNext to open its page, cmdOk to paste it directly).
+    using PickerButton = QPushButton* (picker::frmPasteLogicFnc::*)() const;
+    static ModalDriver::Action chooseAndPress(const QString& category, const QString& statement,
+                                              PickerButton button)
+    {
+        return [category, statement, button](QWidget* w) {
+            auto* p = static_cast<picker::frmPasteLogicFnc*>(w);
+            ASSERT_TRUE(choose(*p, category, statement));
+            (p->*button)()->click();
+        };
     }
 
     QString cell(int row, int column) const
@@ -214,5 +228,29 @@ inline QString statementXml(const QString& name, const QString& parmCnt, const Q
         .arg(name.toHtmlEscaped(), parmCnt, kind.toHtmlEscaped(), opts, shortDesc,
              longDesc.toHtmlEscaped(), sample.toHtmlEscaped());
 }
+
+// A dialog fixture that keeps the addresses the wizard hands to the system browser, in order,
+// instead of opening them.
+template <class Fixture> class RecordsOpenedUrls : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        previousOpener_ = setUrlOpener([this](const QUrl& url) {
+            opened << url.toString();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        setUrlOpener(previousOpener_);
+        Fixture::TearDown();
+    }
+
+    QStringList opened;
+
+private:
+    UrlOpener previousOpener_;
+};
 
 } // namespace nlw::testing

@@ -29,6 +29,15 @@ private:
     std::shared_ptr<ComponentLog> log_;
 };
 
+// The text a stand-in's table holds for id; false (text untouched) when it holds none.
+inline bool tableText(const QHash<int, QString>& texts, int id, QString& text)
+{
+    if (!texts.contains(id))
+        return false;
+    text = texts.value(id);
+    return true;
+}
+
 class TableResource final : public host::clsResource {
 public:
     TableResource(std::shared_ptr<ComponentLog> log, QHash<int, QString> texts)
@@ -36,13 +45,7 @@ public:
     {
         log->events << QStringLiteral("clsResource");
     }
-    bool GetText(QString& text, std::int16_t id) override
-    {
-        if (!texts_.contains(id))
-            return false;
-        text = texts_.value(id);
-        return true;
-    }
+    bool GetText(QString& text, std::int16_t id) override { return tableText(texts_, id, text); }
 
 private:
     QHash<int, QString> texts_;
@@ -55,13 +58,7 @@ public:
     {
         log->events << QStringLiteral("clsVqResource");
     }
-    bool GetText(QString& text, std::int16_t& id) override
-    {
-        if (!texts_.contains(id))
-            return false;
-        text = texts_.value(id);
-        return true;
-    }
+    bool GetText(QString& text, std::int16_t& id) override { return tableText(texts_, id, text); }
 
 private:
     QHash<int, QString> texts_;

@@ -104,14 +104,12 @@ TEST_P(PageRoads, ModuleModeReturnsTheTextAndClosesTheChain)
 {
     ModalDriver driver;
     const PageRoad road = GetParam();
+    // The page runs modally inside the picker's Next.
     driver
         .when(QStringLiteral("frmPasteLogicFnc"),
-              [road](QWidget* w) {
-                  auto* p = static_cast<picker::frmPasteLogicFnc*>(w);
-                  ASSERT_TRUE(choose(*p, QString::fromLatin1(road.category),
-                                     QString::fromLatin1(road.statement)));
-                  p->cmdNext()->click(); // the page runs modally inside
-              })
+              chooseAndPress(QString::fromLatin1(road.category),
+                             QString::fromLatin1(road.statement),
+                             &picker::frmPasteLogicFnc::cmdNext))
         .when(QString::fromLatin1(road.page), [road](QWidget* page) {
             EXPECT_TRUE(picker()->isVisible()); // the picker stays behind the modal page
             road.fill(page);
@@ -244,12 +242,10 @@ TEST_P(DirectRoads, ModuleModeReturnsTheTextAndClosesThePicker)
 {
     ModalDriver driver;
     const DirectRoad road = GetParam();
-    driver.when(QStringLiteral("frmPasteLogicFnc"), [road](QWidget* w) {
-        auto* p = static_cast<picker::frmPasteLogicFnc*>(w);
-        ASSERT_TRUE(
-            choose(*p, QString::fromLatin1(road.category), QString::fromLatin1(road.statement)));
-        p->cmdOk()->click();
-    });
+    driver.when(QStringLiteral("frmPasteLogicFnc"),
+                chooseAndPress(QString::fromLatin1(road.category),
+                               QString::fromLatin1(road.statement),
+                               &picker::frmPasteLogicFnc::cmdOk));
     wizard.bOtherModule(AutomationTrue);
     wizard.EditFuncforModule();
     EXPECT_FALSE(driver.timedOut());
@@ -283,11 +279,8 @@ TEST_F(PageSample, EmptyInputInModuleModeReturnsTheSample)
     ModalDriver driver;
     driver
         .when(QStringLiteral("frmPasteLogicFnc"),
-              [](QWidget* w) {
-                  auto* p = static_cast<picker::frmPasteLogicFnc*>(w);
-                  ASSERT_TRUE(choose(*p, QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD")));
-                  p->cmdNext()->click();
-              })
+              chooseAndPress(QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD"),
+                             &picker::frmPasteLogicFnc::cmdNext))
         .when(QStringLiteral("LGF04"),
               [](QWidget* page) { static_cast<pages::StatementPage*>(page)->cmdOk()->click(); });
     wizard.bOtherModule(AutomationTrue);
@@ -303,19 +296,15 @@ TEST_F(PageSample, ModuleModeCancelOnAPageReturnsToThePickerForAnotherPage)
     ModalDriver driver;
     driver
         .when(QStringLiteral("frmPasteLogicFnc"),
-              [](QWidget* w) {
-                  auto* p = static_cast<picker::frmPasteLogicFnc*>(w);
-                  ASSERT_TRUE(choose(*p, QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD")));
-                  p->cmdNext()->click();
-              })
+              chooseAndPress(QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD"),
+                             &picker::frmPasteLogicFnc::cmdNext))
         .when(QStringLiteral("LGF04"),
               [](QWidget* page) { static_cast<pages::StatementPage*>(page)->cmdCancel()->click(); })
         .when(QStringLiteral("frmPasteLogicFnc"),
               [](QWidget* w) {
                   EXPECT_EQ(wizardState().returnText, QString());
-                  auto* p = static_cast<picker::frmPasteLogicFnc*>(w);
-                  ASSERT_TRUE(choose(*p, QStringLiteral("Focus"), QStringLiteral("FOCUS.KEEP")));
-                  p->cmdNext()->click();
+                  chooseAndPress(QStringLiteral("Focus"), QStringLiteral("FOCUS.KEEP"),
+                                 &picker::frmPasteLogicFnc::cmdNext)(w);
               })
         .when(QStringLiteral("LGF05"), [](QWidget* page) {
             box(page, "txtLGF05Val")->setText("Q2");

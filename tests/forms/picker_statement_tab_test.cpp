@@ -193,26 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Values, PickerWorkbookClose,
                                            OtherModuleCase{1, true}, OtherModuleCase{-2, true},
                                            OtherModuleCase{32767, true}));
 
-class PickerHelp : public PickerStatementTab {
-protected:
-    void SetUp() override
-    {
-        PickerStatementTab::SetUp();
-        previous_ = setUrlOpener([this](const QUrl& url) {
-            opened << url;
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        setUrlOpener(previous_);
-        PickerStatementTab::TearDown();
-    }
-    QList<QUrl> opened;
-
-private:
-    UrlOpener previous_;
-};
+using PickerHelp = RecordsOpenedUrls<PickerStatementTab>;
 
 TEST_F(PickerHelp, OnTheStatementTabOpensTheTrimmedLongDescAnchor)
 {
@@ -220,7 +201,7 @@ TEST_F(PickerHelp, OnTheStatementTabOpensTheTrimmedLongDescAnchor)
     p.SSTab1()->setCurrentIndex(0);
     p.cmdMore()->click();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().toString(),
+    EXPECT_EQ(opened.first(),
               QStringLiteral("http://127.0.0.1:9/norvo/help/admin/HelpStart.htm#p1anchor"));
 }
 
@@ -231,7 +212,7 @@ TEST_F(PickerHelp, OnTheUdfTabWithAnEmptyFunctionListTheAnchorIsTheEmptyEntrysPa
     auto& p = openWorksheetMode();
     static_cast<QPushButton*>(ui::control(&p, QStringLiteral("cmdMoreLgl")))->click();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().toString(),
+    EXPECT_EQ(opened.first(),
               QStringLiteral("http://127.0.0.1:9//norvo/help/admin/HelpStart.htm#.HTM"));
 }
 
@@ -245,7 +226,7 @@ TEST_F(PickerHelp, FromAPageTheTabThePageCameFromDecides)
     page->cmdMore()->click();
     EXPECT_TRUE(page->isVisible());
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened.first().toString().endsWith(QStringLiteral("HelpStart.htm#p1anchor")));
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral("HelpStart.htm#p1anchor")));
 }
 
 } // namespace

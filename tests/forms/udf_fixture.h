@@ -179,6 +179,16 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
+    // The stand-in admin server over the sample data with one function more, Zed.lgc's
+    // "*FUNCTION NoHelp()", which has no help page.
+    void startAdminServerWithAFunctionWithoutHelp()
+    {
+        const fs::path root = copyOfShippedRoot();
+        writeText(root / "logic" / "Finance" / "Budget" / "Zed.lgc",
+                  "*FUNCTION NoHelp(Value)\n    give Value\n*ENDFUNCTION\n");
+        startAdminServer(root);
+    }
+
     void startAnsweringServer(AnsweringServer::Answerer answerer)
     {
         answering = std::make_unique<AnsweringServer>(std::move(answerer));

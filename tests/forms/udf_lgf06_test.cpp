@@ -13,30 +13,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class UdfRoad : public UdfTest {
+class UdfRoad : public RecordsOpenedUrls<UdfTest> {
 protected:
-    void SetUp() override
-    {
-        UdfTest::SetUp();
-        previousOpener = setUrlOpener([this](const QUrl& url) {
-            opened << url.toString();
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        setUrlOpener(previousOpener);
-        UdfTest::TearDown();
-    }
-
     static pages::LGF06* visiblePage()
     {
         auto* page = ui::loadedForm<pages::LGF06>();
         return page && page->isVisible() ? page : nullptr;
     }
-
-    QStringList opened;
-    UrlOpener previousOpener;
 };
 
 TEST_F(UdfRoad, InWorksheetModeTheCallLandsInTheSheetAndThePageStaysOpen)

@@ -78,11 +78,7 @@ TEST_F(UdfScreenshots, TabFunctionCallPageAndMessage)
 
 TEST_F(UdfScreenshots, FallbackPage)
 {
-    // The sample data with one function more, which has no help page.
-    const fs::path root = copyOfShippedRoot();
-    writeText(root / "logic" / "Finance" / "Budget" / "Zed.lgc",
-              "*FUNCTION NoHelp(Value)\n    give Value\n*ENDFUNCTION\n");
-    startAdminServer(root);
+    startAdminServerWithAFunctionWithoutHelp();
     auto& p = openWorksheetMode();
     p.move(40, 40);
     ASSERT_TRUE(chooseFunction(p, QStringLiteral("Zed.lgc"), QStringLiteral("*FUNCTION NoHelp()")));

@@ -13,29 +13,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class UdfTab : public UdfTest {
+class UdfTab : public RecordsOpenedUrls<UdfTest> {
 protected:
-    void SetUp() override
-    {
-        UdfTest::SetUp();
-        previousOpener = setUrlOpener([this](const QUrl& url) {
-            opened << url.toString();
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        setUrlOpener(previousOpener);
-        UdfTest::TearDown();
-    }
-
     QString helpAddress(const QString& page) const
     {
         return wizardState().serverUrl + QStringLiteral("/norvo/help/admin/") + page;
     }
-
-    QStringList opened;
-    UrlOpener previousOpener;
 };
 
 const QStringList RatesFunctions = {QStringLiteral("*FUNCTION GetRate()"),
@@ -210,10 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, UdfTabLoaded,
 
 TEST_F(UdfTab, AFunctionWithoutHelpPageShowsTheFallbackPage)
 {
-    const fs::path root = copyOfShippedRoot();
-    writeText(root / "logic" / "Finance" / "Budget" / "Zed.lgc",
-              "*FUNCTION NoHelp(Value)\n    give Value\n*ENDFUNCTION\n");
-    startAdminServer(root);
+    startAdminServerWithAFunctionWithoutHelp();
     auto& p = openWorksheetMode();
     QSignalSpy completed(p.lbdetailLgl(), &ui::BrowserView::documentComplete);
     ASSERT_TRUE(chooseFunction(p, QStringLiteral("Zed.lgc"), QStringLiteral("*FUNCTION NoHelp()")));

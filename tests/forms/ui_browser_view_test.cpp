@@ -2,6 +2,8 @@
 // that an error page or a superseded navigation can never pass for the requested page.
 #include "ui/BrowserView.h"
 
+#include "TempFiles.h"
+
 #include <httplib.h>
 
 #include <QBuffer>
@@ -25,6 +27,7 @@
 #include <mutex>
 #include <thread>
 
+using nlw::testing::writeFile;
 using nlw::ui::BrowserView;
 
 namespace {
@@ -515,14 +518,8 @@ TEST_F(BrowserViewTest, LocalPageByPlainPathWithItsImage)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString page = dir.filePath(QStringLiteral("LOCAL.HTM"));
-    {
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html><body><p>Local page <img src=\"pic.png\"></p></body></html>");
-        QFile image(dir.filePath(QStringLiteral("pic.png")));
-        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-        image.write(pngOf(5, 6));
-    }
+    writeFile(page, "<html><body><p>Local page <img src=\"pic.png\"></p></body></html>");
+    writeFile(dir.filePath(QStringLiteral("pic.png")), pngOf(5, 6));
     const auto [loaded, name] = load(page);
     EXPECT_EQ(loaded, QUrl::fromLocalFile(page).toString());
     EXPECT_EQ(name, QStringLiteral("LOCAL.HTM"));
@@ -545,11 +542,7 @@ TEST_F(BrowserViewTest, ServedPageNeverReadsLocalFiles)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("secret.png"));
-    {
-        QFile image(path);
-        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-        image.write(pngOf(7, 7));
-    }
+    writeFile(path, pngOf(7, 7));
     const QUrl local = QUrl::fromLocalFile(path);
     QUrl address(url(QStringLiteral("/points-at-file.htm")));
     QUrlQuery query;

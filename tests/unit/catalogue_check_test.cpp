@@ -3,46 +3,20 @@
 #include "catalogue/CatalogueCheck.h"
 #include "catalogue/CatalogueFile.h"
 
-#include <QFile>
-#include <QProcess>
+#include "TempFiles.h"
+#include "ToolRun.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using nlw::catalogue::Diagnostics;
+using nlw::testing::runLogicwiz;
+using nlw::testing::ToolRun;
+using nlw::testing::writeFile;
 
 namespace {
 
-const QString logicwiz = QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz");
 const QString shipped = QStringLiteral(NLW_BINARY_DIR "/lib");
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runLogicwiz(const QStringList& args)
-{
-    QProcess p;
-    p.start(logicwiz, args);
-    ToolRun r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 TEST(CatalogueCheckTool, ShippedCatalogueHasNoProblem)
 {

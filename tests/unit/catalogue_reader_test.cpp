@@ -3,6 +3,8 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueReader.h"
 
+#include "TempFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,15 +15,9 @@
 using nlw::StatementRecord;
 using nlw::catalogue::CatalogueReader;
 using nlw::catalogue::Diagnostics;
+using nlw::testing::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 bool mentions(const Diagnostics& diag, const QString& text)
 {

@@ -3,42 +3,22 @@
 #include "host/memory/MemoryApplication.h"
 #include "writer_steps.h"
 
+#include "ToolRun.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace nlw::host;
+using nlw::testing::runLogicwiz;
+using nlw::testing::ToolRun;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 ToolRun logicwiz(const QStringList& args)
 {
-    QProcess process;
-    // Qt warns on stderr without a runtime folder; give it one so stderr holds only the tool's.
-    static QTemporaryDir runtime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains("XDG_RUNTIME_DIR"))
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), QStringList{"write"} + args);
-    ToolRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runLogicwiz(QStringList{"write"} + args, 60000);
 }
 
 class WriterCommand : public ::testing::Test {
@@ -55,7 +35,7 @@ TEST_F(WriterCommand, NewBookModeTwoPrintsTheChangedTextAndSavesTheSheet)
 {
     const ToolRun run =
         logicwiz({"--mode", "2", "--text", "X\\nY\\tZ", "--cell", "B5", "--out", path("out.xlsx")});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "X/YZ\n");
     auto book = open("out.xlsx");
     ASSERT_EQ(book->sheets().size(), 1u);
@@ -74,7 +54,7 @@ TEST_F(WriterCommand, ExistingBookOtherSheetAndEscapes)
 
     ToolRun run = logicwiz({"--mode", "1", "--text", "A/B", "--cell", "c3", "--sheet", "Two",
                             "--in", path("in.xlsx"), "--out", path("out.xlsx")});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "A/B\n");
     auto book = open("out.xlsx");
     EXPECT_EQ(book->activeSheet()->name(), "Two");
@@ -84,7 +64,7 @@ TEST_F(WriterCommand, ExistingBookOtherSheetAndEscapes)
 
     run = logicwiz(
         {"--mode", "0", "--text", "a\\\\b\\rc\\n=1", "--cell", "A1", "--out", path("esc.xlsx")});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "a\\\\b\\rc\\n=1\n");
     EXPECT_EQ(open("esc.xlsx")->activeWorksheet()->cellText(1, 1), "a\\b\rc\n=1");
     EXPECT_EQ(open("esc.xlsx")->activeWorksheet()->activeRow(), 2);
@@ -103,7 +83,7 @@ TEST_F(WriterCommand, BadArgumentsExitOneWithUsage)
     };
     for (const auto& args : cases) {
         const ToolRun run = logicwiz(args);
-        EXPECT_EQ(run.status, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("usage: logicwiz write")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
@@ -128,14 +108,14 @@ TEST_F(WriterCommand, AutomationErrorsExitTwoWithOneLineAndNoFile)
         const ToolRun run = logicwiz(
             QStringList{"--mode", "0", "--text", "A", "--cell", "B5", "--out", path("o.xlsx")} +
             extra);
-        EXPECT_EQ(run.status, 2) << why.toStdString();
+        EXPECT_EQ(run.exitCode, 2) << why.toStdString();
         EXPECT_TRUE(run.err.contains(why)) << run.err.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
     const ToolRun limit =
         logicwiz({"--mode", "0", "--text", "A", "--cell", "A32767", "--out", path("o.xlsx")});
-    EXPECT_EQ(limit.status, 2);
+    EXPECT_EQ(limit.exitCode, 2);
     EXPECT_TRUE(limit.err.contains("32767")) << limit.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("o.xlsx")));
 }

@@ -1,0 +1,15 @@
+#include "TempFiles.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace nlw::testing {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+} // namespace nlw::testing

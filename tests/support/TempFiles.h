@@ -1,0 +1,11 @@
+#pragma once
+// Writing the files a test lays out in its temporary folders.
+#include <QByteArray>
+#include <QString>
+
+namespace nlw::testing {
+
+// Writes bytes to path, replacing what was there; a file that cannot be opened fails the test.
+void writeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace nlw::testing
