@@ -300,6 +300,41 @@ TEST_F(HostMemoryXlsx, RowNumberAtTheTopOfTheIntRangeIsAClearError)
     EXPECT_TRUE(app->workbooks().empty());
 }
 
+// Relationship targets that climb above the package root ("../" from the root's own .rels or
+// too many from xl/) once emptied the list of path parts and crashed the loader; they resolve
+// at the root instead.
+TEST_F(HostMemoryXlsx, TargetAboveThePackageRootDoesNotCrashTheLoader)
+{
+    zipFile zip = zipOpen(QFile::encodeName(path("climb.xlsx")).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    const QByteArray relsHead =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    const QByteArray relType =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    addPart(zip, "_rels/.rels",
+            relsHead + R"(<Relationship Id="rId1" Type=")" + relType +
+                R"(officeDocument" Target="../xl/workbook.xml"/><Relationship Id="rId2" Type=")" +
+                relType + R"(extended-properties" Target="../../docProps/app.xml"/>)" +
+                "</Relationships>");
+    addPart(
+        zip, "xl/workbook.xml",
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Up" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    addPart(zip, "xl/_rels/workbook.xml.rels",
+            relsHead + R"(<Relationship Id="rId1" Type=")" + relType +
+                R"(worksheet" Target="../../../xl/./worksheets/sheet1.xml"/></Relationships>)");
+    addPart(
+        zip, "xl/worksheets/sheet1.xml",
+        R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>reached</t></is></c></row></sheetData></worksheet>)");
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+
+    auto book = app->openWorkbook(path("climb.xlsx"));
+    auto up = book->worksheet("Up");
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->cellText(1, 1), "reached");
+}
+
 // Another spreadsheet, where one is installed, reads what we save.
 TEST_F(HostMemoryXlsx, AnotherSpreadsheetOpensWhatWeSave)
 {

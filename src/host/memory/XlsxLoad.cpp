@@ -171,19 +171,20 @@ QString richText(const pugi::xml_node& item)
     return unescapeXString(s);
 }
 
-// Resolves a relationship target against the folder of the part that refers to it.
+// Resolves a relationship target against the folder of the part that refers to it. A ".." at
+// the package root stays at the root, as in URI resolution: a file may name a target above it.
 QString resolve(const QString& baseFolder, const QString& target)
 {
     QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1)
                                                          : baseFolder + QLatin1Char('/') + target;
     QStringList parts;
     for (const QString& p : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        // ".." at the root stays at the root, as in URI resolution.
         if (p == QLatin1String("..")) {
             if (!parts.isEmpty())
                 parts.removeLast();
-        } else if (p != QLatin1String("."))
+        } else if (p != QLatin1String(".")) {
             parts << p;
+        }
     }
     return parts.join(QLatin1Char('/'));
 }
