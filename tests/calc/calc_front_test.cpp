@@ -57,7 +57,12 @@ std::shared_ptr<bool> whenModal(const QString& name, std::function<void(QWidget*
             *done = true;
             QPointer<QWidget> target(modal);
             QMetaObject::invokeMethod(
-                qApp, [target, answer] { if (target) answer(target); }, Qt::QueuedConnection);
+                qApp,
+                [target, answer] {
+                    if (target)
+                        answer(target);
+                },
+                Qt::QueuedConnection);
         } else if (deadline->hasExpired()) {
             timer->stop();
             timer->deleteLater();
@@ -144,8 +149,8 @@ TEST_F(CalcFrontTest, WriteTextAndTheWizardLandInCalcAndTheWindowEndsWithTheOffi
         selectRow(child<QListWidget>(picker, "funcSubCategory"), QStringLiteral("FOCUS.KEEP")));
     child<QPushButton>(picker, "cmdNext")->click();
     QWidget* page = nullptr;
-    ASSERT_TRUE(waitFor(
-        [&] { return (page = visibleWindow(QStringLiteral("LGF05"))) != nullptr; }, 10000));
+    ASSERT_TRUE(
+        waitFor([&] { return (page = visibleWindow(QStringLiteral("LGF05"))) != nullptr; }, 10000));
     child<QLineEdit>(page, "txtLGF05Val")->setText(QStringLiteral("CalcScope"));
     child<QPushButton>(page, "cmdOk")->click();
     EXPECT_EQ(cellText(*book, 3, 1), QStringLiteral("FOCUS.KEEP CalcScope"));
@@ -160,8 +165,8 @@ TEST_F(CalcFrontTest, WriteTextAndTheWizardLandInCalcAndTheWindowEndsWithTheOffi
                    !visibleWindow(QStringLiteral("frmPasteLogicFnc"));
         },
         10000));
-    EXPECT_TRUE(waitFor([&] { return window->statusText().contains(QStringLiteral("closed")); },
-                        5000))
+    EXPECT_TRUE(
+        waitFor([&] { return window->statusText().contains(QStringLiteral("closed")); }, 5000))
         << window->statusText().toStdString();
 
     // The office goes away: the window says so and finishes.
@@ -190,8 +195,8 @@ TEST_F(CalcFrontTest, AnOfficeThatCannotBeReachedIsAClearStartError)
     quick.startBound = std::chrono::milliseconds(300);
     window = std::make_unique<CalcHostWindow>(options, quick);
     EXPECT_FALSE(window->startUp());
-    EXPECT_TRUE(window->startError().contains(options.calcConnect)) <<
-        window->startError().toStdString();
+    EXPECT_TRUE(window->startError().contains(options.calcConnect))
+        << window->startError().toStdString();
     EXPECT_FALSE(action("actionStatementWizard")->isEnabled());
 }
 
@@ -208,23 +213,44 @@ const CommandLineCase CommandLineCases[] = {
     {{QStringLiteral("--calc"), QStringLiteral("book.xlsx")}, true, "book.xlsx", "", false},
     // The file is optional: an option after --calc is not taken for it.
     {{QStringLiteral("--calc"), QStringLiteral("--settings"), QStringLiteral("s.ini")},
-     true, "", "", false},
-    {{QStringLiteral("--calc-connect"), QStringLiteral("pipe,name=logicwiz")}, true, "",
-     "pipe,name=logicwiz", false},
+     true,
+     "",
+     "",
+     false},
+    {{QStringLiteral("--calc-connect"), QStringLiteral("pipe,name=logicwiz")},
+     true,
+     "",
+     "pipe,name=logicwiz",
+     false},
     {{QStringLiteral("--calc"), QStringLiteral("a.ods"), QStringLiteral("--calc-connect"),
       QStringLiteral("socket,host=127.0.0.1,port=2002")},
-     true, "a.ods", "socket,host=127.0.0.1,port=2002", false},
+     true,
+     "a.ods",
+     "socket,host=127.0.0.1,port=2002",
+     false},
     // The connection is joined into the office's URL, and its protocol has no authentication:
     // only a local pipe or a loopback socket, with nothing appended.
-    {{QStringLiteral("--calc-connect"), QStringLiteral("socket,host=10.0.0.5,port=2002")}, true,
-     "", "socket,host=10.0.0.5,port=2002", true},
-    {{QStringLiteral("--calc-connect"), QStringLiteral("pipe,name=x;urp;Other")}, true, "",
-     "pipe,name=x;urp;Other", true},
+    {{QStringLiteral("--calc-connect"), QStringLiteral("socket,host=10.0.0.5,port=2002")},
+     true,
+     "",
+     "socket,host=10.0.0.5,port=2002",
+     true},
+    {{QStringLiteral("--calc-connect"), QStringLiteral("pipe,name=x;urp;Other")},
+     true,
+     "",
+     "pipe,name=x;urp;Other",
+     true},
     {{QStringLiteral("--calc-connect"), QStringLiteral("socket,host=localhost,port=70000")},
-     true, "", "socket,host=localhost,port=70000", true},
+     true,
+     "",
+     "socket,host=localhost,port=70000",
+     true},
     {{QStringLiteral("--calc-connect")}, false, "", "", true},
-    {{QStringLiteral("--calc"), QStringLiteral("--workbook"), QStringLiteral("b.xlsx")}, true,
-     "", "", true},
+    {{QStringLiteral("--calc"), QStringLiteral("--workbook"), QStringLiteral("b.xlsx")},
+     true,
+     "",
+     "",
+     true},
 };
 
 TEST(CalcFrontCommandLine, CalcOptionsAreParsedAndOnlyLocalConnectionsAccepted)

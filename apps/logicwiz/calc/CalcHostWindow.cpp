@@ -181,15 +181,15 @@ bool CalcHostWindow::startUp()
     }
     closing_ = office_->application()->workbookEvents().subscribeBeforeClose(
         [this](const std::shared_ptr<nlw::host::Workbook>& book, bool&) { documentClosing(book); });
-    if (options_.server.isEmpty() && settings_.embeddedServer && host::EmbeddedServer::available() &&
-        !server_.start())
+    if (options_.server.isEmpty() && settings_.embeddedServer &&
+        host::EmbeddedServer::available() && !server_.start())
         statusBar()->showMessage(
             ht("The built-in admin server could not start: %1").arg(server_.error()));
     updateServerLabel();
     for (QAction* action : officeActions_)
         action->setEnabled(true);
-    const QString where = attached_ ? ht("LibreOffice Calc at %1").arg(connection)
-                                    : ht("LibreOffice Calc");
+    const QString where =
+        attached_ ? ht("LibreOffice Calc at %1").arg(connection) : ht("LibreOffice Calc");
     setStatus(ht("Working with “%1” in %2.").arg(document_->name(), where));
     // On the desktop the control window stays above the Calc window it serves.
     try {
@@ -242,9 +242,9 @@ void CalcHostWindow::updateServerLabel()
         server = ht("built-in server at %1").arg(server_.url());
     else
         server = settings_.serverUrl;
-    serverLabel_->setText(ht("Server: %1").arg(server) + QStringLiteral("  ·  ") +
-                          QStringLiteral("%1 / %2 / %3")
-                              .arg(settings_.userId, settings_.appSet, settings_.app));
+    serverLabel_->setText(
+        ht("Server: %1").arg(server) + QStringLiteral("  ·  ") +
+        QStringLiteral("%1 / %2 / %3").arg(settings_.userId, settings_.appSet, settings_.app));
 }
 
 void CalcHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
@@ -451,6 +451,12 @@ int runCalcHost(const host::HostOptions& options)
     if (!window.startUp()) {
         QTextStream(stderr) << "logicwiz: LibreOffice Calc could not be used: "
                             << window.startError() << "\n";
+        // Started from a desktop menu, nobody reads stderr.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+            QGuiApplication::platformName() != QLatin1String("minimal"))
+            QMessageBox::warning(
+                &window, window.windowTitle(),
+                ht("LibreOffice Calc could not be used: %1").arg(window.startError()));
         return 1;
     }
     return QApplication::exec();
