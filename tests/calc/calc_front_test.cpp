@@ -1,6 +1,7 @@
 // The `logicwiz --calc` control window against an office of its own (headless here): Write text
-// and the statement wizard land in the Calc document's cells, closing the document closes the
-// wizard's windows, and an office that goes away ends the window with a clear message.
+// and the statement wizard land in the Calc document's cells, module mode shows its result,
+// closing the document closes the wizard's windows, and an office that goes away closes them
+// too and ends the window with a clear message.
 #include "CalcTestSupport.h"
 
 #include "calc/CalcHostWindow.h"
@@ -113,7 +114,7 @@ protected:
 
 TEST_F(CalcFrontTest, WriteTextAndTheWizardLandInCalcAndTheWindowEndsWithTheOffice)
 {
-    // The test hook: the office the window starts is headless.
+    // The test hook: the office the window starts is headless (the options' default).
     CalcOffice::Options headless;
     window = std::make_unique<CalcHostWindow>(options, headless);
     window->show();
@@ -169,7 +170,38 @@ TEST_F(CalcFrontTest, WriteTextAndTheWizardLandInCalcAndTheWindowEndsWithTheOffi
         waitFor([&] { return window->statusText().contains(QStringLiteral("closed")); }, 5000))
         << window->statusText().toStdString();
 
-    // The office goes away: the window says so and finishes.
+    // A new spreadsheet, then module mode: the picker and the page are modal, and the statement
+    // comes back in the demo host's result dialog instead of landing in a cell.
+    action("actionNewSpreadsheet")->trigger();
+    auto second =
+        std::dynamic_pointer_cast<CalcWorkbook>(window->office()->application()->activeWorkbook());
+    ASSERT_TRUE(second);
+    QString returned;
+    auto pickerAnswered = whenModal(QStringLiteral("frmPasteLogicFnc"), [](QWidget* modal) {
+        child<QTabWidget>(modal, "SSTab1")->setCurrentIndex(0);
+        ASSERT_TRUE(selectRow(child<QListWidget>(modal, "funcCategory"), QStringLiteral("Focus")));
+        ASSERT_TRUE(
+            selectRow(child<QListWidget>(modal, "funcSubCategory"), QStringLiteral("FOCUS.KEEP")));
+        child<QPushButton>(modal, "cmdNext")->click();
+    });
+    auto pageAnswered = whenModal(QStringLiteral("LGF05"), [](QWidget* modal) {
+        child<QLineEdit>(modal, "txtLGF05Val")->setText(QStringLiteral("ModuleScope"));
+        child<QPushButton>(modal, "cmdOk")->click();
+    });
+    auto resultShown = whenModal(QStringLiteral("ModuleResultDialog"), [&returned](QWidget* d) {
+        returned = child<QPlainTextEdit>(d, "moduleResultText")->toPlainText();
+        child<QPushButton>(d, "close")->click();
+    });
+    action("actionComposeForModule")->trigger();
+    EXPECT_TRUE(*pickerAnswered && *pageAnswered && *resultShown);
+    EXPECT_EQ(returned, QStringLiteral("FOCUS.KEEP ModuleScope"));
+    EXPECT_EQ(cellText(*second, 1, 1), QString());
+
+    // The office goes away while the wizard is open: its windows close, the window says so and
+    // finishes.
+    action("actionStatementWizard")->trigger();
+    ASSERT_TRUE(waitFor([] { return visibleWindow(QStringLiteral("frmPasteLogicFnc")) != nullptr; },
+                        10000));
     bool finished = false;
     QObject::connect(window.get(), &CalcHostWindow::finished, [&finished] { finished = true; });
     QString told;
@@ -180,6 +212,7 @@ TEST_F(CalcFrontTest, WriteTextAndTheWizardLandInCalcAndTheWindowEndsWithTheOffi
     ASSERT_EQ(::kill(-group, SIGKILL), 0);
     EXPECT_TRUE(waitFor([&] { return finished; }, 20000));
     EXPECT_TRUE(*answered);
+    EXPECT_EQ(visibleWindow(QStringLiteral("frmPasteLogicFnc")), nullptr);
     EXPECT_EQ(told, QStringLiteral("LibreOffice Calc is no longer running."));
     EXPECT_TRUE(window->statusText().contains(QStringLiteral("no longer running")));
     EXPECT_FALSE(action("actionStatementWizard")->isEnabled());

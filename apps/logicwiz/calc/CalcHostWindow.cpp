@@ -174,6 +174,7 @@ bool CalcHostWindow::startUp()
                             : nlw::calc::CalcOffice::start(officeOptions_);
         document_ = options_.calcFile.isEmpty() ? office_->newDocument()
                                                 : office_->openDocument(options_.calcFile);
+        documents_.push_back(document_);
     } catch (const nlw::AutomationError& e) {
         startError_ = e.message();
         setStatus(ht("LibreOffice Calc could not be used: %1").arg(startError_));
@@ -351,6 +352,7 @@ void CalcHostWindow::newSpreadsheet()
         return;
     try {
         auto book = office_->newDocument();
+        documents_.push_back(book);
         setStatus(ht("Working with “%1” in LibreOffice Calc.").arg(book->name()));
     } catch (const nlw::AutomationError& e) {
         showFailure(QStringLiteral("newFailed"), ht("No new spreadsheet could be made."),
@@ -361,6 +363,7 @@ void CalcHostWindow::newSpreadsheet()
 void CalcHostWindow::documentClosing(const std::shared_ptr<nlw::host::Workbook>& book)
 {
     // The wizard's windows close on the same event; this only tells the user.
+    std::erase_if(documents_, [](const auto& d) { return d->closed(); });
     setStatus(ht("“%1” was closed in LibreOffice Calc; the wizard's windows closed with it.")
                   .arg(book ? book->name() : QString()));
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -77,6 +78,9 @@ private:
     host::EmbeddedServer server_;
     std::shared_ptr<nlw::calc::CalcOffice> office_;
     std::shared_ptr<nlw::calc::CalcWorkbook> document_;
+    // The host keeps only weak references to its documents: these are the ones we made, held
+    // while they are open so that the host still knows them as its current spreadsheet.
+    std::vector<std::shared_ptr<nlw::calc::CalcWorkbook>> documents_;
     nlw::host::Subscription closing_;
     bool attached_ = false;
     bool ended_ = false;
