@@ -177,6 +177,11 @@ bool CalcHostWindow::startUp()
         documents_.push_back(document_);
     } catch (const nlw::AutomationError& e) {
         startError_ = e.message();
+        // An office without its desktop part (libreoffice-calc-nogui) starts and connects, but
+        // makes no document with windows.
+        if (office_ && !document_ && options_.calcFile.isEmpty() && !officeOptions_.headless)
+            startError_ += ht(" (LibreOffice Calc could not show a window: is the desktop "
+                              "package libreoffice-calc installed?)");
         setStatus(ht("LibreOffice Calc could not be used: %1").arg(startError_));
         return false;
     }
