@@ -62,9 +62,11 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
 
 bool isLocalCalcConnection(const QString& connection)
 {
-    static const QRegularExpression pipe(QStringLiteral("^pipe,name=[A-Za-z0-9_.-]{1,100}$"));
-    static const QRegularExpression socket(
-        QStringLiteral("^socket,host=(127\\.0\\.0\\.1|localhost),port=([0-9]{1,5})$"));
+    // Anchored to the whole text: "$" would also let a trailing line break through.
+    static const QRegularExpression pipe(
+        QRegularExpression::anchoredPattern(QStringLiteral("pipe,name=[A-Za-z0-9_.-]{1,100}")));
+    static const QRegularExpression socket(QRegularExpression::anchoredPattern(
+        QStringLiteral("socket,host=(127\\.0\\.0\\.1|localhost),port=([0-9]{1,5})")));
     if (pipe.match(connection).hasMatch())
         return true;
     const auto match = socket.match(connection);
