@@ -2,6 +2,7 @@
 
 #include "host/HostTexts.h"
 #include "host/ModuleResultDialog.h"
+#include "host/ServerChoice.h"
 #include "host/SettingsDialog.h"
 #include "host/WriteTextDialog.h"
 #include "host/calc/CalcApplication.h"
@@ -221,36 +222,19 @@ void CalcHostWindow::setStatus(const QString& text)
 
 host::ConnectionFacts CalcHostWindow::connectionFacts()
 {
-    host::ConnectionFacts facts;
-    facts.userId = settings_.userId;
-    facts.appSet = settings_.appSet;
-    facts.app = settings_.app;
-    if (!options_.server.isEmpty()) {
-        facts.serverUrl = options_.server;
-    } else if (settings_.embeddedServer && host::EmbeddedServer::available()) {
-        if (!server_.running() && !server_.start())
-            statusBar()->showMessage(
-                ht("The built-in admin server could not start: %1").arg(server_.error()));
-        facts.serverUrl = server_.running() ? server_.url() : settings_.serverUrl;
-    } else {
-        facts.serverUrl = settings_.serverUrl;
-    }
+    QString startError;
+    const host::ConnectionFacts facts =
+        host::chooseConnectionFacts(options_.server, settings_, server_, startError);
+    if (!startError.isEmpty())
+        statusBar()->showMessage(
+            ht("The built-in admin server could not start: %1").arg(startError));
     updateServerLabel();
     return facts;
 }
 
 void CalcHostWindow::updateServerLabel()
 {
-    QString server;
-    if (!options_.server.isEmpty())
-        server = options_.server;
-    else if (settings_.embeddedServer && server_.running())
-        server = ht("built-in server at %1").arg(server_.url());
-    else
-        server = settings_.serverUrl;
-    serverLabel_->setText(
-        ht("Server: %1").arg(server) + QStringLiteral("  ·  ") +
-        QStringLiteral("%1 / %2 / %3").arg(settings_.userId, settings_.appSet, settings_.app));
+    serverLabel_->setText(host::describeServerChoice(options_.server, settings_, server_));
 }
 
 void CalcHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
