@@ -4,6 +4,9 @@
 
 #include "host/DemoHostWindow.h"
 #include "host/HostOptions.h"
+#ifdef NLW_HAVE_CALC_HOST
+#include "calc/CalcHostWindow.h"
+#endif
 
 #include <QApplication>
 #include <QTextStream>
@@ -17,6 +20,14 @@ int runHost(const QStringList& args)
         QTextStream(stderr) << "logicwiz: " << parsed.error << "\n"
                             << logicwiz::host::hostUsage() << "\n";
         return 2;
+    }
+    if (parsed.options.calc) {
+#ifdef NLW_HAVE_CALC_HOST
+        return logicwiz::calc::runCalcHost(parsed.options);
+#else
+        QTextStream(stderr) << "logicwiz: logicwiz was built without the LibreOffice Calc host\n";
+        return 2;
+#endif
     }
     QApplication::setApplicationName(QStringLiteral("logicwiz"));
     // The wizard's modeless windows stay open beside the sheet; the host decides when to end.
@@ -32,6 +43,7 @@ int runHost(const QStringList& args)
 } // namespace
 
 LOGICWIZ_COMMAND("host",
-                 "host [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini]  "
+                 "host [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini] "
+                 "[--calc [FILE]] [--calc-connect CONNECTION]  "
                  "open the demo host with the statement wizard",
                  runHost);

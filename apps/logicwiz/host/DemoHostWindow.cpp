@@ -3,6 +3,7 @@
 #include "host/HostTexts.h"
 #include "host/ModuleResultDialog.h"
 #include "host/RecentFiles.h"
+#include "host/ServerChoice.h"
 #include "host/SettingsDialog.h"
 #include "host/SheetGrid.h"
 #include "host/SheetModel.h"
@@ -243,20 +244,12 @@ void DemoHostWindow::startUp()
 
 ConnectionFacts DemoHostWindow::connectionFacts()
 {
-    ConnectionFacts facts;
-    facts.userId = settings_.userId;
-    facts.appSet = settings_.appSet;
-    facts.app = settings_.app;
-    if (!options_.server.isEmpty()) {
-        facts.serverUrl = options_.server;
-    } else if (settings_.embeddedServer && EmbeddedServer::available()) {
-        if (!server_.running() && !server_.start())
-            statusBar()->showMessage(
-                ht("The built-in admin server could not start: %1").arg(server_.error()));
-        facts.serverUrl = server_.running() ? server_.url() : settings_.serverUrl;
-    } else {
-        facts.serverUrl = settings_.serverUrl;
-    }
+    QString startError;
+    const ConnectionFacts facts =
+        chooseConnectionFacts(options_.server, settings_, server_, startError);
+    if (!startError.isEmpty())
+        statusBar()->showMessage(
+            ht("The built-in admin server could not start: %1").arg(startError));
     updateServerLabel();
     return facts;
 }
@@ -272,16 +265,7 @@ void DemoHostWindow::setConnectionSettings(const ConnectionSettings& settings)
 
 void DemoHostWindow::updateServerLabel()
 {
-    QString server;
-    if (!options_.server.isEmpty())
-        server = options_.server;
-    else if (settings_.embeddedServer && server_.running())
-        server = ht("built-in server at %1").arg(server_.url());
-    else
-        server = settings_.serverUrl;
-    const QString who =
-        QStringLiteral("%1 / %2 / %3").arg(settings_.userId, settings_.appSet, settings_.app);
-    serverLabel_->setText(ht("Server: %1").arg(server) + QStringLiteral("  ·  ") + who);
+    serverLabel_->setText(describeServerChoice(options_.server, settings_, server_));
 }
 
 bool DemoHostWindow::openFile(const QString& path)

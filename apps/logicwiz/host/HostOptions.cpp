@@ -1,5 +1,6 @@
 #include "host/HostOptions.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace logicwiz::host {
@@ -9,6 +10,14 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
     ParsedHostOptions parsed;
     for (int i = 0; i < args.size(); ++i) {
         const QString& option = args[i];
+        if (option == QLatin1String("--calc")) {
+            parsed.options.calc = true;
+            // The file is optional: the next word is one unless it is another option.
+            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")) &&
+                !args[i + 1].isEmpty())
+                parsed.options.calcFile = args[++i];
+            continue;
+        }
         QString* target = nullptr;
         if (option == QLatin1String("--server"))
             target = &parsed.options.server;
@@ -16,6 +25,8 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
             target = &parsed.options.workbook;
         else if (option == QLatin1String("--settings"))
             target = &parsed.options.settingsFile;
+        else if (option == QLatin1String("--calc-connect"))
+            target = &parsed.options.calcConnect;
         if (!target) {
             parsed.error = QStringLiteral("unknown option '%1'").arg(option);
             return parsed;
@@ -37,13 +48,38 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
         while (parsed.options.server.endsWith(QLatin1Char('/')))
             parsed.options.server.chop(1);
     }
+    if (!parsed.options.calcConnect.isEmpty()) {
+        parsed.options.calc = true;
+        if (!isLocalCalcConnection(parsed.options.calcConnect))
+            parsed.error = QStringLiteral("--calc-connect needs \"pipe,name=NAME\" or "
+                                          "\"socket,host=127.0.0.1,port=PORT\", not '%1'")
+                               .arg(parsed.options.calcConnect);
+    }
+    if (parsed.error.isEmpty() && parsed.options.calc && !parsed.options.workbook.isEmpty())
+        parsed.error = QStringLiteral("--workbook is for the demo host; give the file to --calc");
     return parsed;
+}
+
+bool isLocalCalcConnection(const QString& connection)
+{
+    // Anchored to the whole text: "$" would also let a trailing line break through.
+    static const QRegularExpression pipe(
+        QRegularExpression::anchoredPattern(QStringLiteral("pipe,name=[A-Za-z0-9_.-]{1,100}")));
+    static const QRegularExpression socket(QRegularExpression::anchoredPattern(
+        QStringLiteral("socket,host=(127\\.0\\.0\\.1|localhost),port=([0-9]{1,5})")));
+    if (pipe.match(connection).hasMatch())
+        return true;
+    const auto match = socket.match(connection);
+    if (!match.hasMatch())
+        return false;
+    const int port = match.captured(2).toInt();
+    return port >= 1 && port <= 65535;
 }
 
 QString hostUsage()
 {
     return QStringLiteral("usage: logicwiz [--server URL] [--workbook FILE.xlsx] "
-                          "[--settings FILE.ini]");
+                          "[--settings FILE.ini] [--calc [FILE]] [--calc-connect CONNECTION]");
 }
 
 } // namespace logicwiz::host

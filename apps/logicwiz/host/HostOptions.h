@@ -1,6 +1,6 @@
 #pragma once
 // The demo host's command line: logicwiz [--server URL] [--workbook FILE.xlsx]
-// [--settings FILE.ini].
+// [--settings FILE.ini] [--calc [FILE]] [--calc-connect CONNECTION].
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +15,12 @@ struct HostOptions {
     // An INI file for the remembered settings instead of the user's; tests and screenshots use
     // it to leave the user's settings alone.
     QString settingsFile;
+    // Work against LibreOffice Calc instead of the in-memory workbook; calcFile is opened there
+    // (empty: a new spreadsheet). calcConnect names an office the user runs ("pipe,name=..."
+    // or a loopback "socket,host=...,port=..."); empty: the setting, else an office of our own.
+    bool calc = false;
+    QString calcFile;
+    QString calcConnect;
 };
 
 struct ParsedHostOptions {
@@ -23,6 +29,9 @@ struct ParsedHostOptions {
 };
 
 ParsedHostOptions parseHostOptions(const QStringList& args);
+// Whether a connection part names a local pipe or a loopback socket, and nothing else: it is
+// joined into the office's connection URL, and the office's protocol has no authentication.
+bool isLocalCalcConnection(const QString& connection);
 QString hostUsage();
 
 } // namespace logicwiz::host

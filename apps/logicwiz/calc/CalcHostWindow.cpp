@@ -1,0 +1,457 @@
+#include "calc/CalcHostWindow.h"
+
+#include "host/HostTexts.h"
+#include "host/ModuleResultDialog.h"
+#include "host/ServerChoice.h"
+#include "host/SettingsDialog.h"
+#include "host/WriteTextDialog.h"
+#include "host/calc/CalcApplication.h"
+#include "host/calc/CalcWorkbook.h"
+
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTextStream>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace logicwiz::calc {
+
+using host::ht;
+
+namespace {
+
+constexpr int WatchMilliseconds = 500;
+const char* const ConnectKey = "calc/connect";
+
+// The titles of the office's documents with unsaved changes.
+QStringList modifiedDocuments(nlw::calc::CalcOffice& office)
+{
+    namespace css = com::sun::star;
+    using css::uno::Reference;
+    using css::uno::UNO_QUERY;
+    const auto& link = office.link();
+    return link->call(QStringLiteral("Listing the office's documents"), [&] {
+        QStringList titles;
+        auto access = Reference<css::container::XEnumerationAccess>(
+            link->desktop()->getComponents(), UNO_QUERY);
+        if (!access.is())
+            return titles;
+        auto documents = access->createEnumeration();
+        while (documents.is() && documents->hasMoreElements()) {
+            Reference<css::util::XModifiable> modifiable(documents->nextElement(), UNO_QUERY);
+            if (!modifiable.is() || !modifiable->isModified())
+                continue;
+            Reference<css::frame::XTitle> title(modifiable, UNO_QUERY);
+            titles << (title.is() ? nlw::calc::toQString(title->getTitle()) : ht("(untitled)"));
+        }
+        return titles;
+    });
+}
+
+} // namespace
+
+nlw::calc::CalcOffice::Options CalcHostWindow::desktopOffice()
+{
+    nlw::calc::CalcOffice::Options options;
+    options.headless = false;
+    return options;
+}
+
+CalcHostWindow::CalcHostWindow(host::HostOptions options, nlw::calc::CalcOffice::Options office,
+                               QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)), officeOptions_(std::move(office))
+{
+    setObjectName(QStringLiteral("CalcHostWindow"));
+    setWindowTitle(ht("Statement wizard for LibreOffice Calc"));
+    // The demo host's settings: the same connection facts serve both.
+    if (options_.settingsFile.isEmpty())
+        qsettings_ = std::make_unique<QSettings>(QStringLiteral("Norvo"),
+                                                 QStringLiteral("logicwiz-demo-host"));
+    else
+        qsettings_ = std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
+    settings_ = host::ConnectionSettings::load(*qsettings_);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    status_ = new QLabel(central);
+    status_->setObjectName(QStringLiteral("calcStatus"));
+    status_->setWordWrap(true);
+    status_->setMinimumWidth(380);
+    layout->addWidget(status_);
+    layout->addStretch();
+    setCentralWidget(central);
+    serverLabel_ = new QLabel(this);
+    serverLabel_->setObjectName(QStringLiteral("serverLabel"));
+    statusBar()->addPermanentWidget(serverLabel_);
+    buildMenus();
+    setStatus(ht("LibreOffice Calc is starting…"));
+    updateServerLabel();
+
+    watch_.setInterval(WatchMilliseconds);
+    connect(&watch_, &QTimer::timeout, this, &CalcHostWindow::watchOffice);
+}
+
+CalcHostWindow::~CalcHostWindow()
+{
+    watch_.stop();
+    closing_.reset();
+    if (office_)
+        office_->shutdown(); // an attached office is only disconnected
+}
+
+void CalcHostWindow::buildMenus()
+{
+    auto makeAction = [this](const char* text, const char* name, QKeySequence keys, auto slot) {
+        auto* action = new QAction(ht(text), this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    auto* wizard = makeAction("&Statement wizard…", "actionStatementWizard",
+                              QKeySequence(Qt::Key_F3), [this] { openStatementWizard(); });
+    auto* module = makeAction("&Compose for another module…", "actionComposeForModule",
+                              QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { composeForModule(); });
+    auto* write =
+        makeAction("&Write text…", "actionWriteText", QKeySequence(), [this] { writeText(); });
+    auto* settings =
+        makeAction("Se&ttings…", "actionSettings", QKeySequence(), [this] { editSettings(); });
+    auto* fresh = makeAction("&New spreadsheet", "actionNewSpreadsheet", QKeySequence::New,
+                             [this] { newSpreadsheet(); });
+    officeActions_ = {wizard, module, write, fresh};
+
+    QMenu* file = menuBar()->addMenu(ht("&File"));
+    file->setObjectName(QStringLiteral("menuFile"));
+    file->addAction(fresh);
+    file->addSeparator();
+    file->addAction(makeAction("E&xit", "actionExit", QKeySequence::Quit, [this] { close(); }));
+    QMenu* menu = menuBar()->addMenu(ht("&Wizard"));
+    menu->setObjectName(QStringLiteral("menuWizard"));
+    menu->addAction(wizard);
+    menu->addAction(module);
+    menu->addAction(write);
+    menu->addSeparator();
+    menu->addAction(settings);
+
+    QToolBar* bar = addToolBar(ht("&Wizard").remove(QLatin1Char('&')));
+    bar->setObjectName(QStringLiteral("wizardToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(wizard);
+    bar->addAction(module);
+    bar->addAction(write);
+    for (QAction* action : officeActions_)
+        action->setEnabled(false);
+}
+
+bool CalcHostWindow::startUp()
+{
+    QString connection = options_.calcConnect;
+    if (connection.isEmpty())
+        connection = qsettings_->value(QString::fromLatin1(ConnectKey)).toString();
+    try {
+        if (!connection.isEmpty() && !host::isLocalCalcConnection(connection))
+            throw nlw::AutomationError(
+                QStringLiteral("the office connection '%1' is neither \"pipe,name=NAME\" nor "
+                               "\"socket,host=127.0.0.1,port=PORT\"")
+                    .arg(connection));
+        attached_ = !connection.isEmpty();
+        office_ = attached_ ? nlw::calc::CalcOffice::attach(connection, officeOptions_)
+                            : nlw::calc::CalcOffice::start(officeOptions_);
+        document_ = options_.calcFile.isEmpty() ? office_->newDocument()
+                                                : office_->openDocument(options_.calcFile);
+        documents_.push_back(document_);
+    } catch (const nlw::AutomationError& e) {
+        startError_ = e.message();
+        // An office without its desktop part (libreoffice-calc-nogui) starts and connects, but
+        // makes no document with windows.
+        if (office_ && !document_ && options_.calcFile.isEmpty() && !officeOptions_.headless)
+            startError_ += ht(" (LibreOffice Calc could not show a window: is the desktop "
+                              "package libreoffice-calc installed?)");
+        setStatus(ht("LibreOffice Calc could not be used: %1").arg(startError_));
+        return false;
+    }
+    closing_ = office_->application()->workbookEvents().subscribeBeforeClose(
+        [this](const std::shared_ptr<nlw::host::Workbook>& book, bool&) { documentClosing(book); });
+    if (options_.server.isEmpty() && settings_.embeddedServer &&
+        host::EmbeddedServer::available() && !server_.start())
+        statusBar()->showMessage(
+            ht("The built-in admin server could not start: %1").arg(server_.error()));
+    updateServerLabel();
+    for (QAction* action : officeActions_)
+        action->setEnabled(true);
+    const QString where =
+        attached_ ? ht("LibreOffice Calc at %1").arg(connection) : ht("LibreOffice Calc");
+    setStatus(ht("Working with “%1” in %2.").arg(document_->name(), where));
+    // On the desktop the control window stays above the Calc window it serves.
+    try {
+        if (QWindow* calcWindow = office_->application()->mainWindow()) {
+            winId();
+            windowHandle()->setTransientParent(calcWindow);
+        }
+    } catch (const nlw::AutomationError&) {
+    }
+    watch_.start();
+    return true;
+}
+
+QString CalcHostWindow::statusText() const
+{
+    return status_->text();
+}
+
+void CalcHostWindow::setStatus(const QString& text)
+{
+    status_->setText(text);
+}
+
+host::ConnectionFacts CalcHostWindow::connectionFacts()
+{
+    QString startError;
+    const host::ConnectionFacts facts =
+        host::chooseConnectionFacts(options_.server, settings_, server_, startError);
+    if (!startError.isEmpty())
+        statusBar()->showMessage(
+            ht("The built-in admin server could not start: %1").arg(startError));
+    updateServerLabel();
+    return facts;
+}
+
+void CalcHostWindow::updateServerLabel()
+{
+    serverLabel_->setText(host::describeServerChoice(options_.server, settings_, server_));
+}
+
+void CalcHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
+    box.setObjectName(objectName);
+    box.setInformativeText(why);
+    box.exec();
+}
+
+std::shared_ptr<nlw::host::Workbook> CalcHostWindow::activeBook(const QString& objectName)
+{
+    QString why;
+    try {
+        if (office_) {
+            if (auto book = office_->application()->activeWorkbook())
+                return book;
+        }
+        why = ht("Open a spreadsheet in LibreOffice Calc, or choose New spreadsheet.");
+    } catch (const nlw::AutomationError& e) {
+        why = e.message();
+    }
+    showFailure(objectName, ht("No spreadsheet is open in LibreOffice Calc."), why);
+    return nullptr;
+}
+
+void CalcHostWindow::openStatementWizard()
+{
+    auto book = activeBook(QStringLiteral("wizardFailed"));
+    if (!book)
+        return;
+    try {
+        host::openStatementWizard(connectionFacts(), book);
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
+                    e.message());
+    }
+}
+
+void CalcHostWindow::composeForModule()
+{
+    QString text;
+    try {
+        text = host::composeForModule(connectionFacts());
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
+                    e.message());
+        return;
+    }
+    if (text.isEmpty()) {
+        statusBar()->showMessage(ht("Nothing was composed: the wizard was cancelled."), 6000);
+        return;
+    }
+    host::ModuleResultDialog dialog(text, this);
+    dialog.exec();
+}
+
+void CalcHostWindow::writeText()
+{
+    host::WriteTextDialog dialog(
+        lastWriteText_, lastWriteMode_,
+        [this](const QString& text, const QString& mode) -> QString {
+            try {
+                auto book = office_ ? office_->application()->activeWorkbook() : nullptr;
+                if (!book)
+                    return ht("No spreadsheet is open in LibreOffice Calc.");
+                auto sheet = std::dynamic_pointer_cast<nlw::host::Worksheet>(book->activeSheet());
+                if (!sheet)
+                    return ht("The active sheet is not a worksheet.");
+                QString written = text;
+                host::writeText(written, mode, book, sheet);
+            } catch (const nlw::AutomationError& e) {
+                return e.message();
+            }
+            return QString();
+        },
+        this);
+    dialog.exec();
+    lastWriteText_ = dialog.text();
+    lastWriteMode_ = dialog.mode();
+}
+
+void CalcHostWindow::editSettings()
+{
+    host::ConnectionSettings shown = settings_;
+    if (!options_.server.isEmpty()) {
+        shown.embeddedServer = false;
+        shown.serverUrl = options_.server;
+    }
+    host::SettingsDialog dialog(shown, host::EmbeddedServer::available(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings_ = dialog.settings();
+    settings_.save(*qsettings_);
+    options_.server.clear(); // the dialog's choice replaces the command line's server
+    if (settings_.embeddedServer)
+        connectionFacts();
+    updateServerLabel();
+}
+
+void CalcHostWindow::newSpreadsheet()
+{
+    if (!office_)
+        return;
+    try {
+        auto book = office_->newDocument();
+        documents_.push_back(book);
+        setStatus(ht("Working with “%1” in LibreOffice Calc.").arg(book->name()));
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("newFailed"), ht("No new spreadsheet could be made."),
+                    e.message());
+    }
+}
+
+void CalcHostWindow::documentClosing(const std::shared_ptr<nlw::host::Workbook>& book)
+{
+    // The wizard's windows close on the same event; this only tells the user.
+    std::erase_if(documents_, [](const auto& d) { return d->closed(); });
+    setStatus(ht("“%1” was closed in LibreOffice Calc; the wizard's windows closed with it.")
+                  .arg(book ? book->name() : QString()));
+}
+
+void CalcHostWindow::watchOffice()
+{
+    if (office_ && !office_->alive())
+        officeGone();
+}
+
+void CalcHostWindow::officeGone()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    watch_.stop();
+    closing_.reset();
+    for (QAction* action : officeActions_)
+        action->setEnabled(false);
+    // No document reports its close any more: the wizard's windows are closed as if it had.
+    if (office_) {
+        if (auto app = office_->application())
+            app->workbookEvents().raiseBeforeClose(document_);
+    }
+    const QString text = attached_ ? ht("LibreOffice Calc is no longer reachable.")
+                                   : ht("LibreOffice Calc is no longer running.");
+    setStatus(text + QLatin1Char(' ') + ht("logicwiz ends."));
+    QTextStream(stderr) << "logicwiz: " << text << "\n";
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("officeGone"));
+    box.setInformativeText(
+        ht("The wizard cannot work without it, so logicwiz ends. Run logicwiz --calc again to "
+           "start a new office."));
+    box.exec();
+    close();
+    emit finished();
+}
+
+bool CalcHostWindow::confirmEndingOffice()
+{
+    // An attached office goes on running, and a headless one shows nothing to save.
+    if (attached_ || !office_ || !office_->alive() || officeOptions_.headless)
+        return true;
+    QStringList modified;
+    try {
+        modified = modifiedDocuments(*office_);
+    } catch (const nlw::AutomationError&) {
+        return true; // the office is gone: nothing is left to save
+    }
+    if (modified.isEmpty())
+        return true;
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    ht("LibreOffice Calc ends with logicwiz, and these documents have unsaved "
+                       "changes:"),
+                    QMessageBox::Discard | QMessageBox::Cancel, this);
+    ask.setObjectName(QStringLiteral("unsavedCalcDocuments"));
+    ask.setInformativeText(modified.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                           ht("Save them in Calc first, or discard the changes."));
+    ask.setDefaultButton(QMessageBox::Cancel);
+    return ask.exec() == QMessageBox::Discard;
+}
+
+void CalcHostWindow::closeEvent(QCloseEvent* event)
+{
+    if (!ended_ && !confirmEndingOffice()) {
+        event->ignore();
+        return;
+    }
+    const bool first = !ended_;
+    ended_ = true;
+    watch_.stop();
+    qsettings_->sync();
+    event->accept();
+    if (first)
+        emit finished();
+}
+
+int runCalcHost(const host::HostOptions& options)
+{
+    QApplication::setApplicationName(QStringLiteral("logicwiz"));
+    // The wizard's modeless windows stay open beside Calc; the control window decides.
+    QApplication::setQuitOnLastWindowClosed(false);
+    CalcHostWindow window(options);
+    QObject::connect(&window, &CalcHostWindow::finished, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    QCoreApplication::processEvents();
+    if (!window.startUp()) {
+        QTextStream(stderr) << "logicwiz: LibreOffice Calc could not be used: "
+                            << window.startError() << "\n";
+        // Started from a desktop menu, nobody reads stderr.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+            QGuiApplication::platformName() != QLatin1String("minimal"))
+            QMessageBox::warning(
+                &window, window.windowTitle(),
+                ht("LibreOffice Calc could not be used: %1").arg(window.startError()));
+        return 1;
+    }
+    return QApplication::exec();
+}
+
+} // namespace logicwiz::calc
