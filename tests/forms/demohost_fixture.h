@@ -4,6 +4,8 @@
 #include "host/DemoHostWindow.h"
 #include "host/SheetModel.h"
 
+#include "ModalSteps.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -80,65 +82,15 @@ inline std::shared_ptr<bool> closeMessageBox(const QString& name, QString* text 
     });
 }
 
-// Acts on a chain of modal windows in order: each step waits until the active modal widget
-// has the step's objectName, then acts on it (inside its modal loop). When time runs out it
-// closes the modal windows, so that a broken chain fails instead of hanging.
-class ModalSteps : public QObject {
+// Modal steps for the demo host: on a time-out the active modal window is rejected.
+class ModalSteps : public nlw::test::ModalSteps {
 public:
-    using Action = std::function<void(QWidget*)>;
-    explicit ModalSteps(int timeoutMs = 20000) : timeoutMs_(timeoutMs)
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        elapsed_.start();
-        timer_.start();
-    }
+    explicit ModalSteps(int timeoutMs = 20000) : nlw::test::ModalSteps(timeoutMs) {}
     ModalSteps& when(const QString& name, Action action)
     {
-        steps_.push_back({name, std::move(action)});
+        nlw::test::ModalSteps::when(name, std::move(action));
         return *this;
     }
-    bool finished() const { return steps_.empty(); }
-    bool timedOut() const { return timedOut_; }
-
-private:
-    void poll()
-    {
-        if (steps_.empty())
-            return;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (elapsed_.elapsed() > timeoutMs_) {
-            timedOut_ = true;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else if (modal)
-                modal->close();
-            return;
-        }
-        if (!modal || modal->objectName() != steps_.front().name || !modal->isVisible())
-            return;
-        Action action = std::move(steps_.front().action);
-        steps_.pop_front();
-        // Run from the event loop, not from this timer's slot: an action that opens the next
-        // modal window blocks, and a timer does not fire again while its own slot runs.
-        QPointer<QWidget> target(modal);
-        QMetaObject::invokeMethod(
-            this,
-            [action = std::move(action), target] {
-                if (target)
-                    action(target);
-            },
-            Qt::QueuedConnection);
-    }
-    struct Step {
-        QString name;
-        Action action;
-    };
-    std::deque<Step> steps_;
-    QTimer timer_;
-    QElapsedTimer elapsed_;
-    int timeoutMs_;
-    bool timedOut_ = false;
 };
 
 // The visible top-level window named name, or nullptr.

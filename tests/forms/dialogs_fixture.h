@@ -13,6 +13,7 @@
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/FormRegistry.h"
 
+#include "ModalSteps.h"
 #include "TempFiles.h"
 
 #include <QApplication>
@@ -63,60 +64,22 @@ inline QStringList visibleTopLevelNames()
     return names;
 }
 
-// Acts on modal dialogs: each step waits (bounded) until a visible top-level widget with the
-// given objectName is the active modal widget, then acts on it. Runs inside the modal loops.
-class ModalDriver : public QObject {
+// Modal steps for the wizard's dialogs: on a time-out every form is unloaded, which ends every
+// modal loop, and the remaining steps are dropped.
+class ModalDriver : public test::ModalSteps {
 public:
-    using Action = std::function<void(QWidget*)>;
-    explicit ModalDriver(int timeoutMs = 10000) : deadline_(timeoutMs)
+    explicit ModalDriver(int timeoutMs = 10000)
+        : ModalSteps(timeoutMs, [](ModalSteps& steps) {
+              steps.clear();
+              ui::FormRegistry::current().unloadAll();
+          })
     {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        elapsed_.start();
-        timer_.start();
     }
     ModalDriver& when(const QString& name, Action action)
     {
-        steps_.push_back({name, std::move(action)});
+        ModalSteps::when(name, std::move(action));
         return *this;
     }
-    bool finished() const { return steps_.empty(); }
-    bool timedOut() const { return timedOut_; }
-
-private:
-    void poll()
-    {
-        if (steps_.empty())
-            return;
-        if (elapsed_.elapsed() > deadline_) {
-            timedOut_ = true;
-            steps_.clear();
-            // Ends every modal loop so that the test can report instead of hanging.
-            ui::FormRegistry::current().unloadAll();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != steps_.front().name || !modal->isVisible())
-            return;
-        Action action = std::move(steps_.front().action);
-        steps_.pop_front();
-        // Run from a timer of its own: an action may open a nested modal loop, and a timer
-        // does not fire again while its own handler runs.
-        QPointer<QWidget> target(modal);
-        QTimer::singleShot(0, this, [action = std::move(action), target] {
-            if (target)
-                action(target);
-        });
-    }
-    struct Step {
-        QString name;
-        Action action;
-    };
-    std::deque<Step> steps_;
-    QTimer timer_;
-    QElapsedTimer elapsed_;
-    int deadline_;
-    bool timedOut_ = false;
 };
 
 class DialogsTest : public ::testing::Test {
