@@ -1,5 +1,6 @@
 #include "calc/CalcHostWindow.h"
 
+#include "host/HostActions.h"
 #include "host/HostTexts.h"
 #include "host/ModuleResultDialog.h"
 #include "host/ServerChoice.h"
@@ -116,12 +117,7 @@ CalcHostWindow::~CalcHostWindow()
 void CalcHostWindow::buildMenus()
 {
     auto makeAction = [this](const char* text, const char* name, QKeySequence keys, auto slot) {
-        auto* action = new QAction(ht(text), this);
-        action->setObjectName(QString::fromLatin1(name));
-        if (!keys.isEmpty())
-            action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
+        return host::makeHostAction(this, text, name, keys, slot);
     };
     auto* wizard = makeAction("&Statement wizard…", "actionStatementWizard",
                               QKeySequence(Qt::Key_F3), [this] { openStatementWizard(); });

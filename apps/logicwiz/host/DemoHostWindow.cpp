@@ -1,5 +1,6 @@
 #include "host/DemoHostWindow.h"
 
+#include "host/HostActions.h"
 #include "host/HostTexts.h"
 #include "host/ModuleResultDialog.h"
 #include "host/RecentFiles.h"
@@ -116,12 +117,7 @@ DemoHostWindow::~DemoHostWindow()
 void DemoHostWindow::buildMenus()
 {
     auto makeAction = [this](const char* text, const char* name, QKeySequence keys, auto slot) {
-        auto* action = new QAction(ht(text), this);
-        action->setObjectName(QString::fromLatin1(name));
-        if (!keys.isEmpty())
-            action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
+        return makeHostAction(this, text, name, keys, slot);
     };
 
     QMenu* file = menuBar()->addMenu(ht("&File"));
