@@ -88,6 +88,7 @@ QString decodeText(const QByteArray& bytes, QByteArray charset)
         QStringDecoder decoder(*bom);
         return decoder(bytes);
     }
+    // Header and markup white space (tabs, line breaks) is not content here: trimmed() is right.
     charset = charset.trimmed().toLower();
     if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" ||
         charset == "ascii" || charset == "iso8859-1" || charset == "l1")
@@ -171,6 +172,7 @@ Subresources scanSubresources(const QString& html)
                     i = valueEnd;
                 }
             }
+            // HTML strips any white space around attribute values, not just blanks.
             if (!key.isEmpty())
                 attributes.insert(key, decodeEntities(value.trimmed()));
         }
