@@ -52,8 +52,14 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
 
     const QString name = args.isEmpty() ? QStringLiteral("host") : args.first();
-    if (name == QLatin1String("help") || name == QLatin1String("--help"))
+    if (name == QLatin1String("help") || name == QLatin1String("--help")) {
+        // "help COMMAND" is that command's own help.
+        if (args.size() > 1 && commands().count(args[1]) && args[1] != QLatin1String("host")) {
+            QCoreApplication app(argc, argv);
+            return commands()[args[1]].run(QStringList{QStringLiteral("--help")});
+        }
         return printUsage(stdout);
+    }
 
     auto it = commands().find(name);
     if (it == commands().end()) {

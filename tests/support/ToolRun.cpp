@@ -6,7 +6,7 @@
 
 namespace nlw::testing {
 
-ToolRun runLogicwiz(const QStringList& args, int timeoutMs)
+ToolRun runLogicwiz(const QStringList& args, int timeoutMs, const QByteArray& input)
 {
     QProcess process;
     // Without a runtime folder Qt warns on stderr.
@@ -16,6 +16,9 @@ ToolRun runLogicwiz(const QStringList& args, int timeoutMs)
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), args);
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
     ToolRun run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();

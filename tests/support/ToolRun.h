@@ -13,8 +13,9 @@ struct ToolRun {
     QString err;
 };
 
-// bin/logicwiz of this build with args. Qt gets a runtime folder, so that stderr holds only
-// what the tool itself wrote.
-ToolRun runLogicwiz(const QStringList& args, int timeoutMs = 30000);
+// bin/logicwiz of this build with args, and input on its standard input. Qt gets a runtime
+// folder, so that stderr holds only what the tool itself wrote.
+ToolRun runLogicwiz(const QStringList& args, int timeoutMs = 30000,
+                    const QByteArray& input = QByteArray());
 
 } // namespace nlw::testing
