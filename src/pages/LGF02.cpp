@@ -94,7 +94,7 @@ void LGF02::BuildValueRows()
 {
     canvas_->setParent(viewport_);
     moveCanvasTo(0);
-    const int n = recordCount(wizardState().statementRecord.cell(0, 0));
+    const int n = recordCount(wizardState().statementRecord.valueCountText());
     const auto layout = layoutValueRows(n, Widths);
 
     // Rows left from an earlier build of this loaded page beyond the new last row go.
@@ -231,13 +231,13 @@ PasteOutcome LGF02::outcome() const
 {
     const auto& record = wizardState().statementRecord;
     // Only rows that exist are read: the record may have changed since the rows were built.
-    const int n = std::min(recordCount(record.cell(0, 0)), rowCount() - 1);
+    const int n = std::min(recordCount(record.valueCountText()), rowCount() - 1);
     std::vector<AssignmentRow> rows;
     for (int i = 0; i <= n; ++i) {
         const Row& row = rows_[static_cast<size_t>(i)];
         rows.push_back({row.dimension->text(), row.separator->text(), row.member->text()});
     }
-    return pasteLGF02(record.cell(1, 0), rows, sampleCode());
+    return pasteLGF02(record.statementName(), rows, sampleCode());
 }
 
 } // namespace nlw::pages

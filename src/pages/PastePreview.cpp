@@ -1,6 +1,6 @@
 #include "pages/PastePreview.h"
 
-#include "text/Trim.h"
+#include "base/Trim.h"
 
 namespace nlw::pages {
 

@@ -1,5 +1,6 @@
 #include "ui/Accessibility.h"
 
+#include "base/Trim.h"
 #include "ui/Controls.h"
 
 #include <QWidget>
@@ -19,11 +20,7 @@ QString accessibleCaption(const QString& caption)
         out += caption[i];
     }
     // Blanks around a caption ("Value : ") are layout, not name.
-    while (out.startsWith(u' '))
-        out.remove(0, 1);
-    while (out.endsWith(u' '))
-        out.chop(1);
-    return out;
+    return trimBlanks(out);
 }
 
 void nameAfter(QWidget* control, const QWidget* label)
