@@ -3,8 +3,6 @@
 #include "base/Trim.h"
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
-#include "host/HelpLauncher.h"
-#include "picker/frmPasteLogicFnc.h"
 #include "text/ApplyCaptions.h"
 #include "text/AssistTextIds.h"
 #include "ui/Accessibility.h"
@@ -99,9 +97,10 @@ QString StatementPage::sampleCode()
 
 void StatementPage::Form_Load()
 {
-    ui::applyFormFonts(*this);
-    if (!wizardState().otherModuleSet())
-        linkExcelEvents();
+    const auto& state = wizardState();
+    ui::applyFormFonts(*this, state.versionSuffix);
+    if (!state.otherModuleSet())
+        linkExcelEvents(state.excelApp);
     applyPageCaptions(*this);
     const auto& texts = wizardState().textTable;
     ui::setCaption(lblPreview_, texts.text(texts::PreviewLabel));
@@ -154,22 +153,19 @@ void StatementPage::setPos()
     auto& state = wizardState();
     state.dialogTop = ui::toTwips16(top());
     state.dialogLeft = ui::toTwips16(left());
-    // Touching the picker loads it when it is not loaded, as every form does.
-    auto& picker = ui::form<picker::frmPasteLogicFnc>();
-    picker.setTop(state.dialogTop);
-    picker.setLeft(state.dialogLeft);
+    emit positionHandedOver(state.dialogTop, state.dialogLeft);
 }
 
 void StatementPage::goBack()
 {
     setPos();
-    ui::form<picker::frmPasteLogicFnc>().show();
+    emit pickerWanted();
     ui::unloadForm(*this);
 }
 
 void StatementPage::cmdMore_Click()
 {
-    OpenHelpPage();
+    emit helpRequested();
 }
 
 void StatementPage::cmdBack_Click()

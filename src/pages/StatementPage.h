@@ -1,17 +1,18 @@
 #pragma once
 // What every statement page (LGF01 to LGF06) shares: the statement frame, the label box, the
 // description pane and the button row; the load (fonts, Excel link, captions); the position
-// hand-over with the picker (setPos); Back, Next, Cancel, Statement Help; DeliverStatement in
-// either delivery mode; the hidden Sample action; and closing when a workbook closes.
-// Each page adds only its own input controls and its Paste rule. Under the button row a
-// read-only preview line shows what Paste would deliver now; after "Edit Cell" Paste writes
-// over the cell the statement was read from.
+// hand-over with the picker (setPos, told by signal); Back, Next, Cancel, Statement Help;
+// DeliverStatement in either delivery mode; the hidden Sample action; and closing when a workbook
+// closes. Each page adds only its own input controls and its Paste rule.
+// Under the button row a read-only preview line shows what Paste would deliver now; after
+// "Edit Cell" Paste writes over the cell the statement was read from.
 #include "host/RecentUse.h"
 #include "pages/PageKind.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
 #include <QString>
+#include <cstdint>
 
 #include <memory>
 #include <optional>
@@ -72,7 +73,8 @@ public:
     // What was chosen to open the page, remembered as recently used when the page delivers.
     void setRecentEntry(const host::RecentEntry& entry) { recentEntry_ = entry; }
 
-    // Stores the page's position as DialogTop/DialogLeft and moves the picker there.
+    // Stores the page's position as DialogTop/DialogLeft and hands it to the picker
+    // (positionHandedOver).
     void setPos();
     // The last step of every Paste: back to the host (module mode) or into the sheet.
     void DeliverStatement(const QString& text);
@@ -105,6 +107,15 @@ public:
         QString nextCaption = QStringLiteral("**&Next");
         QString okCaption = QStringLiteral("**Paste");
     };
+
+signals:
+    // The picker is to move to the page's position (twips). The page dispatch connects these
+    // three, which tell the picker what the page needs from it.
+    void positionHandedOver(std::int16_t top, std::int16_t left);
+    // Back: the picker is to show again; the page unloads right after.
+    void pickerWanted();
+    // Statement Help was pressed.
+    void helpRequested();
 
 protected:
     StatementPage(const QString& formName, PageKind kind, const Design& design);

@@ -8,6 +8,7 @@
 #include "host/components/ResourceProgIds.h"
 #include "picker/PageDispatch.h"
 #include "picker/PickerLoadTrace.h"
+#include "picker/WizardHelp.h"
 #include "text/ApplyCaptions.h"
 #include "text/TextLoading.h"
 #include "ui/BrowserView.h"
@@ -185,11 +186,11 @@ void frmPasteLogicFnc::Form_Load()
     {
         TraceStep step("ExcelLink");
         if (!state.otherModuleSet())
-            linkExcelEvents();
+            linkExcelEvents(state.excelApp);
     }
     {
         TraceStep step("Fonts");
-        ui::applyFormFonts(*this);
+        ui::applyFormFonts(*this, state.versionSuffix);
     }
     {
         TraceStep step("LoadSharedSettings");
@@ -209,7 +210,7 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("AttachToExcel");
-        previousOwnerWindow_ = AttachToExcel(this);
+        previousOwnerWindow_ = AttachToExcel(this, state.excelApp.get());
     }
     {
         TraceStep step("CategoryList");
@@ -287,7 +288,7 @@ void frmPasteLogicFnc::cmdOk_Click()
 
 void frmPasteLogicFnc::cmdMore_Click()
 {
-    OpenHelpPage();
+    openWizardHelp();
 }
 
 void frmPasteLogicFnc::cmdCancel_Click()
@@ -302,7 +303,7 @@ void frmPasteLogicFnc::cmdCancel_Click()
 
 void frmPasteLogicFnc::cmdMoreLgl_Click()
 {
-    OpenHelpPage();
+    openWizardHelp();
 }
 
 void frmPasteLogicFnc::cmdCancelLgl_Click()
