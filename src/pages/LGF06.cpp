@@ -40,6 +40,7 @@ LGF06::LGF06() : StatementPage(QStringLiteral("LGF06"), PageKind::LGF06, functio
     setFuncName(label);
     value_ =
         ui::makeTextBox(frmSet(), QStringLiteral("txtLGF06Val"), inFrame({480, 720, 6015, 285}));
+    setInputs({value_});
     // The option text decides whether a value is missing; the UDF tab's Next sets it.
     previewFollows(value_);
     previewFollows(label);

@@ -50,12 +50,15 @@ LGF01::LGF01() : StatementPage(QStringLiteral("LGF01"), PageKind::LGF01, singleE
 {
     auto* box = ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
                                  inFrame(LabelBox));
-    // Unlike the other pages, LGF01's label box is not locked.
+    // Unlike the other pages, LGF01's label box is not locked: it takes the focus by a click
+    // or by Tab, after the value, which keeps the focus when the page opens.
     box->setReadOnly(false);
+    box->setFocusPolicy(Qt::StrongFocus);
     setFuncName(box);
     cmbValue_ = ui::makeEditableCombo(frmSet(), QStringLiteral("cmbValue"),
                                       inFrame({InputLeft, InputTop - 15, WideInput, 315}));
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
+    setInputs({cmbValue_, box});
     previewFollows(cmbValue_);
 }
 
@@ -72,6 +75,8 @@ QString LGF01::previewText() const
 void LGF01::nameInputs()
 {
     ui::nameAfter(cmbValue_, funcName());
+    // The label box takes the focus here; it reads as what it says.
+    ui::nameAfter(funcName(), funcName());
 }
 
 void LGF01::cmdOk_Click()
@@ -94,6 +99,7 @@ LGF03::LGF03()
     dimName_ = ui::makeTextBox(frmSet(), QStringLiteral("dimName"),
                                inFrame({InputLeft, InputTop, WideInput, 285}));
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
+    setInputs({dimName_});
     previewFollows(dimName_);
 }
 
@@ -128,6 +134,8 @@ LGF04::LGF04() : StatementPage(QStringLiteral("LGF04"), PageKind::LGF04, singleE
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({separatorLeft, InputTop, 255, 285}), true));
     memSet_ = ui::makeTextBox(frmSet(), QStringLiteral("memSet"),
                               inFrame({separatorLeft + 355, InputTop, HalfInput, 285}));
+    // The separator is editable here; Tab goes from the dimension straight to the member.
+    setInputs({dimName_, memSet_, txtEqu()});
     for (QLineEdit* input : {dimName_, txtEqu(), memSet_})
         previewFollows(input);
 }
@@ -163,6 +171,7 @@ LGF05::LGF05() : StatementPage(QStringLiteral("LGF05"), PageKind::LGF05, singleE
                                  inFrame(LabelBox)));
     value_ = ui::makeTextBox(frmSet(), QStringLiteral("txtLGF05Val"),
                              inFrame({InputLeft, InputTop, WideInput, 285}));
+    setInputs({value_});
     previewFollows(value_);
 }
 

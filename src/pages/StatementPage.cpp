@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace nlw::pages {
 
@@ -141,11 +142,29 @@ void StatementPage::previewFollows(QComboBox* input)
     connect(input, &QComboBox::currentIndexChanged, this, [this] { refreshPreview(); });
 }
 
+void StatementPage::setInputs(const QList<QWidget*>& inputs)
+{
+    inputs_ = inputs;
+    QList<QWidget*> chain = inputs;
+    // From the last input, Tab reaches Paste first.
+    chain << cmdOk_ << cmdCancel_ << cmdMore_ << cmdBack_ << cmdNext_ << lbdetail_;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
 void StatementPage::showEvent(QShowEvent* event)
 {
     // The dispatch sets the statement name into the frame just before showing the page.
     refreshPreview();
     ui::Form::showEvent(event);
+    if (event->spontaneous())
+        return;
+    for (QWidget* input : std::as_const(inputs_)) {
+        if (input->isVisibleTo(this) && input->isEnabled()) {
+            input->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void StatementPage::setPos()

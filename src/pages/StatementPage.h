@@ -11,6 +11,7 @@
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -126,6 +127,11 @@ protected:
     // The record's sample (SampleCode), untrimmed.
     static QString sampleCode();
 
+    // The page's inputs in their tab order. They come first in the page's tab order, then Paste,
+    // Cancel and the other buttons, then the description pane; the first input takes the focus
+    // whenever the page is shown, so that typing right after Next goes into it.
+    void setInputs(const QList<QWidget*>& inputs);
+
     // The inputs are named after the label box, and follow its text.
     void setFuncName(QLineEdit* box);
     void setTxtEqu(QLineEdit* box) { txtEqu_ = box; }
@@ -136,9 +142,9 @@ protected:
     static QString sampleFormat();
     // Accessible names of the page's own inputs, after the captions are in place.
     virtual void nameInputs() {}
-    void showEvent(QShowEvent* event) override;
 
     void Form_Load() override;
+    void showEvent(QShowEvent* event) override;
     void escapePressed() override;
     void xlApp_WorkbookBeforeClose() override;
 
@@ -155,6 +161,7 @@ private:
 
     PageKind kind_;
     Design design_;
+    QList<QWidget*> inputs_;
     QGroupBox* frmSet_ = nullptr;
     QLineEdit* funcName_ = nullptr;
     QLineEdit* txtEqu_ = nullptr;
