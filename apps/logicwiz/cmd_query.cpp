@@ -63,7 +63,7 @@ int runQuery(const QStringList& args)
     QString answer;
     if (line.isSet(QStringLiteral("dump-request"))) {
         const auto post = nlw::service::buildServiceRequest(
-            dataObject, serviceName, fragment, nlw::service::currentConnectionFacts(),
+            dataObject, serviceName, fragment, nlw::wizardState().connectionFacts(),
             nlw::service::ServiceConfig::current().namespaceBase);
         if (!post)
             return line.failed(QStringLiteral("the request could not be built: a client "
@@ -74,7 +74,7 @@ int runQuery(const QStringList& args)
         write("\n" + post->body + "\n\n");
         answer = nlw::service::sendServiceRequest(*post);
     } else {
-        answer = nlw::QueryAdminService(dataObject, serviceName, fragment);
+        answer = nlw::QueryAdminService(dataObject, serviceName, fragment, state.connectionFacts());
     }
     write(answer.toUtf8());
     std::fflush(stdout);

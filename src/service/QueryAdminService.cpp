@@ -39,14 +39,13 @@ QString sendServiceRequest(const HttpPost& post)
 } // namespace service
 
 QString QueryAdminService(const QString& dataObject, const QString& serviceName,
-                          const QString& queryFragment)
+                          const QString& queryFragment, const ConnectionFacts& facts)
 {
     service::clearServiceFailure();
     try {
         const service::ServiceConfig config = service::ServiceConfig::current();
-        const auto post =
-            service::buildServiceRequest(dataObject, serviceName, queryFragment,
-                                         service::currentConnectionFacts(), config.namespaceBase);
+        const auto post = service::buildServiceRequest(dataObject, serviceName, queryFragment,
+                                                       facts, config.namespaceBase);
         if (!post) {
             service::setServiceFailure(
                 QStringLiteral("the request could not be built: a client component failed"));
