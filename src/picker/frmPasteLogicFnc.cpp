@@ -1,5 +1,6 @@
 #include "picker/frmPasteLogicFnc.h"
 
+#include "base/Trim.h"
 #include "catalogue/CatalogueReader.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
@@ -7,9 +8,9 @@
 #include "host/components/ResourceProgIds.h"
 #include "picker/PageDispatch.h"
 #include "picker/PickerLoadTrace.h"
+#include "picker/WizardHelp.h"
 #include "text/ApplyCaptions.h"
 #include "text/TextLoading.h"
-#include "text/Trim.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
 #include "ui/FormFonts.h"
@@ -185,11 +186,11 @@ void frmPasteLogicFnc::Form_Load()
     {
         TraceStep step("ExcelLink");
         if (!state.otherModuleSet())
-            linkExcelEvents();
+            linkExcelEvents(state.excelApp);
     }
     {
         TraceStep step("Fonts");
-        ui::applyFormFonts(*this);
+        ui::applyFormFonts(*this, state.versionSuffix);
     }
     {
         TraceStep step("LoadSharedSettings");
@@ -209,7 +210,7 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("AttachToExcel");
-        previousOwnerWindow_ = AttachToExcel(this);
+        previousOwnerWindow_ = AttachToExcel(this, state.excelApp.get());
     }
     {
         TraceStep step("CategoryList");
@@ -262,9 +263,10 @@ void frmPasteLogicFnc::funcSubCategory_Click()
     FillStatementRecord();
     const auto& state = wizardState();
     if (recordReady_)
-        lbdetail()->navigate(helpFolderAddress(state.serverUrl, state.statementRecord.cell(1, 2)));
+        lbdetail()->navigate(
+            helpFolderAddress(state.serverUrl, state.statementRecord.descriptionPage()));
     // Also without a record found: the buttons then follow the previous statement's kind.
-    const bool direct = trimBlanks(state.statementRecord.cell(0, 1)) == QLatin1String("LGS01");
+    const bool direct = trimBlanks(state.statementRecord.pageKind()) == QLatin1String("LGS01");
     cmdNext()->setEnabled(!direct);
     cmdOk()->setEnabled(direct);
 }
@@ -286,7 +288,7 @@ void frmPasteLogicFnc::cmdOk_Click()
 
 void frmPasteLogicFnc::cmdMore_Click()
 {
-    OpenHelpPage();
+    openWizardHelp();
 }
 
 void frmPasteLogicFnc::cmdCancel_Click()
@@ -301,7 +303,7 @@ void frmPasteLogicFnc::cmdCancel_Click()
 
 void frmPasteLogicFnc::cmdMoreLgl_Click()
 {
-    OpenHelpPage();
+    openWizardHelp();
 }
 
 void frmPasteLogicFnc::cmdCancelLgl_Click()
