@@ -1,9 +1,12 @@
 #include "pages/LGF02.h"
 
 #include "entry/WizardState.h"
+#include "pages/PastePreview.h"
 #include "pages/StatementComposition.h"
 #include "pages/StatementNumbers.h"
 #include "pages/ValueRowsLayout.h"
+#include "text/AssistTextIds.h"
+#include "ui/Accessibility.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -61,9 +64,12 @@ LGF02::LGF02() : StatementPage(QStringLiteral("LGF02"), PageKind::LGF02, multiAs
         ui::makeTextBox(canvas_, QStringLiteral("memSet_0"),
                         {double(layout.memberLeft), top, double(Widths.dimension), RowHeight});
     row0.dimension->installEventFilter(this);
+    for (QLineEdit* input : {row0.dimension, row0.separator, row0.member})
+        previewFollows(input);
     rows_.push_back(row0);
     setFuncName(row0.label);
     setTxtEqu(row0.separator);
+    setInputs({row0.dimension, row0.member});
 
     connect(scroll_, &QScrollBar::valueChanged, this, &LGF02::ScrollValueRows);
 }
@@ -89,7 +95,7 @@ void LGF02::BuildValueRows()
 {
     canvas_->setParent(viewport_);
     moveCanvasTo(0);
-    const int n = recordCount(wizardState().statementRecord.cell(0, 0));
+    const int n = recordCount(wizardState().statementRecord.valueCountText());
     const auto layout = layoutValueRows(n, Widths);
 
     // Rows left from an earlier build of this loaded page beyond the new last row go.
@@ -100,7 +106,7 @@ void LGF02::BuildValueRows()
             box->deleteLater();
     }
 
-    QWidget* previous = nullptr;
+    QList<QWidget*> inputs;
     for (int i = 0; i <= n; ++i) {
         if (i >= rowCount()) {
             const Row& first = rows_.front();
@@ -110,17 +116,17 @@ void LGF02::BuildValueRows()
             row.separator = copyOfRow0(first.separator, QStringLiteral("txtEqu"), i);
             row.member = copyOfRow0(first.member, QStringLiteral("memSet"), i);
             row.dimension->installEventFilter(this);
+            for (QLineEdit* input : {row.dimension, row.separator, row.member})
+                previewFollows(input);
             rows_.push_back(row);
         }
         const Row& row = rows_[static_cast<size_t>(i)];
         for (QLineEdit* box : {row.label, row.dimension, row.separator, row.member})
             box->setVisible(true);
         row.label->setText(QStringLiteral("Value : "));
+        nameRow(i);
         // Tab order: dimension, member, next dimension, next member.
-        if (previous)
-            setTabOrder(previous, row.dimension);
-        setTabOrder(row.dimension, row.member);
-        previous = row.member;
+        inputs << row.dimension << row.member;
 
         const int top = layout.rowTops[static_cast<size_t>(i)];
         row.label->move(ui::twipsToPixelsX(layout.labelLeft), ui::twipsToPixelsY(top));
@@ -128,11 +134,30 @@ void LGF02::BuildValueRows()
         row.separator->move(ui::twipsToPixelsX(layout.separatorLeft), ui::twipsToPixelsY(top));
         row.member->move(ui::twipsToPixelsX(layout.memberLeft), ui::twipsToPixelsY(top));
     }
-    if (previous)
-        setTabOrder(previous, cmdOk());
+    setInputs(inputs);
 
     canvas_->resize(canvas_->width(), ui::twipsToPixelsY(layout.canvasHeight));
     setScrollMaximum(layout.scrollMax);
+    refreshPreview();
+}
+
+void LGF02::nameInputs()
+{
+    nameRow(0);
+}
+
+void LGF02::nameRow(int index)
+{
+    const auto& texts = wizardState().textTable;
+    const Row& row = rows_[static_cast<size_t>(index)];
+    const auto inRow = [&](const QString& label) {
+        return texts.text(texts::RowName)
+            .replace(QLatin1String("%1"), ui::accessibleCaption(label))
+            .replace(QLatin1String("%2"), QString::number(index + 1));
+    };
+    // Every row is labelled "Value : " once built; row 0 shows its design text before.
+    ui::nameAs(row.dimension, inRow(QStringLiteral("Value : ")));
+    ui::nameAs(row.member, inRow(texts.text(texts::MemberName)));
 }
 
 void LGF02::setScrollMaximum(int maximum)
@@ -187,19 +212,29 @@ bool LGF02::eventFilter(QObject* watched, QEvent* event)
 void LGF02::cmdOk_Click()
 {
     setPos();
+    const auto outcome = this->outcome();
+    if (outcome.useSample)
+        cmdSample_Click();
+    else
+        DeliverStatement(outcome.text);
+}
+
+QString LGF02::previewText() const
+{
+    return previewOf(outcome(), sampleFormat());
+}
+
+PasteOutcome LGF02::outcome() const
+{
     const auto& record = wizardState().statementRecord;
     // Only rows that exist are read: the record may have changed since the rows were built.
-    const int n = std::min(recordCount(record.cell(0, 0)), rowCount() - 1);
+    const int n = std::min(recordCount(record.valueCountText()), rowCount() - 1);
     std::vector<AssignmentRow> rows;
     for (int i = 0; i <= n; ++i) {
         const Row& row = rows_[static_cast<size_t>(i)];
         rows.push_back({row.dimension->text(), row.separator->text(), row.member->text()});
     }
-    const auto outcome = pasteLGF02(record.cell(1, 0), rows, sampleCode());
-    if (outcome.useSample)
-        cmdSample_Click();
-    else
-        DeliverStatement(outcome.text);
+    return pasteLGF02(record.statementName(), rows, sampleCode());
 }
 
 } // namespace nlw::pages

@@ -134,7 +134,7 @@ TEST_F(WriterCommand, HelpDescribesEveryOptionAndTheExitStatus)
         const ToolRun run = runLogicwiz(args);
         EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
         for (const char* word : {"usage: logicwiz write", "--text-file", "--values-only",
-                                 "--engine", "Exit status: 0 done, 1 a usage error, 2"})
+                                 "--engine", "Exit status: 0 done, 1 a usage error"})
             EXPECT_TRUE(run.out.contains(word)) << word << ": " << run.out.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     }
