@@ -8,6 +8,7 @@ namespace logicwiz::host {
 ParsedHostOptions parseHostOptions(const QStringList& args)
 {
     ParsedHostOptions parsed;
+    QString control;
     for (int i = 0; i < args.size(); ++i) {
         const QString& option = args[i];
         if (option == QLatin1String("--calc")) {
@@ -27,6 +28,12 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
             target = &parsed.options.settingsFile;
         else if (option == QLatin1String("--calc-connect"))
             target = &parsed.options.calcConnect;
+        else if (option == QLatin1String("--calc-command"))
+            target = &parsed.options.calcCommand;
+        else if (option == QLatin1String("--calc-document"))
+            target = &parsed.options.calcDocument;
+        else if (option == QLatin1String("--calc-control"))
+            target = &control;
         if (!target) {
             parsed.error = QStringLiteral("unknown option '%1'").arg(option);
             return parsed;
@@ -55,6 +62,26 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
                                           "\"socket,host=127.0.0.1,port=PORT\", not '%1'")
                                .arg(parsed.options.calcConnect);
     }
+    if (parsed.error.isEmpty() && !control.isEmpty()) {
+        bool number = false;
+        parsed.options.calcControl = control.toInt(&number);
+        if (!number || parsed.options.calcControl < 0)
+            parsed.error =
+                QStringLiteral("--calc-control needs a file descriptor, not '%1'").arg(control);
+    }
+    if (parsed.error.isEmpty() &&
+        (!parsed.options.calcCommand.isEmpty() || parsed.options.calcControl >= 0 ||
+         !parsed.options.calcDocument.isEmpty())) {
+        // Only the office extension starts logicwiz this way, and always with its pipe.
+        if (!isCalcCommand(parsed.options.calcCommand))
+            parsed.error = QStringLiteral("--calc-command needs StatementWizard, "
+                                          "ComposeForModule or WriteText, not '%1'")
+                               .arg(parsed.options.calcCommand);
+        else if (parsed.options.calcConnect.isEmpty())
+            parsed.error = QStringLiteral("--calc-command needs --calc-connect");
+        else if (!parsed.options.calcFile.isEmpty())
+            parsed.error = QStringLiteral("--calc-command works on an open document, not a file");
+    }
     if (parsed.error.isEmpty() && parsed.options.calc && !parsed.options.workbook.isEmpty())
         parsed.error = QStringLiteral("--workbook is for the demo host; give the file to --calc");
     return parsed;
@@ -74,6 +101,12 @@ bool isLocalCalcConnection(const QString& connection)
         return false;
     const int port = match.captured(2).toInt();
     return port >= 1 && port <= 65535;
+}
+
+bool isCalcCommand(const QString& name)
+{
+    return name == QLatin1String("StatementWizard") || name == QLatin1String("ComposeForModule") ||
+           name == QLatin1String("WriteText");
 }
 
 QString hostUsage()
