@@ -67,7 +67,7 @@ int runQuery(const QStringList& args)
     QString answer;
     if (dump) {
         const auto post = nlw::service::buildServiceRequest(
-            dataObject, serviceName, fragment, nlw::service::currentConnectionFacts(),
+            dataObject, serviceName, fragment, nlw::wizardState().connectionFacts(),
             nlw::service::ServiceConfig::current().namespaceBase);
         if (post) {
             write("POST " + post->address.toUtf8() + "\n");
@@ -79,7 +79,7 @@ int runQuery(const QStringList& args)
             write("(the request could not be built: a client component failed)\n\n");
         }
     } else {
-        answer = nlw::QueryAdminService(dataObject, serviceName, fragment);
+        answer = nlw::QueryAdminService(dataObject, serviceName, fragment, state.connectionFacts());
     }
     write(answer.toUtf8());
     std::fflush(stdout);

@@ -64,6 +64,7 @@ LGF02::LGF02() : StatementPage(QStringLiteral("LGF02"), PageKind::LGF02, multiAs
     rows_.push_back(row0);
     setFuncName(row0.label);
     setTxtEqu(row0.separator);
+    setInputs({row0.dimension, row0.member});
 
     connect(scroll_, &QScrollBar::valueChanged, this, &LGF02::ScrollValueRows);
 }
@@ -89,7 +90,7 @@ void LGF02::BuildValueRows()
 {
     canvas_->setParent(viewport_);
     moveCanvasTo(0);
-    const int n = recordCount(wizardState().statementRecord.cell(0, 0));
+    const int n = recordCount(wizardState().statementRecord.valueCountText());
     const auto layout = layoutValueRows(n, Widths);
 
     // Rows left from an earlier build of this loaded page beyond the new last row go.
@@ -100,7 +101,7 @@ void LGF02::BuildValueRows()
             box->deleteLater();
     }
 
-    QWidget* previous = nullptr;
+    QList<QWidget*> inputs;
     for (int i = 0; i <= n; ++i) {
         if (i >= rowCount()) {
             const Row& first = rows_.front();
@@ -117,10 +118,7 @@ void LGF02::BuildValueRows()
             box->setVisible(true);
         row.label->setText(QStringLiteral("Value : "));
         // Tab order: dimension, member, next dimension, next member.
-        if (previous)
-            setTabOrder(previous, row.dimension);
-        setTabOrder(row.dimension, row.member);
-        previous = row.member;
+        inputs << row.dimension << row.member;
 
         const int top = layout.rowTops[static_cast<size_t>(i)];
         row.label->move(ui::twipsToPixelsX(layout.labelLeft), ui::twipsToPixelsY(top));
@@ -128,8 +126,7 @@ void LGF02::BuildValueRows()
         row.separator->move(ui::twipsToPixelsX(layout.separatorLeft), ui::twipsToPixelsY(top));
         row.member->move(ui::twipsToPixelsX(layout.memberLeft), ui::twipsToPixelsY(top));
     }
-    if (previous)
-        setTabOrder(previous, cmdOk());
+    setInputs(inputs);
 
     canvas_->resize(canvas_->width(), ui::twipsToPixelsY(layout.canvasHeight));
     setScrollMaximum(layout.scrollMax);
@@ -189,13 +186,13 @@ void LGF02::cmdOk_Click()
     setPos();
     const auto& record = wizardState().statementRecord;
     // Only rows that exist are read: the record may have changed since the rows were built.
-    const int n = std::min(recordCount(record.cell(0, 0)), rowCount() - 1);
+    const int n = std::min(recordCount(record.valueCountText()), rowCount() - 1);
     std::vector<AssignmentRow> rows;
     for (int i = 0; i <= n; ++i) {
         const Row& row = rows_[static_cast<size_t>(i)];
         rows.push_back({row.dimension->text(), row.separator->text(), row.member->text()});
     }
-    const auto outcome = pasteLGF02(record.cell(1, 0), rows, sampleCode());
+    const auto outcome = pasteLGF02(record.statementName(), rows, sampleCode());
     if (outcome.useSample)
         cmdSample_Click();
     else

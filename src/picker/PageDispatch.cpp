@@ -1,13 +1,14 @@
 #include "picker/PageDispatch.h"
 
+#include "base/Trim.h"
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
 #include "pages/LGF02.h"
 #include "pages/SingleEntryPages.h"
 #include "pages/StatementNumbers.h"
+#include "picker/WizardHelp.h"
 #include "picker/frmPasteLogicFnc.h"
-#include "text/Trim.h"
 #include "ui/BrowserView.h"
 #include "ui/FormRegistry.h"
 #include "ui/Twips.h"
@@ -31,18 +32,19 @@ template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, 
     const auto& record = state.statementRecord;
     // Touching the page loads it when it was closed since the picker's load.
     Page& page = ui::form<Page>();
+    linkPageToPicker(page);
     page.setTop(top);
     page.setLeft(left);
-    page.frmSet()->setTitle(record.cell(1, 0));
+    page.frmSet()->setTitle(record.statementName());
     // LGF02 labels each of its rows when it builds them.
     if constexpr (!std::is_same_v<Page, pages::LGF02>)
         page.funcName()->setText(QStringLiteral("Value : "));
-    page.lbdetail()->navigate(helpFolderAddress(state.serverUrl, record.cell(1, 2)));
+    page.lbdetail()->navigate(helpFolderAddress(state.serverUrl, record.descriptionPage()));
     if constexpr (std::is_same_v<Page, pages::LGF01>) {
         page.cmbValue()->clear();
-        const int count = pages::recordCount(record.cell(0, 0));
+        const int count = pages::recordCount(record.valueCountText());
         for (int i = 1; i <= count; ++i)
-            page.cmbValue()->insertItem(i - 1, record.cell(2, i));
+            page.cmbValue()->insertItem(i - 1, record.option(i));
         // The list offers the values; the field stays empty until the user picks or types.
         page.cmbValue()->setCurrentIndex(-1);
         page.cmbValue()->clearEditText();
@@ -68,8 +70,8 @@ void deliverWithoutPage(frmPasteLogicFnc& picker)
 {
     auto& state = wizardState();
     const auto& record = state.statementRecord;
-    const QString sample = trimBlanks(record.cell(4, 1));
-    QString text = sample.isEmpty() ? trimBlanks(record.cell(1, 0)) : sample;
+    const QString sample = trimBlanks(record.sample());
+    QString text = sample.isEmpty() ? trimBlanks(record.statementName()) : sample;
     const QString mode = sample.isEmpty() ? QStringLiteral("1") : QStringLiteral("2");
     if (state.otherModuleSet()) {
         state.returnText = text;
@@ -87,6 +89,26 @@ void deliverWithoutPage(frmPasteLogicFnc& picker)
 
 } // namespace
 
+void linkPageToPicker(pages::StatementPage& page)
+{
+    using pages::StatementPage;
+    // A page stays loaded between openings; each opening links it afresh, never twice.
+    QObject::disconnect(&page, &StatementPage::positionHandedOver, nullptr, nullptr);
+    QObject::disconnect(&page, &StatementPage::pickerWanted, nullptr, nullptr);
+    QObject::disconnect(&page, &StatementPage::helpRequested, nullptr, nullptr);
+    QObject::connect(&page, &StatementPage::positionHandedOver, &page,
+                     [](std::int16_t top, std::int16_t left) {
+                         // Touching the picker loads it when it is not loaded, as every form
+                         // does.
+                         auto& picker = ui::form<frmPasteLogicFnc>();
+                         picker.setTop(top);
+                         picker.setLeft(left);
+                     });
+    QObject::connect(&page, &StatementPage::pickerWanted, &page,
+                     [] { ui::form<frmPasteLogicFnc>().show(); });
+    QObject::connect(&page, &StatementPage::helpRequested, &page, [] { openWizardHelp(); });
+}
+
 void dispatchStatement(frmPasteLogicFnc& picker)
 {
     if (!picker.recordReady())
@@ -94,7 +116,7 @@ void dispatchStatement(frmPasteLogicFnc& picker)
     const std::int16_t top = ui::toTwips16(picker.top());
     const std::int16_t left = ui::toTwips16(picker.left());
     // Exact, case-sensitive and untrimmed: the first literal that matches wins.
-    const QString kind = wizardState().statementRecord.cell(0, 1);
+    const QString kind = wizardState().statementRecord.pageKind();
     if (kind == QLatin1String("LGF01"))
         openPage<pages::LGF01>(picker, top, left);
     else if (kind == QLatin1String("LGF02"))

@@ -31,13 +31,12 @@ QString sendServiceRequest(const HttpPost& post)
 } // namespace service
 
 QString QueryAdminService(const QString& dataObject, const QString& serviceName,
-                          const QString& queryFragment)
+                          const QString& queryFragment, const ConnectionFacts& facts)
 {
     try {
         const service::ServiceConfig config = service::ServiceConfig::current();
-        const auto post =
-            service::buildServiceRequest(dataObject, serviceName, queryFragment,
-                                         service::currentConnectionFacts(), config.namespaceBase);
+        const auto post = service::buildServiceRequest(dataObject, serviceName, queryFragment,
+                                                       facts, config.namespaceBase);
         if (!post)
             return QString();
         return service::sendWith(*post, config);

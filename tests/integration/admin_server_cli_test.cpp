@@ -24,7 +24,8 @@ TEST(AdminServerProgram, PrintsItsPortAndAnswersUntilTerminated)
                                "Inventory");
     EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
                                      QStringLiteral("AdminMainService"),
-                                     nlw::service::functionListFragment("Stock.lgc")),
+                                     nlw::service::functionListFragment("Stock.lgc"),
+                                     nlw::wizardState().connectionFacts()),
               QStringLiteral("*FUNCTION ReorderPoint()\r\n*SUB PostReceipts()\r\n"
                              "*FUNCTION StockValue()"));
     process.terminate();

@@ -21,9 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 QString query()
 {
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                  QStringLiteral("AdminMainService"),
-                                  QStringLiteral("<UDF>MAIN</UDF>"));
+    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                                  QStringLiteral("<UDF>MAIN</UDF>"),
+                                  nlw::wizardState().connectionFacts());
 }
 
 // A port that was free a moment ago; bound but never listened on, so nothing accepts there.
