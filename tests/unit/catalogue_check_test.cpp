@@ -1,7 +1,7 @@
 // `logicwiz catalogue check` and the checks behind it: the shipped catalogue has no problem, and
 // each small broken catalogue gives the right problem at the right line.
 #include "catalogue/CatalogueCheck.h"
-#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueIndex.h"
 
 #include "TempFiles.h"
 #include "ToolRun.h"
@@ -36,7 +36,7 @@ TEST(CatalogueCheckTool, ReportsFileAndLineAndFails)
               "<ShortDesc>a.htm</ShortDesc><LongDesc>a</LongDesc></s></r>");
     const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("check"),
                                    QStringLiteral("--dir"), dir.path()});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(dir.path() + "/NorvoLogicCatg.xml:4: statement 'Gone'"));
@@ -48,7 +48,7 @@ TEST(CatalogueCheckTool, MissingFilesAreProblems)
     QTemporaryDir dir;
     const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("check"),
                                    QStringLiteral("--dir"), dir.path()});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.contains("NorvoLogicCatg.xml:0: the file is missing"));
     EXPECT_TRUE(r.out.contains("NorvoLogicDesc.xml:0: the file is missing"));
 }
@@ -80,7 +80,7 @@ TEST_P(CatalogueCheck, FindsTheProblem)
     QTemporaryDir dir;
     writeFile(dir.path() + "/NorvoLogicCatg.xml", c.catg ? c.catg : soundCatg);
     writeFile(dir.path() + "/NorvoLogicDesc.xml", c.desc ? c.desc : soundDesc);
-    nlw::catalogue::CatalogueFile::clearCache();
+    nlw::catalogue::clearCatalogueCache();
     const Diagnostics problems = nlw::catalogue::checkCatalogue(dir.path());
     QString all;
     bool found = false;
@@ -207,7 +207,7 @@ TEST(CatalogueShowTool, PrintsReadyAndEveryNonEmptyCellEscaped)
     const ToolRun missing =
         runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"), QStringLiteral("Nope"),
                      QStringLiteral("--dir"), dir.path()});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.out, "ready\tfalse\n");
 }
 
