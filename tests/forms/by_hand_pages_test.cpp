@@ -193,7 +193,7 @@ TEST_F(PickerByHand, TheModalPickerOpensWhereTheModelessOneDoes)
     ModalDriver driver;
     driver.when(QStringLiteral("frmPasteLogicFnc"), [&modal, modeless](QWidget* w) {
         ASSERT_TRUE(activate(w));
-        QTest::qWaitFor([&] { return w->pos() == modeless; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->pos() == modeless; }, 2000));
         modal = w->pos();
         press(Qt::Key_Escape);
     });
