@@ -1,10 +1,10 @@
 #include "catalogue/CatalogueCheck.h"
 
+#include "base/Trim.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueNodes.h"
 #include "catalogue/CatalogueNumber.h"
 #include "catalogue/CatalogueReader.h"
-#include "text/Trim.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "catalogue/CatalogueNodes.h"
 
-#include "text/Trim.h"
+#include "base/Trim.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The record of the statement chosen in the picker: cells (0..4, 0..depth) of strings, filled
 // from the description catalogue. An absent record (never filled) has depth -1 and no cells.
+// Readers use the named accessors; the grid itself is what the catalogue reader fills.
 #include <QString>
 #include <vector>
 
@@ -23,6 +24,22 @@ public:
 
     // Reading outside the table (or from an absent record) gives the empty text.
     QString cell(int i, int j) const { return inRange(i, j) ? cells_[index(i, j)] : QString(); }
+    // The fields by name, as the catalogue reader places them in the grid. Each reads as the
+    // empty text where the cell is missing.
+    // The parameter count as the catalogue gives it (a number text; see recordCount).
+    QString valueCountText() const { return cell(0, 0); }
+    // The page code that shows the statement ("LGF01" .. "LGF06", "LGS01" for none).
+    QString pageKind() const { return cell(0, 1); }
+    QString statementName() const { return cell(1, 0); }
+    QString formula() const { return cell(1, 1); }
+    // The description page's file name in the help folder.
+    QString descriptionPage() const { return cell(1, 2); }
+    // The help topic opened by Help on the statement tab.
+    QString helpAnchor() const { return cell(1, 3); }
+    // Option i (from 1) of the value list.
+    QString option(int i) const { return i >= 1 ? cell(2, i) : QString(); }
+    QString sample() const { return cell(4, 1); }
+
     // Writing outside the table is refused (returns false) and changes nothing.
     bool setCell(int i, int j, const QString& text)
     {

@@ -2,8 +2,8 @@
 // The state every form and every instance of the automation class shares: one record per
 // thread, reached through wizardState(). Every field starts empty.
 #include "catalogue/StatementRecord.h"
+#include "entry/TextTable.h"
 #include "host/ExcelHost.h"
-#include "text/TextTable.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "host/HelpLauncher.h"
 
+#include "base/Trim.h"
 #include "entry/WizardState.h"
 #include "picker/frmPasteLogicFnc.h"
-#include "text/Trim.h"
 #include "ui/FormRegistry.h"
 
 #include <QDesktopServices>
@@ -83,7 +83,7 @@ void OpenHelpPage()
     auto* picker = ui::loadedForm<picker::frmPasteLogicFnc>();
     const bool statementTab = picker && picker->SSTab1()->currentIndex() == 0;
     const QString anchor =
-        statementTab ? trimBlanks(state.statementRecord.cell(1, 3)) : state.logicHelpPage;
+        statementTab ? trimBlanks(state.statementRecord.helpAnchor()) : state.logicHelpPage;
     const QUrl url = urlForAddress(helpStartAddress(state.serverUrl, anchor));
     if (openerSlot())
         openerSlot()(url);

@@ -1,7 +1,7 @@
 #include "host/Settings.h"
 
+#include "base/Trim.h"
 #include "host/LibraryFolder.h"
-#include "text/Trim.h"
 
 #include <QFile>
 #include <QStringList>

@@ -89,7 +89,7 @@ void LGF02::BuildValueRows()
 {
     canvas_->setParent(viewport_);
     moveCanvasTo(0);
-    const int n = recordCount(wizardState().statementRecord.cell(0, 0));
+    const int n = recordCount(wizardState().statementRecord.valueCountText());
     const auto layout = layoutValueRows(n, Widths);
 
     // Rows left from an earlier build of this loaded page beyond the new last row go.
@@ -189,13 +189,13 @@ void LGF02::cmdOk_Click()
     setPos();
     const auto& record = wizardState().statementRecord;
     // Only rows that exist are read: the record may have changed since the rows were built.
-    const int n = std::min(recordCount(record.cell(0, 0)), rowCount() - 1);
+    const int n = std::min(recordCount(record.valueCountText()), rowCount() - 1);
     std::vector<AssignmentRow> rows;
     for (int i = 0; i <= n; ++i) {
         const Row& row = rows_[static_cast<size_t>(i)];
         rows.push_back({row.dimension->text(), row.separator->text(), row.member->text()});
     }
-    const auto outcome = pasteLGF02(record.cell(1, 0), rows, sampleCode());
+    const auto outcome = pasteLGF02(record.statementName(), rows, sampleCode());
     if (outcome.useSample)
         cmdSample_Click();
     else

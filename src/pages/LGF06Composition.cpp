@@ -1,6 +1,6 @@
 #include "pages/LGF06Composition.h"
 
-#include "text/Trim.h"
+#include "base/Trim.h"
 
 namespace nlw::pages {
 

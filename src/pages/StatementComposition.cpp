@@ -1,6 +1,6 @@
 #include "pages/StatementComposition.h"
 
-#include "text/Trim.h"
+#include "base/Trim.h"
 
 namespace nlw::pages {
 

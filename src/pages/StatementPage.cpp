@@ -1,11 +1,11 @@
 #include "pages/StatementPage.h"
 
+#include "base/Trim.h"
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/ApplyCaptions.h"
-#include "text/Trim.h"
 #include "ui/BrowserView.h"
 #include "ui/FormFonts.h"
 #include "ui/FormRegistry.h"
@@ -82,7 +82,7 @@ ui::TwipsGeometry StatementPage::inFrame(ui::TwipsGeometry g) const
 
 QString StatementPage::sampleCode()
 {
-    return wizardState().statementRecord.cell(4, 1);
+    return wizardState().statementRecord.sample();
 }
 
 void StatementPage::Form_Load()

@@ -1,5 +1,6 @@
 #include "picker/PageDispatch.h"
 
+#include "base/Trim.h"
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
@@ -7,7 +8,6 @@
 #include "pages/SingleEntryPages.h"
 #include "pages/StatementNumbers.h"
 #include "picker/frmPasteLogicFnc.h"
-#include "text/Trim.h"
 #include "ui/BrowserView.h"
 #include "ui/FormRegistry.h"
 #include "ui/Twips.h"
@@ -33,16 +33,16 @@ template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, 
     Page& page = ui::form<Page>();
     page.setTop(top);
     page.setLeft(left);
-    page.frmSet()->setTitle(record.cell(1, 0));
+    page.frmSet()->setTitle(record.statementName());
     // LGF02 labels each of its rows when it builds them.
     if constexpr (!std::is_same_v<Page, pages::LGF02>)
         page.funcName()->setText(QStringLiteral("Value : "));
-    page.lbdetail()->navigate(helpFolderAddress(state.serverUrl, record.cell(1, 2)));
+    page.lbdetail()->navigate(helpFolderAddress(state.serverUrl, record.descriptionPage()));
     if constexpr (std::is_same_v<Page, pages::LGF01>) {
         page.cmbValue()->clear();
-        const int count = pages::recordCount(record.cell(0, 0));
+        const int count = pages::recordCount(record.valueCountText());
         for (int i = 1; i <= count; ++i)
-            page.cmbValue()->insertItem(i - 1, record.cell(2, i));
+            page.cmbValue()->insertItem(i - 1, record.option(i));
         // The list offers the values; the field stays empty until the user picks or types.
         page.cmbValue()->setCurrentIndex(-1);
         page.cmbValue()->clearEditText();
@@ -68,8 +68,8 @@ void deliverWithoutPage(frmPasteLogicFnc& picker)
 {
     auto& state = wizardState();
     const auto& record = state.statementRecord;
-    const QString sample = trimBlanks(record.cell(4, 1));
-    QString text = sample.isEmpty() ? trimBlanks(record.cell(1, 0)) : sample;
+    const QString sample = trimBlanks(record.sample());
+    QString text = sample.isEmpty() ? trimBlanks(record.statementName()) : sample;
     const QString mode = sample.isEmpty() ? QStringLiteral("1") : QStringLiteral("2");
     if (state.otherModuleSet()) {
         state.returnText = text;
@@ -94,7 +94,7 @@ void dispatchStatement(frmPasteLogicFnc& picker)
     const std::int16_t top = ui::toTwips16(picker.top());
     const std::int16_t left = ui::toTwips16(picker.left());
     // Exact, case-sensitive and untrimmed: the first literal that matches wins.
-    const QString kind = wizardState().statementRecord.cell(0, 1);
+    const QString kind = wizardState().statementRecord.pageKind();
     if (kind == QLatin1String("LGF01"))
         openPage<pages::LGF01>(picker, top, left);
     else if (kind == QLatin1String("LGF02"))

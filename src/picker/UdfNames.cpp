@@ -1,6 +1,6 @@
 #include "picker/UdfNames.h"
 
-#include "text/Trim.h"
+#include "base/Trim.h"
 
 namespace nlw::picker {
 

@@ -1,5 +1,6 @@
 #include "picker/frmPasteLogicFnc.h"
 
+#include "base/Trim.h"
 #include "catalogue/CatalogueReader.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
@@ -9,7 +10,6 @@
 #include "picker/PickerLoadTrace.h"
 #include "text/ApplyCaptions.h"
 #include "text/TextLoading.h"
-#include "text/Trim.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
 #include "ui/FormFonts.h"
@@ -262,9 +262,10 @@ void frmPasteLogicFnc::funcSubCategory_Click()
     FillStatementRecord();
     const auto& state = wizardState();
     if (recordReady_)
-        lbdetail()->navigate(helpFolderAddress(state.serverUrl, state.statementRecord.cell(1, 2)));
+        lbdetail()->navigate(
+            helpFolderAddress(state.serverUrl, state.statementRecord.descriptionPage()));
     // Also without a record found: the buttons then follow the previous statement's kind.
-    const bool direct = trimBlanks(state.statementRecord.cell(0, 1)) == QLatin1String("LGS01");
+    const bool direct = trimBlanks(state.statementRecord.pageKind()) == QLatin1String("LGS01");
     cmdNext()->setEnabled(!direct);
     cmdOk()->setEnabled(direct);
 }

@@ -1,9 +1,9 @@
 #include "text/TextLoading.h"
 
+#include "base/Trim.h"
 #include "entry/WizardState.h"
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
-#include "text/Trim.h"
 
 #include <QRegularExpression>
 #include <array>

@@ -102,17 +102,29 @@ TEST_F(CatalogueFixture, FillsEveryCellFromItsElement)
     fill(QStringLiteral("Scope"));
     ASSERT_TRUE(ready);
     EXPECT_EQ(record.depth(), 3);
+    // Each element lands in its cell of the grid, and the named fields read those cells.
     EXPECT_EQ(record.cell(0, 0), "3");
+    EXPECT_EQ(record.valueCountText(), "3");
     EXPECT_EQ(record.cell(1, 0), "Scope");
+    EXPECT_EQ(record.statementName(), "Scope");
     EXPECT_EQ(record.cell(0, 1), "LGF01");
+    EXPECT_EQ(record.pageKind(), "LGF01");
     EXPECT_EQ(record.cell(1, 1), "Scope=<v>");
+    EXPECT_EQ(record.formula(), "Scope=<v>");
     EXPECT_EQ(record.cell(2, 0), "");
-    EXPECT_EQ(record.cell(2, 1), "Actual");
-    EXPECT_EQ(record.cell(2, 2), "Plan");
-    EXPECT_EQ(record.cell(2, 3), "Fcst");
+    EXPECT_EQ(record.option(0), "");
+    const char* const options[] = {"Actual", "Plan", "Fcst"};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(record.cell(2, i), options[i - 1]) << i;
+        EXPECT_EQ(record.option(i), options[i - 1]) << i;
+    }
+    EXPECT_EQ(record.option(4), "");
     EXPECT_EQ(record.cell(1, 2), "scope.htm");
+    EXPECT_EQ(record.descriptionPage(), "scope.htm");
     EXPECT_EQ(record.cell(1, 3), "scope");
+    EXPECT_EQ(record.helpAnchor(), "scope");
     EXPECT_EQ(record.cell(4, 1), "Scope=Actual");
+    EXPECT_EQ(record.sample(), "Scope=Actual");
     for (int j = 0; j <= 3; ++j) {
         EXPECT_EQ(record.cell(3, j), "") << j;
         if (j != 1) {

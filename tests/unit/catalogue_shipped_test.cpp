@@ -36,23 +36,23 @@ TEST(ShippedCatalogue, EveryStatementHasACompleteRecordAndItsPages)
             bool ready = false;
             reader.fillStatementRecord(name, record, ready, &diag);
             ASSERT_TRUE(ready) << name.toStdString();
-            const QString kind = record.cell(0, 1);
+            const QString kind = record.pageKind();
             kinds.insert(kind);
-            EXPECT_FALSE(record.cell(1, 1).isEmpty()) << name.toStdString();
-            const QString page = record.cell(1, 2);
+            EXPECT_FALSE(record.formula().isEmpty()) << name.toStdString();
+            const QString page = record.descriptionPage();
             EXPECT_TRUE(QFile::exists(helpDir + u'/' + page)) << page.toStdString();
             EXPECT_FALSE(page.endsWith(QStringLiteral(".HTM"))) << page.toStdString();
-            const QString anchor = record.cell(1, 3);
+            const QString anchor = record.helpAnchor();
             EXPECT_TRUE(start.contains(QStringLiteral("name=\"%1\"").arg(anchor)))
                 << anchor.toStdString();
             if (kind == QLatin1String("LGF01")) {
-                const int n = record.cell(0, 0).toInt();
+                const int n = record.valueCountText().toInt();
                 EXPECT_GE(n, 2) << name.toStdString();
                 for (int k = 1; k <= n; ++k)
-                    EXPECT_FALSE(record.cell(2, k).isEmpty()) << name.toStdString() << k;
+                    EXPECT_FALSE(record.option(k).isEmpty()) << name.toStdString() << k;
             }
             if (kind != QLatin1String("LGS01")) {
-                EXPECT_FALSE(record.cell(4, 1).isEmpty()) << name.toStdString();
+                EXPECT_FALSE(record.sample().isEmpty()) << name.toStdString();
             }
         }
     }

@@ -1,4 +1,4 @@
-#include "text/Trim.h"
+#include "base/Trim.h"
 
 #include <gtest/gtest.h>
 

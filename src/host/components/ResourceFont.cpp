@@ -1,7 +1,7 @@
 #include "host/components/ResourceFont.h"
 
+#include "base/Trim.h"
 #include "host/components/ResourceComponents.h"
-#include "text/Trim.h"
 
 #include <QApplication>
 #include <QWidget>
