@@ -62,6 +62,13 @@ int runQuery(const QStringList& args)
     state.appSet = appSet;
     state.selectedApp = app;
 
+    // The library sends nothing with such settings and says nothing, as the wizard must.
+    const QString problem = nlw::service::ServiceConfig::current().problem;
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "logicwiz query: %s: nothing was sent\n", qPrintable(problem));
+        return 2;
+    }
+
     const QString dataObject = QStringLiteral("GETFILELIST");
     const QString serviceName = QStringLiteral("AdminMainService");
     QString answer;

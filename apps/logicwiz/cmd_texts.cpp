@@ -4,6 +4,7 @@
 #include "entry/WizardState.h"
 #include "host/LibraryFolder.h"
 #include "host/components/ResourceProgIds.h"
+#include "host/components/ResourceTextFile.h"
 #include "text/TextLoading.h"
 
 #include <QTextStream>
@@ -30,6 +31,11 @@ int runTexts(const QStringList& argsIn)
             nlw::setLibraryFolderOverride(value);
     }
 
+    // The components absorb a texts file they refuse, as the wizard must; the tool names it.
+    const nlw::host::ResourceTexts texts = nlw::host::loadResourceTexts(nlw::libraryFolder());
+    for (const QString& problem : texts.problems)
+        QTextStream(stderr) << "logicwiz texts: " << problem << "\n";
+
     nlw::WizardState& state = nlw::wizardState();
     state.versionSuffix = nlw::versionSuffix();
     nlw::loadSharedSettings();
@@ -44,7 +50,7 @@ int runTexts(const QStringList& argsIn)
     for (const auto& [id, text] : entries)
         out << id << "\t" << text << "\n";
     out << "title\t" << state.messageTitlePrefix << " " << state.messageTitleText << "\n";
-    return 0;
+    return texts.file.isEmpty() && !texts.problems.isEmpty() ? 2 : 0;
 }
 
 } // namespace

@@ -12,10 +12,12 @@ namespace service {
 namespace {
 QString sendWith(const HttpPost& post, const ServiceConfig& config)
 {
-    const HttpAnswer answer = postRequest(
+    if (!config.problem.isEmpty())
+        return QString(); // nothing goes out with settings that could not be used
+    HttpAnswer answer = postRequest(
         post, {config.connectTimeoutSeconds, config.totalTimeoutSeconds, config.answerCapBytes});
     // A failed read leaves the answer text as it started: empty.
-    return answer.ok ? readAnswer(answer.body, config.answerCapBytes) : QString();
+    return answer.ok ? readAnswer(std::move(answer.body), config.answerCapBytes) : QString();
 }
 } // namespace
 
@@ -35,6 +37,8 @@ QString QueryAdminService(const QString& dataObject, const QString& serviceName,
 {
     try {
         const service::ServiceConfig config = service::ServiceConfig::current();
+        if (!config.problem.isEmpty())
+            return QString();
         const auto post =
             service::buildServiceRequest(dataObject, serviceName, queryFragment,
                                          service::currentConnectionFacts(), config.namespaceBase);

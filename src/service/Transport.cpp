@@ -24,6 +24,11 @@ size_t collect(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+bool hasLineBreakOrNul(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
 void initialiseCurlOnce()
 {
     static std::once_flag once;
@@ -58,7 +63,9 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
             return true;
         };
         for (const auto& [name, value] : post.headers) {
-            if (!addHeader(name + ": " + value))
+            // A line break would end the header and start another; a NUL would cut it short.
+            if (name.contains(':') || hasLineBreakOrNul(name) || hasLineBreakOrNul(value) ||
+                !addHeader(name + ": " + value))
                 return answer;
         }
         // Only the request's own headers go out: no Accept, and no "Expect: 100-continue"

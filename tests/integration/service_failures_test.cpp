@@ -21,8 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 QString query()
 {
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                  QStringLiteral("AdminMainService"),
+    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
                                   QStringLiteral("<UDF>MAIN</UDF>"));
 }
 
@@ -165,6 +164,23 @@ TEST(ServiceFailure, NestedAnswerTextAboveTheCapIsAFailedRead)
     setConnection(server.url());
     nlw::service::ScopedAnswerCap cap(std::int64_t(body.size()) + 1000);
     EXPECT_EQ(query(), QString());
+}
+
+// 64 MiB of empty elements, within the answer cap, made a tree of more than a gigabyte inside
+// the host's process. Such an answer is refused before its tree is built (the memory it takes
+// is measured by bench_service).
+TEST(ServiceFailure, AnswerOfEmptyElementsUpToTheCapIsRefused)
+{
+    const std::int64_t cap = nlw::service::ServiceConfig::DefaultAnswerCapBytes;
+    std::string body = "<x>";
+    body.reserve(size_t(cap));
+    while (std::int64_t(body.size()) + 8 <= cap)
+        body += "<a/>";
+    body += "</x>";
+    RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
+    setConnection(server.url());
+    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 struct AddressCase {
