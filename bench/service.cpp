@@ -37,16 +37,16 @@ void setUp()
     request = *nlw::service::buildServiceRequest(
         QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
         nlw::service::functionListFragment(QStringLiteral("Rates.lgc")),
-        nlw::service::currentConnectionFacts(),
-        nlw::service::ServiceConfig::current().namespaceBase);
+        nlw::wizardState().connectionFacts(), nlw::service::ServiceConfig::current().namespaceBase);
 }
 
 void BM_QueryAdminService(benchmark::State& state)
 {
     const QString fragment = nlw::service::functionListFragment(QStringLiteral("Rates.lgc"));
     for (auto _ : state) {
-        const QString answer = nlw::QueryAdminService(
-            QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"), fragment);
+        const QString answer = nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                                      QStringLiteral("AdminMainService"), fragment,
+                                                      nlw::wizardState().connectionFacts());
         if (answer.isEmpty())
             state.SkipWithError("empty answer");
         benchmark::DoNotOptimize(answer);
@@ -92,7 +92,7 @@ void BM_BuildRequest(benchmark::State& state)
     for (auto _ : state) {
         auto post = nlw::service::buildServiceRequest(
             QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"), fragment,
-            nlw::service::currentConnectionFacts(),
+            nlw::wizardState().connectionFacts(),
             nlw::service::ServiceConfig::current().namespaceBase);
         benchmark::DoNotOptimize(post);
     }

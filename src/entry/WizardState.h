@@ -2,6 +2,7 @@
 // The state every form and every instance of the automation class shares: one record per
 // thread, reached through wizardState(). Every field starts empty.
 #include "catalogue/StatementRecord.h"
+#include "entry/ConnectionFacts.h"
 #include "entry/TextTable.h"
 #include "host/ExcelHost.h"
 
@@ -46,6 +47,7 @@ struct WizardState {
     QString logicHelpPage;
 
     bool otherModuleSet() const { return otherModule == AutomationTrue; }
+    ConnectionFacts connectionFacts() const { return {serverUrl, userId, appSet, selectedApp}; }
 };
 
 // This thread's record.

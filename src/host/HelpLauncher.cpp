@@ -1,12 +1,6 @@
 #include "host/HelpLauncher.h"
 
-#include "base/Trim.h"
-#include "entry/WizardState.h"
-#include "picker/frmPasteLogicFnc.h"
-#include "ui/FormRegistry.h"
-
 #include <QDesktopServices>
-#include <QTabWidget>
 
 namespace nlw {
 
@@ -75,16 +69,9 @@ UrlOpener setUrlOpener(UrlOpener opener)
     return previous;
 }
 
-void OpenHelpPage()
+void OpenHelpPage(const QString& serverUrl, const QString& anchor)
 {
-    const auto& state = wizardState();
-    // The tab tells where the help was asked for: pages are shown while the picker is hidden
-    // but loaded. A picker that is not loaded would open on the UDF tab.
-    auto* picker = ui::loadedForm<picker::frmPasteLogicFnc>();
-    const bool statementTab = picker && picker->SSTab1()->currentIndex() == 0;
-    const QString anchor =
-        statementTab ? trimBlanks(state.statementRecord.helpAnchor()) : state.logicHelpPage;
-    const QUrl url = urlForAddress(helpStartAddress(state.serverUrl, anchor));
+    const QUrl url = urlForAddress(helpStartAddress(serverUrl, anchor));
     if (openerSlot())
         openerSlot()(url);
     else

@@ -17,9 +17,9 @@ QString helpStartAddress(const QString& serverUrl, const QString& anchor);
 // non-ASCII, a second "#", a "%" not followed by two hex digits); all else stays as written.
 QUrl urlForAddress(const QString& address);
 
-// Opens the help start page: at the trimmed LongDesc of the statement record when the
-// picker's tab control shows the statement tab, otherwise at LogicHelpPage. Reports nothing.
-void OpenHelpPage();
+// Opens the help start page of the server at the anchor in the default browser. The caller
+// knows which help was asked for and hands over its anchor. Reports nothing.
+void OpenHelpPage(const QString& serverUrl, const QString& anchor);
 
 // Who opens a URL in the default browser; QDesktopServices::openUrl unless replaced (tests).
 using UrlOpener = std::function<bool(const QUrl&)>;

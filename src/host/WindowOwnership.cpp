@@ -1,6 +1,6 @@
 #include "host/WindowOwnership.h"
 
-#include "entry/WizardState.h"
+#include "host/ExcelHost.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -18,9 +18,8 @@ QWindow* windowOf(QWidget* form)
 }
 } // namespace
 
-QWindow* FindExcelWindow()
+QWindow* FindExcelWindow(host::Application* app)
 {
-    const auto& app = wizardState().excelApp;
     if (!app)
         return nullptr;
     try {
@@ -30,9 +29,8 @@ QWindow* FindExcelWindow()
     }
 }
 
-QWindow* AttachToExcel(QWidget* form)
+QWindow* AttachToExcel(QWidget* form, host::Application* app)
 {
-    const auto& app = wizardState().excelApp;
     if (!app)
         return nullptr;
     // Each step that fails is skipped; the next one still runs.
@@ -41,7 +39,7 @@ QWindow* AttachToExcel(QWidget* form)
             app->setScreenUpdating(true);
     } catch (const std::exception&) {
     }
-    QWindow* owner = FindExcelWindow();
+    QWindow* owner = FindExcelWindow(app);
     QWindow* window = windowOf(form);
     if (!window)
         return nullptr;

@@ -6,13 +6,17 @@ class QWindow;
 
 namespace nlw {
 
-// The host's main window, or nullptr when there is none (or no host application is recorded).
-QWindow* FindExcelWindow();
+namespace host {
+class Application;
+}
+
+// The host's main window, or nullptr when there is none (or no host application is given).
+QWindow* FindExcelWindow(host::Application* app);
 
 // Turns the host's screen updating on, then makes the host's main window the owner of the
 // form's window. Returns the owner it replaced (nullptr when none). Never fails: without a
 // host application nothing changes and the result is nullptr.
-QWindow* AttachToExcel(QWidget* form);
+QWindow* AttachToExcel(QWidget* form, host::Application* app);
 
 // Puts the previous owner back (nullptr: no owner).
 void DetachFromExcel(QWidget* form, QWindow* previousOwner);

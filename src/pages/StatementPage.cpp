@@ -3,8 +3,6 @@
 #include "base/Trim.h"
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
-#include "host/HelpLauncher.h"
-#include "picker/frmPasteLogicFnc.h"
 #include "text/ApplyCaptions.h"
 #include "ui/BrowserView.h"
 #include "ui/FormFonts.h"
@@ -16,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace nlw::pages {
 
@@ -87,10 +86,34 @@ QString StatementPage::sampleCode()
 
 void StatementPage::Form_Load()
 {
-    ui::applyFormFonts(*this);
-    if (!wizardState().otherModuleSet())
-        linkExcelEvents();
+    const auto& state = wizardState();
+    ui::applyFormFonts(*this, state.versionSuffix);
+    if (!state.otherModuleSet())
+        linkExcelEvents(state.excelApp);
     applyPageCaptions(*this);
+}
+
+void StatementPage::setInputs(const QList<QWidget*>& inputs)
+{
+    inputs_ = inputs;
+    QList<QWidget*> chain = inputs;
+    // From the last input, Tab reaches Paste first.
+    chain << cmdOk_ << cmdCancel_ << cmdMore_ << cmdBack_ << cmdNext_ << lbdetail_;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void StatementPage::showEvent(QShowEvent* event)
+{
+    ui::Form::showEvent(event);
+    if (event->spontaneous())
+        return;
+    for (QWidget* input : std::as_const(inputs_)) {
+        if (input->isVisibleTo(this) && input->isEnabled()) {
+            input->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void StatementPage::setPos()
@@ -98,22 +121,19 @@ void StatementPage::setPos()
     auto& state = wizardState();
     state.dialogTop = ui::toTwips16(top());
     state.dialogLeft = ui::toTwips16(left());
-    // Touching the picker loads it when it is not loaded, as every form does.
-    auto& picker = ui::form<picker::frmPasteLogicFnc>();
-    picker.setTop(state.dialogTop);
-    picker.setLeft(state.dialogLeft);
+    emit positionHandedOver(state.dialogTop, state.dialogLeft);
 }
 
 void StatementPage::goBack()
 {
     setPos();
-    ui::form<picker::frmPasteLogicFnc>().show();
+    emit pickerWanted();
     ui::unloadForm(*this);
 }
 
 void StatementPage::cmdMore_Click()
 {
-    OpenHelpPage();
+    emit helpRequested();
 }
 
 void StatementPage::cmdBack_Click()

@@ -1,14 +1,16 @@
 #pragma once
 // What every statement page (LGF01 to LGF06) shares: the statement frame, the label box, the
 // description pane and the button row; the load (fonts, Excel link, captions); the position
-// hand-over with the picker (setPos); Back, Next, Cancel, Statement Help; DeliverStatement in
-// either delivery mode; the hidden Sample action; and closing when a workbook closes.
-// Each page adds only its own input controls and its Paste rule.
+// hand-over with the picker (setPos, told by signal); Back, Next, Cancel, Statement Help;
+// DeliverStatement in either delivery mode; the hidden Sample action; and closing when a workbook
+// closes. Each page adds only its own input controls and its Paste rule.
 #include "pages/PageKind.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
+#include <QList>
 #include <QString>
+#include <cstdint>
 
 class QGroupBox;
 class QLineEdit;
@@ -41,7 +43,8 @@ public:
     QPushButton* cmdCancel() const { return cmdCancel_; }
     QPushButton* cmdSample() const { return cmdSample_; }
 
-    // Stores the page's position as DialogTop/DialogLeft and moves the picker there.
+    // Stores the page's position as DialogTop/DialogLeft and hands it to the picker
+    // (positionHandedOver).
     void setPos();
     // The last step of every Paste: back to the host (module mode) or into the sheet.
     void DeliverStatement(const QString& text);
@@ -74,6 +77,15 @@ public:
         QString okCaption = QStringLiteral("**Paste");
     };
 
+signals:
+    // The picker is to move to the page's position (twips). The page dispatch connects these
+    // three, which tell the picker what the page needs from it.
+    void positionHandedOver(std::int16_t top, std::int16_t left);
+    // Back: the picker is to show again; the page unloads right after.
+    void pickerWanted();
+    // Statement Help was pressed.
+    void helpRequested();
+
 protected:
     StatementPage(const QString& formName, PageKind kind, const Design& design);
 
@@ -83,10 +95,16 @@ protected:
     // The record's sample (SampleCode), untrimmed.
     static QString sampleCode();
 
+    // The page's inputs in their tab order. They come first in the page's tab order, then Paste,
+    // Cancel and the other buttons, then the description pane; the first input takes the focus
+    // whenever the page is shown, so that typing right after Next goes into it.
+    void setInputs(const QList<QWidget*>& inputs);
+
     void setFuncName(QLineEdit* box) { funcName_ = box; }
     void setTxtEqu(QLineEdit* box) { txtEqu_ = box; }
 
     void Form_Load() override;
+    void showEvent(QShowEvent* event) override;
     void escapePressed() override;
     void xlApp_WorkbookBeforeClose() override;
 
@@ -101,6 +119,7 @@ private:
 
     PageKind kind_;
     Design design_;
+    QList<QWidget*> inputs_;
     QGroupBox* frmSet_ = nullptr;
     QLineEdit* funcName_ = nullptr;
     QLineEdit* txtEqu_ = nullptr;

@@ -7,6 +7,7 @@
 #include "pages/LGF02.h"
 #include "pages/SingleEntryPages.h"
 #include "pages/StatementNumbers.h"
+#include "picker/WizardHelp.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/BrowserView.h"
 #include "ui/FormRegistry.h"
@@ -31,6 +32,7 @@ template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, 
     const auto& record = state.statementRecord;
     // Touching the page loads it when it was closed since the picker's load.
     Page& page = ui::form<Page>();
+    linkPageToPicker(page);
     page.setTop(top);
     page.setLeft(left);
     page.frmSet()->setTitle(record.statementName());
@@ -86,6 +88,26 @@ void deliverWithoutPage(frmPasteLogicFnc& picker)
 }
 
 } // namespace
+
+void linkPageToPicker(pages::StatementPage& page)
+{
+    using pages::StatementPage;
+    // A page stays loaded between openings; each opening links it afresh, never twice.
+    QObject::disconnect(&page, &StatementPage::positionHandedOver, nullptr, nullptr);
+    QObject::disconnect(&page, &StatementPage::pickerWanted, nullptr, nullptr);
+    QObject::disconnect(&page, &StatementPage::helpRequested, nullptr, nullptr);
+    QObject::connect(&page, &StatementPage::positionHandedOver, &page,
+                     [](std::int16_t top, std::int16_t left) {
+                         // Touching the picker loads it when it is not loaded, as every form
+                         // does.
+                         auto& picker = ui::form<frmPasteLogicFnc>();
+                         picker.setTop(top);
+                         picker.setLeft(left);
+                     });
+    QObject::connect(&page, &StatementPage::pickerWanted, &page,
+                     [] { ui::form<frmPasteLogicFnc>().show(); });
+    QObject::connect(&page, &StatementPage::helpRequested, &page, [] { openWizardHelp(); });
+}
 
 void dispatchStatement(frmPasteLogicFnc& picker)
 {

@@ -94,25 +94,6 @@ private:
     std::vector<QPointer<QObject>> heldDeletions_;
 };
 
-struct Facts {
-    QString serverUrl;
-    QString userId;
-    QString appSet;
-    QString selectedApp;
-};
-
-QString queryWith(const Facts& facts, const QString& dataObject, const QString& serviceName,
-                  const QString& queryFragment)
-{
-    // The worker's own wizard state: a thread reaches only its own record.
-    auto& state = wizardState();
-    state.serverUrl = facts.serverUrl;
-    state.userId = facts.userId;
-    state.appSet = facts.appSet;
-    state.selectedApp = facts.selectedApp;
-    return QueryAdminService(dataObject, serviceName, queryFragment);
-}
-
 } // namespace
 
 bool serviceRequestRunning()
@@ -128,17 +109,15 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
     RunningFlag running;
     // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const ConnectionFacts facts = wizardState().connectionFacts();
     if (!app || QThread::currentThread() != app->thread())
-        return QueryAdminService(dataObject, serviceName, queryFragment);
-
-    const auto& state = wizardState();
-    const Facts facts{state.serverUrl, state.userId, state.appSet, state.selectedApp};
+        return QueryAdminService(dataObject, serviceName, queryFragment, facts);
 
     BusyCursor cursor;
     WaitGuard guard;
     QString answer;
     std::unique_ptr<QThread> worker(QThread::create(
-        [&] { answer = queryWith(facts, dataObject, serviceName, queryFragment); }));
+        [&] { answer = QueryAdminService(dataObject, serviceName, queryFragment, facts); }));
     QEventLoop loop;
     // Queued to this thread: a worker that finishes before the loop runs still ends it.
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,

@@ -7,7 +7,7 @@
 namespace nlw::picker {
 
 // QueryAdminService(dataObject, serviceName, queryFragment) for this thread's wizard state.
-// The request runs on a worker thread with a copy of the connection facts; this thread waits in
+// The request runs on a worker thread with the connection facts as a value; this thread waits in
 // a local event loop that leaves user input queued (and drops input sent straight to widgets)
 // until the answer is there, bounded by the transport's time-outs; objects deleted meanwhile
 // (deleteLater) go only after the wait. Returns "" at once, without a request, when a request

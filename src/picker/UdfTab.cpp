@@ -5,6 +5,7 @@
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
 #include "pages/LGF06.h"
+#include "picker/PageDispatch.h"
 #include "picker/ServiceWait.h"
 #include "picker/UdfNames.h"
 #include "picker/UdfRequest.h"
@@ -118,6 +119,7 @@ void frmPasteLogicFnc::cmdNextLgl_Click()
     {
         // Touching the page loads it when it was closed since the picker's load.
         auto& page = ui::form<pages::LGF06>();
+        linkPageToPicker(page);
         page.setTop(ui::toTwips16(top()));
         page.setLeft(ui::toTwips16(left()));
     }

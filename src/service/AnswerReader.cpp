@@ -193,19 +193,27 @@ QString withCrLf(const QString& text)
     return out;
 }
 
-QString readAnswer(QByteArray body, std::int64_t capBytes)
+QString readAnswer(QByteArray body, std::int64_t capBytes, QString* refusal)
 {
+    auto refuse = [refusal](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return QString();
+    };
+    const QString tooManyNodes =
+        QStringLiteral("the answer would make more than %1 XML nodes").arg(MaxTreeNodes);
     std::string joined;
     bool found = false;
     {
         pugi::xml_document doc;
         if (!withinTreeBudget(body.constData(), size_t(body.size())))
-            return QString();
+            return refuse(tooManyNodes);
         if (!loadInPlace(doc, body.data(), size_t(body.size()), pugi::encoding_auto))
             return QString();
         std::optional<std::string> texts = joinedResults(doc, capBytes, found);
         if (!texts)
-            return QString();
+            return refuse(
+                QStringLiteral("the answer's text is larger than %1 bytes").arg(capBytes));
         joined = std::move(*texts);
     }
     body = QByteArray(); // the tree is gone; its buffer is not needed any more
@@ -217,7 +225,7 @@ QString readAnswer(QByteArray body, std::int64_t capBytes)
     if (!QByteArrayView(joined.data(), qsizetype(joined.size())).isValidUtf8())
         joined = QString::fromUtf8(joined.data(), qsizetype(joined.size())).toStdString();
     if (!withinTreeBudget(joined.data(), joined.size()))
-        return QString();
+        return refuse(tooManyNodes);
     // Parsed from a copy: the text itself is the answer when it is not a result document.
     pugi::xml_document result;
     const bool isResult =

@@ -2,30 +2,53 @@
 
 #include "service/AnswerReader.h"
 #include "service/ServiceConfig.h"
+#include "service/ServiceFailure.h"
 #include "service/ServiceRequest.h"
 #include "service/Transport.h"
+
+#include <exception>
 
 namespace nlw {
 
 namespace service {
 
 namespace {
+// Nothing goes out with settings that could not be used.
+bool refusedBySettings(const ServiceConfig& config)
+{
+    if (config.problem.isEmpty())
+        return false;
+    setServiceFailure(config.problem + QStringLiteral(": nothing was sent"));
+    return true;
+}
+
 QString sendWith(const HttpPost& post, const ServiceConfig& config)
 {
-    if (!config.problem.isEmpty())
-        return QString(); // nothing goes out with settings that could not be used
+    if (refusedBySettings(config))
+        return QString();
     HttpAnswer answer = postRequest(
         post, {config.connectTimeoutSeconds, config.totalTimeoutSeconds, config.answerCapBytes});
     // A failed read leaves the answer text as it started: empty.
-    return answer.ok ? readAnswer(std::move(answer.body), config.answerCapBytes) : QString();
+    if (!answer.ok)
+        return QString();
+    QString refusal;
+    const QString text = readAnswer(std::move(answer.body), config.answerCapBytes, &refusal);
+    if (!refusal.isEmpty())
+        setServiceFailure(refusal);
+    return text;
 }
 } // namespace
 
 QString sendServiceRequest(const HttpPost& post)
 {
+    clearServiceFailure();
     try {
         return sendWith(post, ServiceConfig::current());
+    } catch (const std::exception& e) {
+        service::setServiceFailure(QString::fromLocal8Bit(e.what()));
+        return QString();
     } catch (...) {
+        service::setServiceFailure(QStringLiteral("the request failed"));
         return QString();
     }
 }
@@ -33,19 +56,26 @@ QString sendServiceRequest(const HttpPost& post)
 } // namespace service
 
 QString QueryAdminService(const QString& dataObject, const QString& serviceName,
-                          const QString& queryFragment)
+                          const QString& queryFragment, const ConnectionFacts& facts)
 {
+    service::clearServiceFailure();
     try {
         const service::ServiceConfig config = service::ServiceConfig::current();
-        if (!config.problem.isEmpty())
+        if (service::refusedBySettings(config))
             return QString();
-        const auto post =
-            service::buildServiceRequest(dataObject, serviceName, queryFragment,
-                                         service::currentConnectionFacts(), config.namespaceBase);
-        if (!post)
+        const auto post = service::buildServiceRequest(dataObject, serviceName, queryFragment,
+                                                       facts, config.namespaceBase);
+        if (!post) {
+            service::setServiceFailure(
+                QStringLiteral("the request could not be built: a client component failed"));
             return QString();
+        }
         return service::sendWith(*post, config);
+    } catch (const std::exception& e) {
+        service::setServiceFailure(QString::fromLocal8Bit(e.what()));
+        return QString();
     } catch (...) {
+        service::setServiceFailure(QStringLiteral("the request failed"));
         return QString();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The wizard's one network operation: a query to the admin web service, answered as text.
+#include "entry/ConnectionFacts.h"
+
 #include <QString>
 
 namespace nlw::service {
@@ -9,11 +11,11 @@ struct HttpPost;
 namespace nlw {
 
 // Sends one NewQueryMethod request (query type "GetAdminLogicInfo") for the connection facts
-// of this thread's wizard state and returns the answer text, lines separated by CR LF; ""
+// and returns the answer text, lines separated by CR LF; ""
 // when the request could not be made or the answer not read. Blocks until then; never throws
 // and shows nothing.
 QString QueryAdminService(const QString& dataObject, const QString& serviceName,
-                          const QString& queryFragment);
+                          const QString& queryFragment, const ConnectionFacts& facts);
 
 namespace service {
 // The second half of QueryAdminService: sends a built request and reads its answer.

@@ -1,17 +1,10 @@
 #include "service/ServiceRequest.h"
 
-#include "entry/WizardState.h"
 #include "service/ClientComponents.h"
 #include "service/Envelope.h"
 #include "service/QueryMessage.h"
 
 namespace nlw::service {
-
-ConnectionFacts currentConnectionFacts()
-{
-    const WizardState& state = wizardState();
-    return {state.serverUrl, state.userId, state.appSet, state.selectedApp};
-}
 
 namespace {
 

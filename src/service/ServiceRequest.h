@@ -1,7 +1,8 @@
 #pragma once
-// Builds one admin service request from the wizard state's connection facts: the address,
+// Builds one admin service request from the connection facts: the address,
 // the headers in their order and the envelope, with the three blocks from the client
 // components.
+#include "entry/ConnectionFacts.h"
 #include "service/Transport.h"
 
 #include <QString>
@@ -9,16 +10,7 @@
 
 namespace nlw::service {
 
-// ServerUrl and the identity of the caller, as the wizard state holds them.
-struct ConnectionFacts {
-    QString serverUrl;
-    QString userId;
-    QString appSet;
-    QString selectedApp;
-};
-
-// This thread's wizard state's facts.
-ConnectionFacts currentConnectionFacts();
+using nlw::ConnectionFacts;
 
 // The request, or nothing when a client component cannot be created or a member call fails.
 // Never throws.

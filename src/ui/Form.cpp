@@ -1,6 +1,5 @@
 #include "ui/Form.h"
 
-#include "entry/WizardState.h"
 #include "ui/FormRegistry.h"
 #include "ui/Twips.h"
 
@@ -59,9 +58,8 @@ void Form::setLeft(double twips)
     moveFormTwips(this, top(), twips);
 }
 
-void Form::linkExcelEvents()
+void Form::linkExcelEvents(const std::shared_ptr<host::Application>& app)
 {
-    const auto& app = wizardState().excelApp;
     if (!app)
         return;
     xlApp_ = app->workbookEvents().subscribeBeforeClose(

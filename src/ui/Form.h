@@ -3,6 +3,7 @@
 // window whose behaviour lives in its handlers. Forms are created, loaded and unloaded only by
 // the form registry (FormRegistry.h), which runs Form_Load after construction and destroys the
 // form on unload.
+#include "host/ExcelHost.h"
 #include "host/WorkbookEvents.h"
 
 #include <QDialog>
@@ -52,9 +53,9 @@ protected:
     // Excel's WorkbookBeforeClose, once linked.
     virtual void xlApp_WorkbookBeforeClose() {}
 
-    // Links the form to the WorkbookBeforeClose event of the wizard state's Excel application
-    // (nothing when there is none). The link ends when the form unloads.
-    void linkExcelEvents();
+    // Links the form to the WorkbookBeforeClose event of the Excel application (nothing when
+    // there is none). The link ends when the form unloads.
+    void linkExcelEvents(const std::shared_ptr<host::Application>& app);
     bool isLinkedToExcel() const { return xlApp_.active(); }
 
     void closeEvent(QCloseEvent* event) override;

@@ -1,18 +1,16 @@
 #include "ui/FormFonts.h"
 
-#include "entry/WizardState.h"
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
 #include "ui/Form.h"
 
 namespace nlw::ui {
 
-void applyFormFonts(Form& form)
+void applyFormFonts(Form& form, const QString& versionSuffix)
 {
     try {
         // One instance for this form's load, released at the end of the step.
-        auto font =
-            host::createComponent<host::clsFont>(host::fontProgId(wizardState().versionSuffix));
+        auto font = host::createComponent<host::clsFont>(host::fontProgId(versionSuffix));
         font->Set_Font(&form);
     } catch (const host::ComponentError&) {
         // Nothing handles a missing font component: the form keeps its own fonts.

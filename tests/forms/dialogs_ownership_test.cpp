@@ -23,10 +23,9 @@ protected:
 
 TEST_F(WindowOwnership, AttachReturnsTheOwnerItReplacedAndDetachPutsItBack)
 {
-    wizardState().excelApp = app;
     app->setMainWindow(&hostWindow);
     app->setScreenUpdating(false);
-    QWindow* previous = AttachToExcel(&form);
+    QWindow* previous = AttachToExcel(&form, app.get());
     EXPECT_EQ(previous, &before);
     EXPECT_EQ(form.windowHandle()->transientParent(), &hostWindow);
     EXPECT_TRUE(app->screenUpdating());
@@ -36,15 +35,14 @@ TEST_F(WindowOwnership, AttachReturnsTheOwnerItReplacedAndDetachPutsItBack)
 
 TEST_F(WindowOwnership, WithoutAHostApplicationNothingChanges)
 {
-    EXPECT_EQ(FindExcelWindow(), nullptr);
-    EXPECT_EQ(AttachToExcel(&form), nullptr);
+    EXPECT_EQ(FindExcelWindow(nullptr), nullptr);
+    EXPECT_EQ(AttachToExcel(&form, nullptr), nullptr);
     EXPECT_EQ(form.windowHandle()->transientParent(), &before);
 }
 
 TEST_F(WindowOwnership, WithoutAHostWindowTheFormHasNoOwnerUntilDetached)
 {
-    wizardState().excelApp = app;
-    QWindow* previous = AttachToExcel(&form);
+    QWindow* previous = AttachToExcel(&form, app.get());
     EXPECT_EQ(previous, &before);
     EXPECT_EQ(form.windowHandle()->transientParent(), nullptr);
     DetachFromExcel(&form, previous);

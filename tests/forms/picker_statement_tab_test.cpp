@@ -229,6 +229,28 @@ TEST_F(PickerHelp, FromAPageTheTabThePageCameFromDecides)
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral("HelpStart.htm#p1anchor")));
 }
 
+// A page stays loaded while the picker shows again (a host calling again, say); opening it a
+// second time must not link it to the picker twice, or Help would open two browsers.
+TEST_F(PickerHelp, APageOpenedTwiceOpensItsHelpOnceAndGoesBackOnce)
+{
+    auto& p = openWorksheetMode();
+    p.SSTab1()->setCurrentIndex(0);
+    QTest::mouseClick(p.cmdNext(), Qt::LeftButton);
+    auto* page = ui::loadedForm<pages::LGF05>();
+    ASSERT_TRUE(page && page->isVisible());
+    p.show();
+    QTest::mouseClick(p.cmdNext(), Qt::LeftButton);
+    ASSERT_EQ(ui::loadedForm<pages::LGF05>(), page);
+    EXPECT_FALSE(p.isVisible());
+    QTest::mouseClick(page->cmdMore(), Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1);
+    page->move(page->pos() + QPoint(30, 20));
+    QTest::mouseClick(page->cmdBack(), Qt::LeftButton);
+    QTRY_VERIFY(p.isVisible());
+    EXPECT_EQ(p.pos(), page->pos());
+    QTRY_VERIFY(!ui::isLoaded<pages::LGF05>());
+}
+
 } // namespace
 } // namespace nlw::testing
 

@@ -18,7 +18,7 @@ using namespace nlw::service;
 QString ask(const QString& fragment)
 {
     return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  fragment);
+                                  fragment, nlw::wizardState().connectionFacts());
 }
 
 struct QueryCase {

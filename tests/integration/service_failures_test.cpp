@@ -7,6 +7,7 @@
 #include "service/ClientComponents.h"
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
+#include "service/ServiceFailure.h"
 
 #include <httplib.h>
 #include <openssl/pem.h>
@@ -22,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 QString query()
 {
     return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  QStringLiteral("<UDF>MAIN</UDF>"));
+                                  QStringLiteral("<UDF>MAIN</UDF>"),
+                                  nlw::wizardState().connectionFacts());
 }
 
 // A port that was free a moment ago; bound but never listened on, so nothing accepts there.
@@ -180,6 +182,7 @@ TEST(ServiceFailure, AnswerOfEmptyElementsUpToTheCapIsRefused)
     RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
     setConnection(server.url());
     EXPECT_EQ(query(), QString());
+    EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("XML nodes")));
     EXPECT_EQ(server.requests().size(), 1u);
 }
 

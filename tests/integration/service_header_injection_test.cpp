@@ -6,6 +6,7 @@
 
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
+#include "service/ServiceFailure.h"
 #include "service/Transport.h"
 
 namespace {
@@ -33,12 +34,13 @@ TEST_P(NamespaceSetting, WithAControlCharacterIsRefused)
     setConnection(server.url());
 
     const QString problem = nlw::service::ServiceConfig::current().problem;
-    const QString answer =
-        nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                               QStringLiteral("<UDF>MAIN</UDF>"));
+    const QString answer = nlw::QueryAdminService(
+        QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+        QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts());
     const auto requests = server.requests();
     if (c.refused) {
         EXPECT_TRUE(problem.contains(QLatin1String("ServiceNamespace"))) << problem.toStdString();
+        EXPECT_TRUE(nlw::service::lastServiceFailure().contains(problem));
         EXPECT_EQ(answer, QString());
         EXPECT_TRUE(requests.empty());
         return;
@@ -85,6 +87,7 @@ TEST_P(BrokenHeader, IsNotSent)
     post.body = "<a/>";
     const auto answer = nlw::service::postRequest(post, {});
     EXPECT_FALSE(answer.ok);
+    EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("nothing was sent")));
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -67,7 +67,9 @@ protected:
 
     std::string sendAndRecord(const QString& fragment)
     {
-        EXPECT_EQ(nlw::QueryAdminService(DataObject, ServiceName, fragment), QStringLiteral("ok"));
+        EXPECT_EQ(nlw::QueryAdminService(DataObject, ServiceName, fragment,
+                                         nlw::wizardState().connectionFacts()),
+                  QStringLiteral("ok"));
         const auto received = server.requests();
         EXPECT_EQ(received.size(), 1u);
         return received.empty() ? std::string() : received.front();
@@ -83,13 +85,13 @@ TEST_F(WireFormat, RequestLineHeadersAndEnvelopeAreAsPrescribed)
     const std::string body = request.substr(headEnd + 4);
     const std::string ns =
         "http://tempuri.org/Norvo.Services.Webservice.AdminMainService/AdminMainService";
-    EXPECT_EQ(lines(request.substr(0, headEnd + 2)),
-              (std::vector<std::string>{
-                  "POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1",
-                  "Host: 127.0.0.1:" + std::to_string(server.port()),
-                  "Content-Type: text/xml; charset=utf-8",
-                  "Content-Length: " + std::to_string(body.size()),
-                  "SOAPAction: " + ns + "/NewQueryMethod"}));
+    EXPECT_EQ(
+        lines(request.substr(0, headEnd + 2)),
+        (std::vector<std::string>{"POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1",
+                                  "Host: 127.0.0.1:" + std::to_string(server.port()),
+                                  "Content-Type: text/xml; charset=utf-8",
+                                  "Content-Length: " + std::to_string(body.size()),
+                                  "SOAPAction: " + ns + "/NewQueryMethod"}));
     EXPECT_EQ(body, expectedEnvelope(ns, "bob", "Finance", "Budget", "<UDF>MAIN</UDF>"));
 }
 
@@ -145,7 +147,8 @@ TEST_P(HostileValues, ReachAConformingServerUnchanged)
                   QString::fromUtf16(c.app));
     nlw::QueryAdminService(DataObject, ServiceName,
                            nlw::service::functionOptionsFragment(QString::fromUtf16(c.file),
-                                                                 QString::fromUtf16(c.function)));
+                                                                 QString::fromUtf16(c.function)),
+                           nlw::wizardState().connectionFacts());
     const auto received = server.receivedRequests();
     ASSERT_EQ(received.size(), 1u);
     const std::string ns = nlw::admin::serviceNamespaceFor("http://tempuri.org");

@@ -68,10 +68,7 @@ public:
     }
     void put_CheckSum(const QString& v) override { j_.note("put_CheckSum(" + v + ")"); }
     void put_IsZipped(bool v) override { j_.note(QStringLiteral("put_IsZipped(%1)").arg(v)); }
-    void put_IsEncrypted(bool v) override
-    {
-        j_.note(QStringLiteral("put_IsEncrypted(%1)").arg(v));
-    }
+    void put_IsEncrypted(bool v) override { j_.note(QStringLiteral("put_IsEncrypted(%1)").arg(v)); }
     QString CreateSecurity() override
     {
         j_.note(QStringLiteral("CreateSecurity()"));
@@ -222,16 +219,16 @@ TEST(ComponentRegistryGaps, MissingCreatorMakesQueryAdminServiceAnswerNothing)
     nlw::wizardState().serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
     {
         ScopedComponentOverride gone(QLatin1String(XmlCreatorProgId), nullptr);
-        EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                         QStringLiteral("AdminMainService"),
-                                         QStringLiteral("<UDF>MAIN</UDF>")),
+        EXPECT_EQ(nlw::QueryAdminService(
+                      QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                      QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts()),
                   QString());
     }
     EXPECT_EQ(served.load(), 0);
     // The control: with the creator back the same call reaches the server.
-    EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                     QStringLiteral("AdminMainService"),
-                                     QStringLiteral("<UDF>MAIN</UDF>")),
+    EXPECT_EQ(nlw::QueryAdminService(
+                  QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                  QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts()),
               QStringLiteral("x"));
     server.stop();
     thread.join();
