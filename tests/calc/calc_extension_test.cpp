@@ -23,6 +23,7 @@
 #include <com/sun/star/util/URLTransformer.hpp>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -368,8 +369,14 @@ TEST_F(CalcExtensionTest, InstalledCommandsRunTheWizardInALogicwizOfTheirOwn)
     ASSERT_GT(restarted, 0);
     EXPECT_NE(restarted, crashing);
     EXPECT_EQ(driver.request(QStringLiteral("wait frmPasteLogicFnc")), "ok");
-    second->close();
+
+    // Quitting the office ends logicwiz with it; the office does not wait for it.
+    QElapsedTimer quitting;
+    quitting.start();
+    office->shutdown();
+    EXPECT_LT(quitting.elapsed(), 8000) << "ended by its own terminate, not killed";
     EXPECT_TRUE(driver.disconnected(10000));
+    EXPECT_TRUE(waitFor([&] { return processGone(restarted); }, 10000));
 }
 
 TEST_F(CalcExtensionTest, RemovedPackageLeavesNoCommands)
