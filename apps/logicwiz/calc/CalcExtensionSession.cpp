@@ -4,10 +4,12 @@
 #include "host/HostTexts.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QWidget>
+#include <QWindow>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,6 +35,7 @@ CalcExtensionSession::CalcExtensionSession(host::HostOptions options)
     idle_.setInterval(IdleMilliseconds);
     connect(&idle_, &QTimer::timeout, this, &CalcExtensionSession::checkIdle);
     connect(&window_, &CalcHostWindow::finished, this, &CalcExtensionSession::finish);
+    qApp->installEventFilter(this);
     if (options_.calcControl >= 0) {
         ::fcntl(options_.calcControl, F_SETFD, FD_CLOEXEC);
         ::fcntl(options_.calcControl, F_SETFL, ::fcntl(options_.calcControl, F_GETFL) | O_NONBLOCK);
@@ -43,6 +46,7 @@ CalcExtensionSession::CalcExtensionSession(host::HostOptions options)
 
 CalcExtensionSession::~CalcExtensionSession()
 {
+    qApp->removeEventFilter(this);
     if (notifier_)
         notifier_->setEnabled(false);
     if (options_.calcControl >= 0)
@@ -63,6 +67,21 @@ QList<QWidget*> CalcExtensionSession::wizardWindows() const
             open << w;
     }
     return open;
+}
+
+bool CalcExtensionSession::eventFilter(QObject* watched, QEvent* event)
+{
+    // Another process's windows fall behind Calc's when the user clicks into Calc; as owned
+    // windows they stay above it. The picker takes its owner itself when it loads.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget != &window_ && widget->isWindow() &&
+            (type == Qt::Window || type == Qt::Dialog) && widget->windowHandle() &&
+            !widget->windowHandle()->transientParent())
+            window_.ownByCalc(*widget);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString CalcExtensionSession::counts() const

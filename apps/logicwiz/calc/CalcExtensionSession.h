@@ -40,6 +40,10 @@ public:
 signals:
     void finished();
 
+protected:
+    // Every window of the wizard that shows without an owner gets Calc's window as its owner.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void readControl();
     void checkIdle();

@@ -49,6 +49,10 @@ public:
     // the current one); a failure is shown in a message box.
     bool useDocument(const QString& id);
 
+    // Serving the office's menu: makes the window transient for Calc's frame window, so that
+    // it stays above it (on xcb; nothing happens for a headless office).
+    void ownByCalc(QWidget& window);
+
     // The actions behind the menu; failures are shown in a message box.
     void openStatementWizard();
     void composeForModule();
@@ -76,7 +80,6 @@ private:
     bool confirmEndingOffice();
     std::shared_ptr<nlw::host::Workbook> workingBook();
     QWidget* dialogParent();
-    void ownByCalc(QWidget& window);
 
     host::HostOptions options_;
     nlw::calc::CalcOffice::Options officeOptions_;
