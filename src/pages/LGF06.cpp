@@ -1,7 +1,7 @@
 #include "pages/LGF06.h"
 
-#include "entry/WizardState.h"
 #include "base/Trim.h"
+#include "entry/WizardState.h"
 #include "pages/PastePreview.h"
 #include "pages/StatementParsing.h"
 #include "text/AssistTextIds.h"

@@ -35,9 +35,8 @@ std::optional<QString> parseNameValue(const QString& text, const QString& statem
     return value;
 }
 
-std::optional<std::pair<QString, QString>> parseDimensionMember(const QString& text,
-                                                                const QString& statementName,
-                                                                const QString& separator)
+std::optional<std::pair<QString, QString>>
+parseDimensionMember(const QString& text, const QString& statementName, const QString& separator)
 {
     const auto rest = after(text, statementName, QStringLiteral(" "));
     if (!rest)

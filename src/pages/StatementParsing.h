@@ -20,9 +20,8 @@ bool beginsWithStatement(const QString& text, const QString& statementName,
 std::optional<QString> parseNameValue(const QString& text, const QString& statementName,
                                       const QString& separator);
 // LGF04: name, blank, dimension, separator, member.
-std::optional<std::pair<QString, QString>> parseDimensionMember(const QString& text,
-                                                                const QString& statementName,
-                                                                const QString& separator);
+std::optional<std::pair<QString, QString>>
+parseDimensionMember(const QString& text, const QString& statementName, const QString& separator);
 // LGF05: name, blank, value.
 std::optional<QString> parseNameBlankValue(const QString& text, const QString& statementName);
 // LGF02: name, then complete rows "dimension separator member" joined by ", "; at most maxRows.

@@ -2,9 +2,9 @@
 
 #include "base/Trim.h"
 #include "entry/PasteToSheet.h"
-#include "host/RecentUse.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
+#include "host/RecentUse.h"
 #include "pages/LGF02.h"
 #include "pages/SingleEntryPages.h"
 #include "pages/StatementNumbers.h"

@@ -306,8 +306,8 @@ void frmPasteLogicFnc::showRecent()
         return;
     }
     const bool functions = SSTab1_->currentIndex() == 1;
-    const auto wanted = functions ? host::RecentEntry::Kind::Function
-                                  : host::RecentEntry::Kind::Statement;
+    const auto wanted =
+        functions ? host::RecentEntry::Kind::Function : host::RecentEntry::Kind::Statement;
     lstRecent_->clear();
     for (const host::RecentEntry& e : host::loadRecentUse()) {
         if (e.kind != wanted)

@@ -3,8 +3,8 @@
 #include "picker/UdfTab.h"
 
 #include "entry/WizardState.h"
-#include "host/RecentUse.h"
 #include "host/HelpLauncher.h"
+#include "host/RecentUse.h"
 #include "pages/LGF06.h"
 #include "picker/PageDispatch.h"
 #include "picker/ServiceWait.h"

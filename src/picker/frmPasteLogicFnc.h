@@ -44,10 +44,10 @@ inline constexpr double SearchRowTwips = 465;
 // Item data of search results and recently used entries: the entry as the plain lists hold it
 // (statement name or function entry), the file a function was listed under, and where a
 // statement stands in the category list.
-inline constexpr int EntryRole = 0x0100;     // Qt::UserRole
-inline constexpr int FileRole = 0x0101;      // Qt::UserRole + 1
-inline constexpr int CategoryRole = 0x0102;  // Qt::UserRole + 2
-inline constexpr int PositionRole = 0x0103;  // Qt::UserRole + 3
+inline constexpr int EntryRole = 0x0100;    // Qt::UserRole
+inline constexpr int FileRole = 0x0101;     // Qt::UserRole + 1
+inline constexpr int CategoryRole = 0x0102; // Qt::UserRole + 2
+inline constexpr int PositionRole = 0x0103; // Qt::UserRole + 3
 
 // The entry an item stands for: its EntryRole when it is a search result, else its text.
 QString entryOf(const QListWidgetItem* item);
