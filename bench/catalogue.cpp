@@ -10,6 +10,8 @@
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueReader.h"
 
+#include "GeneratedCatalogue.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -36,44 +38,15 @@ void writeTo(const QString& path, const QByteArray& bytes)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
-// About 500 bytes per statement element.
+// About 500 bytes per statement element, all in one category.
 Generated generate(int count)
 {
     Generated g{std::make_unique<QTemporaryDir>(), QString()};
-    QByteArray desc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<statements>\n";
-    QByteArray catg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue>\n"
-                      "  <category name=\"Generated\">\n";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray name = "STMT." + QByteArray::number(i);
-        catg += "    <statement>" + name + "</statement>\n";
-        desc += "  <statement name=\"" + name +
-                "\">\n"
-                "    <parmCnt>3</parmCnt>\n"
-                "    <AppName>LGF01</AppName>\n"
-                "    <Formular>" +
-                name +
-                "=&lt;value&gt;</Formular>\n"
-                "    <FormularOpt><option>FIRST</option><option>SECOND</option>"
-                "<option>THIRD</option></FormularOpt>\n"
-                "    <ShortDesc>stmt_" +
-                QByteArray::number(i) +
-                ".htm</ShortDesc>\n"
-                "    <LongDesc>stmt_" +
-                QByteArray::number(i) +
-                "</LongDesc>\n"
-                "    <SampleCode>" +
-                name +
-                "=FIRST</SampleCode>\n"
-                "    <Note>Sets the value of the statement for the following lines of the "
-                "logic file; a later line of the same kind replaces it. Padding text.</Note>\n"
-                "  </statement>\n";
-        g.last = QString::fromLatin1(name);
-    }
-    desc += "</statements>\n";
-    catg += "  </category>\n</catalogue>\n";
-    writeTo(g.dir->path() + "/NorvoLogicDesc.xml", desc);
-    writeTo(g.dir->path() + "/NorvoLogicCatg.xml", catg);
-    g.bytes = desc.size() + catg.size();
+    const nlw::bench::GeneratedCatalogue made = nlw::bench::generateCatalogue(count, count);
+    if (!nlw::bench::writeCatalogue(made, g.dir->path()))
+        std::fprintf(stderr, "cannot write the catalogue\n");
+    g.last = made.lastStatement;
+    g.bytes = made.categories.size() + made.descriptions.size();
     return g;
 }
 

@@ -11,7 +11,8 @@ namespace nlw::catalogue {
 
 bool isText(pugi::xml_node node)
 {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 namespace {
@@ -67,9 +68,10 @@ QString nodeName(pugi::xml_node node)
 
 bool isNode(pugi::xml_node node)
 {
-    if (node.type() == pugi::node_element || node.type() == pugi::node_cdata)
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_element || type == pugi::node_cdata)
         return true;
-    if (node.type() != pugi::node_pcdata)
+    if (type != pugi::node_pcdata)
         return false;
     for (const char* c = node.value(); *c; ++c) {
         if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
