@@ -1,5 +1,7 @@
 #include "calc/CalcHostWindow.h"
 
+#include "calc/CalcExtensionSession.h"
+
 #include "host/HostActions.h"
 #include "host/HostTexts.h"
 #include "host/ModuleResultDialog.h"
@@ -169,8 +171,16 @@ bool CalcHostWindow::startUp()
         attached_ = !connection.isEmpty();
         office_ = attached_ ? nlw::calc::CalcOffice::attach(connection, officeOptions_)
                             : nlw::calc::CalcOffice::start(officeOptions_);
-        document_ = options_.calcFile.isEmpty() ? office_->newDocument()
-                                                : office_->openDocument(options_.calcFile);
+        if (options_.servesExtension())
+            document_ = options_.calcDocument.isEmpty()
+                            ? std::dynamic_pointer_cast<nlw::calc::CalcWorkbook>(
+                                  office_->application()->activeWorkbook())
+                            : office_->findDocument(options_.calcDocument);
+        else
+            document_ = options_.calcFile.isEmpty() ? office_->newDocument()
+                                                    : office_->openDocument(options_.calcFile);
+        if (!document_)
+            throw nlw::AutomationError(ht("no spreadsheet is open in the office"));
         documents_.push_back(document_);
     } catch (const nlw::AutomationError& e) {
         startError_ = e.message();
@@ -235,20 +245,61 @@ void CalcHostWindow::updateServerLabel()
 
 void CalcHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, dialogParent());
     box.setObjectName(objectName);
     box.setInformativeText(why);
+    ownByCalc(box);
     box.exec();
+}
+
+std::shared_ptr<nlw::host::Workbook> CalcHostWindow::workingBook()
+{
+    // The office's menu names the document its command came from.
+    if (options_.servesExtension() && document_ && !document_->closed())
+        return document_;
+    return office_ ? office_->application()->activeWorkbook() : nullptr;
+}
+
+QWidget* CalcHostWindow::dialogParent()
+{
+    // Serving the office's menu, this window stays hidden: Calc's window owns the dialogs.
+    return options_.servesExtension() ? nullptr : this;
+}
+
+void CalcHostWindow::ownByCalc(QWidget& window)
+{
+    if (!options_.servesExtension() || !office_)
+        return;
+    try {
+        if (QWindow* calcWindow = office_->application()->mainWindow()) {
+            window.winId();
+            window.windowHandle()->setTransientParent(calcWindow);
+        }
+    } catch (const nlw::AutomationError&) {
+        // Without the office's window the dialog is simply not owned.
+    }
+}
+
+bool CalcHostWindow::useDocument(const QString& id)
+{
+    if (!office_ || id.isEmpty())
+        return office_ != nullptr;
+    try {
+        document_ = office_->findDocument(id);
+        return true;
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
+                    e.message());
+        return false;
+    }
 }
 
 std::shared_ptr<nlw::host::Workbook> CalcHostWindow::activeBook(const QString& objectName)
 {
     QString why;
     try {
-        if (office_) {
-            if (auto book = office_->application()->activeWorkbook())
-                return book;
-        }
+        if (auto book = workingBook())
+            return book;
         why = ht("Open a spreadsheet in LibreOffice Calc, or choose New spreadsheet.");
     } catch (const nlw::AutomationError& e) {
         why = e.message();
@@ -284,7 +335,8 @@ void CalcHostWindow::composeForModule()
         statusBar()->showMessage(ht("Nothing was composed: the wizard was cancelled."), 6000);
         return;
     }
-    host::ModuleResultDialog dialog(text, this);
+    host::ModuleResultDialog dialog(text, dialogParent());
+    ownByCalc(dialog);
     dialog.exec();
 }
 
@@ -294,7 +346,7 @@ void CalcHostWindow::writeText()
         lastWriteText_, lastWriteMode_,
         [this](const QString& text, const QString& mode) -> QString {
             try {
-                auto book = office_ ? office_->application()->activeWorkbook() : nullptr;
+                auto book = workingBook();
                 if (!book)
                     return ht("No spreadsheet is open in LibreOffice Calc.");
                 auto sheet = std::dynamic_pointer_cast<nlw::host::Worksheet>(book->activeSheet());
@@ -307,7 +359,8 @@ void CalcHostWindow::writeText()
             }
             return QString();
         },
-        this);
+        dialogParent());
+    ownByCalc(dialog);
     dialog.exec();
     lastWriteText_ = dialog.text();
     lastWriteMode_ = dialog.mode();
@@ -377,6 +430,12 @@ void CalcHostWindow::officeGone()
                                    : ht("LibreOffice Calc is no longer running.");
     setStatus(text + QLatin1Char(' ') + ht("logicwiz ends."));
     QTextStream(stderr) << "logicwiz: " << text << "\n";
+    if (options_.servesExtension()) {
+        // Started from the office's menu: the office is gone, and the wizard with it.
+        close();
+        emit finished();
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("officeGone"));
     box.setInformativeText(
@@ -428,6 +487,8 @@ void CalcHostWindow::closeEvent(QCloseEvent* event)
 
 int runCalcHost(const host::HostOptions& options)
 {
+    if (options.servesExtension())
+        return runCalcExtension(options);
     QApplication::setApplicationName(QStringLiteral("logicwiz"));
     // The wizard's modeless windows stay open beside Calc; the control window decides.
     QApplication::setQuitOnLastWindowClosed(false);
