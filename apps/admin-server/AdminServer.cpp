@@ -5,8 +5,11 @@
 #include "ServiceQuery.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -86,6 +89,11 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
 {
     if (server_)
         throw std::runtime_error("admin server: already started");
+    std::error_code error;
+    if (!fs::is_directory(root, error))
+        throw std::runtime_error(
+            "the root folder " + root.string() +
+            (fs::exists(root, error) ? " is not a folder" : " does not exist"));
     root_ = root;
     bind_ = bind;
     auto server = std::make_unique<httplib::Server>();
@@ -174,11 +182,22 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         });
     }
 
+    // The library's default also sets SO_REUSEPORT, with which a second server on a port in
+    // use starts and takes about half of its connections.
+    server->set_socket_options([](int sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    errno = 0;
     const int bound =
         port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
-    if (bound <= 0)
-        throw std::runtime_error("admin server: cannot listen on " + bind + ":" +
-                                 std::to_string(port));
+    if (bound <= 0) {
+        const int why = errno;
+        throw std::runtime_error("cannot listen on " + bind + ":" + std::to_string(port) +
+                                 (why == EADDRINUSE ? ": the port is in use"
+                                  : why != 0        ? std::string(": ") + std::strerror(why)
+                                                    : ""));
+    }
     port_ = bound;
     httplib::Server* raw = server.get();
     server_ = std::move(server);

@@ -51,7 +51,8 @@ public:
     AdminServer& operator=(const AdminServer&) = delete;
 
     // Listens on bind:port (port 0: a free port) and serves from root on a thread of its own.
-    // Returns the port; throws std::runtime_error when it cannot listen.
+    // Returns the port; throws std::runtime_error, saying why, when root is not a folder or
+    // it cannot listen (a port in use among them).
     int start(const std::filesystem::path& root, const std::string& bind = "127.0.0.1",
               int port = 0);
     // Stops listening and waits for the server thread. Idempotent.

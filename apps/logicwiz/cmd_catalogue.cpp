@@ -1,5 +1,6 @@
 // logicwiz catalogue check|show NAME|list [--dir DIR]: the catalogue author's tools.
 #include "Command.h"
+#include "CommandLine.h"
 
 #include "catalogue/CatalogueCheck.h"
 #include "catalogue/CatalogueReader.h"
@@ -13,6 +14,7 @@ namespace {
 
 using nlw::catalogue::CatalogueReader;
 using nlw::catalogue::Diagnostics;
+using namespace logicwiz;
 
 QString escaped(const QString& text)
 {
@@ -45,36 +47,38 @@ void printDiagnostics(const Diagnostics& diag, QTextStream& to)
         to << d.toString() << "\n";
 }
 
-int usage()
+int runCatalogue(const QStringList& args)
 {
-    QTextStream(stderr) << "usage: logicwiz catalogue check|list|show NAME [--dir DIR]\n";
-    return 2;
-}
-
-int runCatalogue(const QStringList& argsIn)
-{
-    QStringList args = argsIn;
-    QString folder = nlw::libraryFolder();
-    const qsizetype dirAt = args.indexOf(QStringLiteral("--dir"));
-    if (dirAt >= 0) {
-        if (dirAt + 1 >= args.size())
-            return usage();
-        folder = args.at(dirAt + 1);
-        args.remove(dirAt, 2);
-    }
-    if (args.isEmpty())
-        return usage();
-    const QString action = args.takeFirst();
+    CommandLine line(
+        QStringLiteral("catalogue"), QStringLiteral("check|list|show NAME [--dir DIR]"),
+        QStringLiteral("Checks or reads the statement catalogue (NorvoLogicCatg.xml and "
+                       "NorvoLogicDesc.xml):\n"
+                       "  check      prints FILE:LINE: message for every problem; any problem "
+                       "fails\n"
+                       "  list       prints the categories, each with its statements indented\n"
+                       "  show NAME  prints the record the wizard builds for statement NAME\n"
+                       "A catalogue that cannot be read, or a statement that is not found, "
+                       "fails the\ncommand, the reason on stderr."));
+    line.addValueOption(QStringLiteral("dir"), QStringLiteral("DIR"),
+                        QStringLiteral("read the catalogue from DIR (default: the library's "
+                                       "folder)"));
+    if (const auto done = line.parse(args))
+        return *done;
+    const QString folder = line.value(QStringLiteral("dir")).value_or(nlw::libraryFolder());
+    QStringList words = line.positional();
+    if (words.isEmpty())
+        return line.usageError(QStringLiteral("say check, list or show NAME"));
+    const QString action = words.takeFirst();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const CatalogueReader reader(folder);
 
-    if (action == QLatin1String("check") && args.isEmpty()) {
+    if (action == QLatin1String("check") && words.isEmpty()) {
         const Diagnostics problems = nlw::catalogue::checkCatalogue(folder);
         printDiagnostics(problems, out);
-        return problems.empty() ? 0 : 1;
+        return problems.empty() ? ExitDone : ExitFailed;
     }
-    if (action == QLatin1String("list") && args.isEmpty()) {
+    if (action == QLatin1String("list") && words.isEmpty()) {
         Diagnostics diag;
         const QStringList categories = reader.categories(&diag);
         for (int i = 0; i < categories.size(); ++i) {
@@ -84,13 +88,13 @@ int runCatalogue(const QStringList& argsIn)
         }
         out.flush();
         printDiagnostics(diag, err);
-        return 0;
+        return diag.empty() ? ExitDone : ExitFailed;
     }
-    if (action == QLatin1String("show") && args.size() == 1) {
+    if (action == QLatin1String("show") && words.size() == 1) {
         Diagnostics diag;
         nlw::StatementRecord record;
         bool ready = false;
-        reader.fillStatementRecord(args.first(), record, ready, &diag);
+        reader.fillStatementRecord(words.first(), record, ready, &diag);
         out << "ready\t" << (ready ? "true" : "false") << "\n";
         for (int i = 0; i < nlw::StatementRecord::Rows; ++i) {
             for (int j = 0; j <= record.depth(); ++j) {
@@ -101,14 +105,25 @@ int runCatalogue(const QStringList& argsIn)
         }
         out.flush();
         printDiagnostics(diag, err);
-        return ready ? 0 : 1;
+        if (ready)
+            return ExitDone;
+        if (diag.empty())
+            return line.failed(
+                QStringLiteral("no statement '%1' in the catalogue").arg(words.first()));
+        return ExitFailed;
     }
-    return usage();
+    if (action != QLatin1String("check") && action != QLatin1String("list") &&
+        action != QLatin1String("show"))
+        return line.usageError(
+            QStringLiteral("no action '%1': say check, list or show NAME").arg(action));
+    return line.usageError(action == QLatin1String("show")
+                               ? QStringLiteral("show takes one statement NAME")
+                               : QStringLiteral("%1 takes no further argument").arg(action));
 }
 
 } // namespace
 
 LOGICWIZ_COMMAND("catalogue",
-                 "catalogue check|list|show NAME [--dir DIR]  check or read the "
-                 "statement catalogue",
+                 "catalogue check|list|show NAME [--dir DIR]  check or read the statement "
+                 "catalogue",
                  runCatalogue);

@@ -1,6 +1,7 @@
 // logicwiz [host] [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini]: the demo host, a
 // spreadsheet window that drives the statement wizard as the host add-in does.
 #include "Command.h"
+#include "CommandLine.h"
 
 #include "host/DemoHostWindow.h"
 #include "host/HostOptions.h"
@@ -15,18 +16,23 @@ namespace {
 
 int runHost(const QStringList& args)
 {
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        QTextStream(stdout) << logicwiz::host::hostHelp() << "\n"
+                            << logicwiz::exitStatusHelp() << "\n";
+        return logicwiz::ExitDone;
+    }
     const logicwiz::host::ParsedHostOptions parsed = logicwiz::host::parseHostOptions(args);
     if (!parsed.error.isEmpty()) {
         QTextStream(stderr) << "logicwiz: " << parsed.error << "\n"
                             << logicwiz::host::hostUsage() << "\n";
-        return 2;
+        return logicwiz::ExitUsage;
     }
     if (parsed.options.calc) {
 #ifdef NLW_HAVE_CALC_HOST
         return logicwiz::calc::runCalcHost(parsed.options);
 #else
         QTextStream(stderr) << "logicwiz: logicwiz was built without the LibreOffice Calc host\n";
-        return 2;
+        return logicwiz::ExitFailed;
 #endif
     }
     QApplication::setApplicationName(QStringLiteral("logicwiz"));

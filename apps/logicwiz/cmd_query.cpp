@@ -1,20 +1,20 @@
 // logicwiz query: one admin service request, as the UDF tab sends it, for administrators.
-//   logicwiz query --server URL --user U --appset S --app A [--dump-request] FRAGMENT
-// Prints the answer text as it is (CR LF between lines). Exit status 0 when the call ran,
-// whatever it answered; 2 for wrong arguments.
+// Prints the answer text as it is (CR LF between lines); a request that failed, or an answer
+// with an HTTP error status, is named on stderr and ends with ExitFailed.
 #include "Command.h"
+#include "CommandLine.h"
 
 #include "entry/WizardState.h"
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
+#include "service/ServiceFailure.h"
 #include "service/ServiceRequest.h"
 
 #include <cstdio>
 
 namespace {
 
-const char* const Usage = "query --server URL --user U --appset S --app A [--dump-request] "
-                          "FRAGMENT";
+using namespace logicwiz;
 
 void write(const QByteArray& bytes)
 {
@@ -23,72 +23,68 @@ void write(const QByteArray& bytes)
 
 int runQuery(const QStringList& args)
 {
-    QString server, user, appSet, app, fragment;
-    bool haveServer = false, haveUser = false, haveAppSet = false, haveApp = false;
-    bool haveFragment = false, dump = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == QLatin1String("--server") && hasValue) {
-            server = args[++i];
-            haveServer = true;
-        } else if (arg == QLatin1String("--user") && hasValue) {
-            user = args[++i];
-            haveUser = true;
-        } else if (arg == QLatin1String("--appset") && hasValue) {
-            appSet = args[++i];
-            haveAppSet = true;
-        } else if (arg == QLatin1String("--app") && hasValue) {
-            app = args[++i];
-            haveApp = true;
-        } else if (arg == QLatin1String("--dump-request")) {
-            dump = true;
-        } else if (!haveFragment && !arg.startsWith(QLatin1String("--"))) {
-            fragment = arg;
-            haveFragment = true;
-        } else {
-            std::fprintf(stderr, "usage: logicwiz %s\n", Usage);
-            return 2;
-        }
-    }
-    if (!haveServer || !haveUser || !haveAppSet || !haveApp || !haveFragment) {
-        std::fprintf(stderr, "usage: logicwiz %s\n", Usage);
-        return 2;
-    }
+    CommandLine line(
+        QStringLiteral("query"),
+        QStringLiteral("--server URL --user U --appset S --app A [--dump-request] "
+                       "FRAGMENT"),
+        QStringLiteral("Sends one admin service request as the UDF tab does (data object "
+                       "GETFILELIST,\nservice AdminMainService) with the query FRAGMENT, for "
+                       "example '<UDF>MAIN</UDF>',\nand prints the answer text as it is, CR LF "
+                       "between lines. A request that fails\n(connection refused, host not "
+                       "found, time-out, an HTTP error status) is named\non stderr."));
+    line.addValueOption(QStringLiteral("server"), QStringLiteral("URL"),
+                        QStringLiteral("the admin server's base address (http:// or https://)"));
+    line.addValueOption(QStringLiteral("user"), QStringLiteral("U"), QStringLiteral("user id"));
+    line.addValueOption(QStringLiteral("appset"), QStringLiteral("S"),
+                        QStringLiteral("application set"));
+    line.addValueOption(QStringLiteral("app"), QStringLiteral("A"), QStringLiteral("application"));
+    line.addFlag(QStringLiteral("dump-request"),
+                 QStringLiteral("print the address, the headers and the envelope first"));
+    if (const auto done = line.parse(args))
+        return *done;
+    const auto server = line.value(QStringLiteral("server"));
+    const auto user = line.value(QStringLiteral("user"));
+    const auto appSet = line.value(QStringLiteral("appset"));
+    const auto app = line.value(QStringLiteral("app"));
+    if (!server || !user || !appSet || !app)
+        return line.usageError(QStringLiteral("--server, --user, --appset and --app are needed"));
+    if (line.positional().size() != 1)
+        return line.usageError(QStringLiteral("one query FRAGMENT is needed"));
+    const QString fragment = line.positional().first();
 
     nlw::WizardState& state = nlw::wizardState();
-    state.serverUrl = server;
-    state.userId = user;
-    state.appSet = appSet;
-    state.selectedApp = app;
+    state.serverUrl = *server;
+    state.userId = *user;
+    state.appSet = *appSet;
+    state.selectedApp = *app;
 
     const QString dataObject = QStringLiteral("GETFILELIST");
     const QString serviceName = QStringLiteral("AdminMainService");
     QString answer;
-    if (dump) {
+    if (line.isSet(QStringLiteral("dump-request"))) {
         const auto post = nlw::service::buildServiceRequest(
             dataObject, serviceName, fragment, nlw::wizardState().connectionFacts(),
             nlw::service::ServiceConfig::current().namespaceBase);
-        if (post) {
-            write("POST " + post->address.toUtf8() + "\n");
-            for (const auto& [name, value] : post->headers)
-                write(name + ": " + value + "\n");
-            write("\n" + post->body + "\n\n");
-            answer = nlw::service::sendServiceRequest(*post);
-        } else {
-            write("(the request could not be built: a client component failed)\n\n");
-        }
+        if (!post)
+            return line.failed(QStringLiteral("the request could not be built: a client "
+                                              "component failed"));
+        write("POST " + post->address.toUtf8() + "\n");
+        for (const auto& [name, value] : post->headers)
+            write(name + ": " + value + "\n");
+        write("\n" + post->body + "\n\n");
+        answer = nlw::service::sendServiceRequest(*post);
     } else {
         answer = nlw::QueryAdminService(dataObject, serviceName, fragment, state.connectionFacts());
     }
     write(answer.toUtf8());
     std::fflush(stdout);
-    return 0;
+    const QString failure = nlw::service::lastServiceFailure();
+    return failure.isEmpty() ? ExitDone : line.failed(failure);
 }
 
 } // namespace
 
 LOGICWIZ_COMMAND("query",
-                 "query --server URL --user U --appset S --app A [--dump-request] "
-                 "FRAGMENT",
+                 "query --server URL --user U --appset S --app A [--dump-request] FRAGMENT  "
+                 "send one admin service request",
                  runQuery);

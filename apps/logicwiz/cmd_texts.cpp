@@ -1,9 +1,11 @@
 // logicwiz texts [--locale L] [--dir DIR]: the texts the wizard loads, as its picker loads them.
 #include "Command.h"
+#include "CommandLine.h"
 
 #include "entry/WizardState.h"
 #include "host/LibraryFolder.h"
 #include "host/components/ResourceProgIds.h"
+#include "host/components/ResourceTextFile.h"
 #include "text/TextLoading.h"
 
 #include <QTextStream>
@@ -13,21 +15,38 @@
 
 namespace {
 
-int runTexts(const QStringList& argsIn)
+int runTexts(const QStringList& args)
 {
-    QStringList args = argsIn;
-    while (!args.isEmpty()) {
-        const QString option = args.takeFirst();
-        if (args.isEmpty() ||
-            (option != QLatin1String("--locale") && option != QLatin1String("--dir"))) {
-            QTextStream(stderr) << "usage: logicwiz texts [--locale L] [--dir DIR]\n";
-            return 2;
-        }
-        const QString value = args.takeFirst();
-        if (option == QLatin1String("--locale"))
-            qputenv("LC_ALL", value.toLocal8Bit());
-        else
-            nlw::setLibraryFolderOverride(value);
+    using namespace logicwiz;
+    CommandLine line(QStringLiteral("texts"), QStringLiteral("[--locale L] [--dir DIR]"),
+                     QStringLiteral("Prints every text the wizard loads for a language, as its "
+                                    "picker loads them:\nid<TAB>text in id order, then the "
+                                    "message title. The language comes from\n--locale, else "
+                                    "LC_ALL, LC_MESSAGES or LANG; texts/<locale>.xml is tried,\n"
+                                    "then the language alone, then English."));
+    line.addValueOption(QStringLiteral("locale"), QStringLiteral("L"),
+                        QStringLiteral("the language, such as de or de_DE.UTF-8"));
+    line.addValueOption(QStringLiteral("dir"), QStringLiteral("DIR"),
+                        QStringLiteral("the folder holding texts/ (default: the library's "
+                                       "folder)"));
+    if (const auto done = line.parse(args))
+        return *done;
+    if (!line.positional().isEmpty())
+        return line.usageError(
+            QStringLiteral("unexpected argument '%1'").arg(line.positional().first()));
+    if (const auto locale = line.value(QStringLiteral("locale")))
+        qputenv("LC_ALL", locale->toLocal8Bit());
+    if (const auto dir = line.value(QStringLiteral("dir")))
+        nlw::setLibraryFolderOverride(*dir);
+
+    // The loading below absorbs a missing file, as the wizard does; the tool says so.
+    if (nlw::host::loadResourceTexts(nlw::libraryFolder()).file.isEmpty()) {
+        QStringList tried;
+        for (const QString& candidate : nlw::host::localeCandidates())
+            tried << nlw::libraryFolder() + QStringLiteral("/texts/") + candidate +
+                         QStringLiteral(".xml");
+        return line.failed(QStringLiteral("the texts are missing: none of %1 can be read")
+                               .arg(tried.join(QStringLiteral(", "))));
     }
 
     nlw::WizardState& state = nlw::wizardState();
@@ -44,7 +63,7 @@ int runTexts(const QStringList& argsIn)
     for (const auto& [id, text] : entries)
         out << id << "\t" << text << "\n";
     out << "title\t" << state.messageTitlePrefix << " " << state.messageTitleText << "\n";
-    return 0;
+    return logicwiz::ExitDone;
 }
 
 } // namespace

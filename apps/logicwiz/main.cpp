@@ -1,12 +1,16 @@
 // logicwiz: with a sub-command, one of the administrators' tools; without one, the demo host.
 #include "Command.h"
+#include "CommandLine.h"
+#include "QtMessages.h"
+
+#include "host/LibraryFolder.h"
+#include "host/components/ResourceProgIds.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
-#include <memory>
 
 namespace logicwiz {
 
@@ -23,7 +27,18 @@ static int printUsage(FILE* to)
     out << "  (no command)  open the demo host with the statement wizard\n";
     for (const auto& [name, info] : commands())
         out << "  " << info.usage << "\n";
-    return to == stdout ? 0 : 1;
+    out << "  help COMMAND  the options of one command (also: logicwiz COMMAND --help)\n";
+    out << "  --version     the versions of logicwiz and of the wizard's library\n\n";
+    out << exitStatusHelp() << "\n";
+    return to == stdout ? ExitDone : ExitUsage;
+}
+
+static int printVersion()
+{
+    QTextStream(stdout) << "logicwiz " << NLW_TOOL_VERSION << "\n"
+                        << "libNorvoLogicFuncWiz " << nlw::libraryVersion() << " ("
+                        << nlw::libraryFolder() << ")\n";
+    return ExitDone;
 }
 
 // The demo host needs a screen. Without one, Qt would abort with a platform-plugin error that
@@ -39,7 +54,19 @@ static int noDisplay()
 {
     fprintf(stderr, "logicwiz: the demo host needs a display: set DISPLAY, run it under xvfb-run, "
                     "or set QT_QPA_PLATFORM=offscreen\n");
-    return 2;
+    return ExitFailed;
+}
+
+static int runHost(int argc, char** argv, const CommandInfo& host, const QStringList& args)
+{
+    if (!hostHasDisplay())
+        return noDisplay();
+    // A display that is set but gone ends the process inside QApplication's constructor;
+    // the guard says so in words and exits with ExitFailed instead of Qt's abort.
+    DisplayOpenGuard guard;
+    QApplication app(argc, argv);
+    guard.opened();
+    return host.run(args);
 }
 
 } // namespace logicwiz
@@ -47,35 +74,44 @@ static int noDisplay()
 int main(int argc, char** argv)
 {
     using namespace logicwiz;
+    installQtMessageFilter();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
     const QString name = args.isEmpty() ? QStringLiteral("host") : args.first();
-    if (name == QLatin1String("help") || name == QLatin1String("--help"))
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
+        (name == QLatin1String("help") && args.size() == 1))
         return printUsage(stdout);
+    if (name == QLatin1String("--version"))
+        return printVersion();
 
+    QStringList commandArgs = args.mid(1);
     auto it = commands().find(name);
-    if (it == commands().end()) {
-        if (args.isEmpty() || name.startsWith(QLatin1String("--"))) {
-            // Options without a command belong to the demo host.
-            it = commands().find(QStringLiteral("host"));
-            if (it != commands().end()) {
-                if (!hostHasDisplay())
-                    return noDisplay();
-                QApplication app(argc, argv);
-                return it->second.run(args);
-            }
+    // Options without a command belong to the demo host.
+    if (it == commands().end() && name.startsWith(QLatin1String("--"))) {
+        it = commands().find(QStringLiteral("host"));
+        commandArgs = args;
+    }
+    if (name == QLatin1String("help")) {
+        // help COMMAND is COMMAND --help.
+        it = args.size() == 2 ? commands().find(args.at(1)) : commands().end();
+        if (it == commands().end()) {
+            fprintf(stderr, "logicwiz: help: no command '%s'\n",
+                    qPrintable(args.mid(1).join(u' ')));
+            return printUsage(stderr);
         }
+        commandArgs = {QStringLiteral("--help")};
+    } else if (it == commands().end()) {
         fprintf(stderr, "logicwiz: unknown command '%s'\n", qPrintable(name));
         return printUsage(stderr);
     }
-    // Command-line tools run headless, but the library's dialogs and browser views expect a
-    // GUI application object; the offscreen platform gives one without a display.
-    if (name == QLatin1String("host") && !hostHasDisplay())
-        return noDisplay();
-    if (name != QLatin1String("host") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return it->second.run(args.mid(1));
+    const bool help = commandArgs.contains(QStringLiteral("--help")) ||
+                      commandArgs.contains(QStringLiteral("-h"));
+    if (it->first == QLatin1String("host") && !help)
+        return runHost(argc, argv, it->second, commandArgs);
+    // The tools show no window: a core application is all they need, and starts in a
+    // fraction of a GUI one's time.
+    QCoreApplication app(argc, argv);
+    return it->second.run(commandArgs);
 }

@@ -64,6 +64,7 @@ LGF02::LGF02() : StatementPage(QStringLiteral("LGF02"), PageKind::LGF02, multiAs
     rows_.push_back(row0);
     setFuncName(row0.label);
     setTxtEqu(row0.separator);
+    setInputs({row0.dimension, row0.member});
 
     connect(scroll_, &QScrollBar::valueChanged, this, &LGF02::ScrollValueRows);
 }
@@ -100,7 +101,7 @@ void LGF02::BuildValueRows()
             box->deleteLater();
     }
 
-    QWidget* previous = nullptr;
+    QList<QWidget*> inputs;
     for (int i = 0; i <= n; ++i) {
         if (i >= rowCount()) {
             const Row& first = rows_.front();
@@ -117,10 +118,7 @@ void LGF02::BuildValueRows()
             box->setVisible(true);
         row.label->setText(QStringLiteral("Value : "));
         // Tab order: dimension, member, next dimension, next member.
-        if (previous)
-            setTabOrder(previous, row.dimension);
-        setTabOrder(row.dimension, row.member);
-        previous = row.member;
+        inputs << row.dimension << row.member;
 
         const int top = layout.rowTops[static_cast<size_t>(i)];
         row.label->move(ui::twipsToPixelsX(layout.labelLeft), ui::twipsToPixelsY(top));
@@ -128,8 +126,7 @@ void LGF02::BuildValueRows()
         row.separator->move(ui::twipsToPixelsX(layout.separatorLeft), ui::twipsToPixelsY(top));
         row.member->move(ui::twipsToPixelsX(layout.memberLeft), ui::twipsToPixelsY(top));
     }
-    if (previous)
-        setTabOrder(previous, cmdOk());
+    setInputs(inputs);
 
     canvas_->resize(canvas_->width(), ui::twipsToPixelsY(layout.canvasHeight));
     setScrollMaximum(layout.scrollMax);

@@ -38,6 +38,7 @@ LGF06::LGF06() : StatementPage(QStringLiteral("LGF06"), PageKind::LGF06, functio
     setFuncName(label);
     value_ =
         ui::makeTextBox(frmSet(), QStringLiteral("txtLGF06Val"), inFrame({480, 720, 6015, 285}));
+    setInputs({value_});
 
     // The design size is the smallest: below it the controls would overlap.
     designSize_ = size();

@@ -47,12 +47,15 @@ LGF01::LGF01() : StatementPage(QStringLiteral("LGF01"), PageKind::LGF01, singleE
 {
     auto* box = ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
                                  inFrame(LabelBox));
-    // Unlike the other pages, LGF01's label box is not locked.
+    // Unlike the other pages, LGF01's label box is not locked: it takes the focus by a click
+    // or by Tab, after the value, which keeps the focus when the page opens.
     box->setReadOnly(false);
+    box->setFocusPolicy(Qt::StrongFocus);
     setFuncName(box);
     cmbValue_ = ui::makeEditableCombo(frmSet(), QStringLiteral("cmbValue"),
                                       inFrame({InputLeft, InputTop - 15, WideInput, 315}));
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
+    setInputs({cmbValue_, box});
 }
 
 void LGF01::cmdOk_Click()
@@ -76,6 +79,7 @@ LGF03::LGF03()
     dimName_ = ui::makeTextBox(frmSet(), QStringLiteral("dimName"),
                                inFrame({InputLeft, InputTop, WideInput, 285}));
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
+    setInputs({dimName_});
 }
 
 void LGF03::cmdOk_Click()
@@ -94,6 +98,8 @@ LGF04::LGF04() : StatementPage(QStringLiteral("LGF04"), PageKind::LGF04, singleE
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({separatorLeft, InputTop, 255, 285}), true));
     memSet_ = ui::makeTextBox(frmSet(), QStringLiteral("memSet"),
                               inFrame({separatorLeft + 355, InputTop, HalfInput, 285}));
+    // The separator is editable here; Tab goes from the dimension straight to the member.
+    setInputs({dimName_, memSet_, txtEqu()});
 }
 
 void LGF04::cmdOk_Click()
@@ -109,6 +115,7 @@ LGF05::LGF05() : StatementPage(QStringLiteral("LGF05"), PageKind::LGF05, singleE
                                  inFrame(LabelBox)));
     value_ = ui::makeTextBox(frmSet(), QStringLiteral("txtLGF05Val"),
                              inFrame({InputLeft, InputTop, WideInput, 285}));
+    setInputs({value_});
 }
 
 void LGF05::cmdOk_Click()

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace nlw::pages {
 
@@ -90,6 +91,29 @@ void StatementPage::Form_Load()
     if (!state.otherModuleSet())
         linkExcelEvents(state.excelApp);
     applyPageCaptions(*this);
+}
+
+void StatementPage::setInputs(const QList<QWidget*>& inputs)
+{
+    inputs_ = inputs;
+    QList<QWidget*> chain = inputs;
+    // From the last input, Tab reaches Paste first.
+    chain << cmdOk_ << cmdCancel_ << cmdMore_ << cmdBack_ << cmdNext_ << lbdetail_;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void StatementPage::showEvent(QShowEvent* event)
+{
+    ui::Form::showEvent(event);
+    if (event->spontaneous())
+        return;
+    for (QWidget* input : std::as_const(inputs_)) {
+        if (input->isVisibleTo(this) && input->isEnabled()) {
+            input->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void StatementPage::setPos()

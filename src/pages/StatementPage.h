@@ -8,6 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -94,10 +95,16 @@ protected:
     // The record's sample (SampleCode), untrimmed.
     static QString sampleCode();
 
+    // The page's inputs in their tab order. They come first in the page's tab order, then Paste,
+    // Cancel and the other buttons, then the description pane; the first input takes the focus
+    // whenever the page is shown, so that typing right after Next goes into it.
+    void setInputs(const QList<QWidget*>& inputs);
+
     void setFuncName(QLineEdit* box) { funcName_ = box; }
     void setTxtEqu(QLineEdit* box) { txtEqu_ = box; }
 
     void Form_Load() override;
+    void showEvent(QShowEvent* event) override;
     void escapePressed() override;
     void xlApp_WorkbookBeforeClose() override;
 
@@ -112,6 +119,7 @@ private:
 
     PageKind kind_;
     Design design_;
+    QList<QWidget*> inputs_;
     QGroupBox* frmSet_ = nullptr;
     QLineEdit* funcName_ = nullptr;
     QLineEdit* txtEqu_ = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/Twips.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -131,18 +132,18 @@ frmPasteLogicFnc::TabControls frmPasteLogicFnc::buildTab(QWidget* tab, const Tab
 
 void frmPasteLogicFnc::connectTab(const TabControls& t, const TabHandlers& h)
 {
-    // A selection changed by code or by the user runs the list's Click once; clearing the
-    // list (no row) is no selection.
-    connect(t.category, &QListWidget::currentRowChanged, this,
-            [this, click = h.categoryClick](int row) {
-                if (row >= 0)
-                    (this->*click)();
-            });
-    connect(t.statements, &QListWidget::currentRowChanged, this,
-            [this, click = h.statementClick](int row) {
-                if (row >= 0)
-                    (this->*click)();
-            });
+    // A list's Click runs once the row is selected, by code or by the user. A mouse press
+    // makes the row current before it selects it, so the current-row signal comes too early
+    // for handlers that read the selected entry; clearing the list selects nothing.
+    const auto onChosen = [this](QListWidget* list, Handler click) {
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, list, click] {
+                    if (!list->selectedItems().isEmpty())
+                        (this->*click)();
+                });
+    };
+    onChosen(t.category, h.categoryClick);
+    onChosen(t.statements, h.statementClick);
     connect(t.statements, &QListWidget::itemDoubleClicked, this,
             [this, dblClick = h.statementDblClick](QListWidgetItem*) { (this->*dblClick)(); });
     connect(t.help, &QPushButton::clicked, this, h.help);
@@ -156,7 +157,7 @@ void frmPasteLogicFnc::selectByCode(QListWidget* list, int row)
 {
     if (row < 0 || row >= list->count())
         return;
-    if (list->currentRow() == row) {
+    if (list->currentRow() == row && list->item(row)->isSelected()) {
         // No change for the list to report: run the Click the selection stands for.
         if (list == funcCategory())
             funcCategory_Click();

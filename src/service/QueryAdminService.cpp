@@ -2,8 +2,11 @@
 
 #include "service/AnswerReader.h"
 #include "service/ServiceConfig.h"
+#include "service/ServiceFailure.h"
 #include "service/ServiceRequest.h"
 #include "service/Transport.h"
+
+#include <exception>
 
 namespace nlw {
 
@@ -21,9 +24,14 @@ QString sendWith(const HttpPost& post, const ServiceConfig& config)
 
 QString sendServiceRequest(const HttpPost& post)
 {
+    clearServiceFailure();
     try {
         return sendWith(post, ServiceConfig::current());
+    } catch (const std::exception& e) {
+        service::setServiceFailure(QString::fromLocal8Bit(e.what()));
+        return QString();
     } catch (...) {
+        service::setServiceFailure(QStringLiteral("the request failed"));
         return QString();
     }
 }
@@ -33,14 +41,22 @@ QString sendServiceRequest(const HttpPost& post)
 QString QueryAdminService(const QString& dataObject, const QString& serviceName,
                           const QString& queryFragment, const ConnectionFacts& facts)
 {
+    service::clearServiceFailure();
     try {
         const service::ServiceConfig config = service::ServiceConfig::current();
         const auto post = service::buildServiceRequest(dataObject, serviceName, queryFragment,
                                                        facts, config.namespaceBase);
-        if (!post)
+        if (!post) {
+            service::setServiceFailure(
+                QStringLiteral("the request could not be built: a client component failed"));
             return QString();
+        }
         return service::sendWith(*post, config);
+    } catch (const std::exception& e) {
+        service::setServiceFailure(QString::fromLocal8Bit(e.what()));
+        return QString();
     } catch (...) {
+        service::setServiceFailure(QStringLiteral("the request failed"));
         return QString();
     }
 }

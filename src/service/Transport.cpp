@@ -1,5 +1,7 @@
 #include "service/Transport.h"
 
+#include "service/ServiceFailure.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -30,6 +32,41 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The reason of a failed transfer in words, curl's own detail after it.
+QString failureReason(CURLcode code, const char* detail, long osError,
+                      const TransportLimits& limits)
+{
+    QString why = QString::fromUtf8(*detail ? detail : curl_easy_strerror(code));
+    // "Couldn't connect to server" hides whether it was refused or unreachable.
+    if (osError != 0)
+        why += QStringLiteral(" (%1)").arg(qt_error_string(int(osError)));
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("host not found: ") + why;
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("cannot connect to the admin server: ") + why;
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("time-out (connect %1 s, total %2 s): ")
+                   .arg(limits.connectTimeoutSeconds)
+                   .arg(limits.totalTimeoutSeconds) +
+               why;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("refused scheme: only http:// and https:// addresses are sent (") +
+               why + u')';
+    case CURLE_WRITE_ERROR:
+    case CURLE_FILESIZE_EXCEEDED:
+        return QStringLiteral("the answer is larger than %1 bytes").arg(limits.answerCapBytes);
+    default:
+        return why;
+    }
+}
+
+bool hasHttpScheme(const QString& address)
+{
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 struct SlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -42,7 +79,15 @@ struct EasyFree {
 HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
 {
     HttpAnswer answer;
+    setServiceFailure(QStringLiteral("the request could not be set up"));
     try {
+        // Without a scheme libcurl would guess one; the address is sent as it stands or not.
+        if (!hasHttpScheme(post.address)) {
+            setServiceFailure(QStringLiteral("refused scheme in '%1': only http:// and "
+                                             "https:// addresses are sent")
+                                  .arg(post.address));
+            return answer;
+        }
         initialiseCurlOnce();
         std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
         if (!curl)
@@ -69,7 +114,9 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
         const QByteArray url = post.address.toUtf8();
         Sink sink{&answer.body, limits.answerCapBytes};
         CURL* c = curl.get();
+        char detail[CURL_ERROR_SIZE] = "";
         bool set = curl_easy_setopt(c, CURLOPT_URL, url.constData()) == CURLE_OK;
+        set = set && curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_POST, 1L) == CURLE_OK;
@@ -90,12 +137,22 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
         if (!set)
             return answer;
 
-        if (curl_easy_perform(c) != CURLE_OK) {
+        const CURLcode done = curl_easy_perform(c);
+        if (done != CURLE_OK) {
+            long osError = 0;
+            curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
+            setServiceFailure(failureReason(done, detail, osError, limits));
             answer.body.clear();
             return answer;
         }
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
         answer.ok = true;
+        // The answer is read whatever its status; the status is still worth telling.
+        if (answer.status >= 200 && answer.status < 300)
+            clearServiceFailure();
+        else
+            setServiceFailure(
+                QStringLiteral("the admin server answered HTTP status %1").arg(answer.status));
     } catch (...) {
         answer = HttpAnswer();
     }

@@ -46,7 +46,7 @@ TEST_P(AdminServerArguments, AreRefusedWithUsage)
         args << QString::fromUtf8(a);
     process.start(Program, args);
     ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("usage: admin-server"));
 }
 

@@ -46,20 +46,4 @@ TEST_F(QueryCommand, DumpRequestPrintsAddressHeadersAndEnvelopeFirst)
     EXPECT_EQ(server->receivedRequests().size(), 1u);
 }
 
-TEST_F(QueryCommand, FailedCallStillExitsWithZero)
-{
-    server->stop();
-    int code = -1;
-    EXPECT_EQ(run({"<UDF>MAIN</UDF>"}, &code), QByteArray());
-    EXPECT_EQ(code, 0);
-}
-
-TEST_F(QueryCommand, MissingArgumentsAreRefused)
-{
-    QProcess process;
-    process.start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), {"query", "--server", "x"});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 2);
-}
-
 } // namespace

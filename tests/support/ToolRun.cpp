@@ -2,20 +2,23 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 namespace nlw::testing {
 
-ToolRun runLogicwiz(const QStringList& args, int timeoutMs)
+ToolRun runProgram(const QString& program, const QStringList& args, const QStringList& environment,
+                   int timeoutMs)
 {
-    QProcess process;
-    // Without a runtime folder Qt warns on stderr.
-    static QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QString& change : environment) {
+        const qsizetype equals = change.indexOf(u'=');
+        if (equals < 0)
+            env.remove(change);
+        else
+            env.insert(change.left(equals), change.mid(equals + 1));
+    }
+    QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), args);
+    process.start(QStringLiteral(NLW_BINARY_DIR "/bin/") + program, args);
     ToolRun run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -26,6 +29,11 @@ ToolRun runLogicwiz(const QStringList& args, int timeoutMs)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+ToolRun runLogicwiz(const QStringList& args, int timeoutMs)
+{
+    return runProgram(QStringLiteral("logicwiz"), args, {}, timeoutMs);
 }
 
 } // namespace nlw::testing

@@ -1,6 +1,6 @@
 #pragma once
-// Runs the logicwiz tool as a child process of a test, bounded in time, and keeps its exit
-// status and what it printed.
+// Runs a program of this build (the logicwiz tool, the admin server) as a child process of a
+// test, bounded in time, and keeps its exit status and what it printed.
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +13,12 @@ struct ToolRun {
     QString err;
 };
 
-// bin/logicwiz of this build with args. Qt gets a runtime folder, so that stderr holds only
-// what the tool itself wrote.
+// bin/<program> of this build with args, in this process's environment changed by
+// environment: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
+ToolRun runProgram(const QString& program, const QStringList& args,
+                   const QStringList& environment = {}, int timeoutMs = 30000);
+
+// bin/logicwiz of this build with args.
 ToolRun runLogicwiz(const QStringList& args, int timeoutMs = 30000);
 
 } // namespace nlw::testing

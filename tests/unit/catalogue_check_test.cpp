@@ -36,7 +36,7 @@ TEST(CatalogueCheckTool, ReportsFileAndLineAndFails)
               "<ShortDesc>a.htm</ShortDesc><LongDesc>a</LongDesc></s></r>");
     const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("check"),
                                    QStringLiteral("--dir"), dir.path()});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(dir.path() + "/NorvoLogicCatg.xml:4: statement 'Gone'"));
@@ -48,7 +48,7 @@ TEST(CatalogueCheckTool, MissingFilesAreProblems)
     QTemporaryDir dir;
     const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("check"),
                                    QStringLiteral("--dir"), dir.path()});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.contains("NorvoLogicCatg.xml:0: the file is missing"));
     EXPECT_TRUE(r.out.contains("NorvoLogicDesc.xml:0: the file is missing"));
 }
@@ -207,7 +207,7 @@ TEST(CatalogueShowTool, PrintsReadyAndEveryNonEmptyCellEscaped)
     const ToolRun missing =
         runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"), QStringLiteral("Nope"),
                      QStringLiteral("--dir"), dir.path()});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.out, "ready\tfalse\n");
 }
 

@@ -1,5 +1,6 @@
 #include "host/HostOptions.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -8,35 +9,49 @@ namespace logicwiz::host {
 ParsedHostOptions parseHostOptions(const QStringList& args)
 {
     ParsedHostOptions parsed;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& option = args[i];
-        if (option == QLatin1String("--calc")) {
-            parsed.options.calc = true;
-            // The file is optional: the next word is one unless it is another option.
-            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")) &&
-                !args[i + 1].isEmpty())
-                parsed.options.calcFile = args[++i];
-            continue;
-        }
-        QString* target = nullptr;
-        if (option == QLatin1String("--server"))
-            target = &parsed.options.server;
-        else if (option == QLatin1String("--workbook"))
-            target = &parsed.options.workbook;
-        else if (option == QLatin1String("--settings"))
-            target = &parsed.options.settingsFile;
-        else if (option == QLatin1String("--calc-connect"))
-            target = &parsed.options.calcConnect;
-        if (!target) {
-            parsed.error = QStringLiteral("unknown option '%1'").arg(option);
-            return parsed;
-        }
-        if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-            parsed.error = QStringLiteral("%1 needs a value").arg(option);
-            return parsed;
-        }
-        *target = args[++i];
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption workbook(QStringLiteral("workbook"), QString(),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption settings(QStringLiteral("settings"), QString(),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption calc(QStringLiteral("calc"));
+    const QCommandLineOption calcConnect(QStringLiteral("calc-connect"), QString(),
+                                         QStringLiteral("CONNECTION"));
+    parser.addOptions({server, workbook, settings, calc, calcConnect});
+    if (!parser.parse(QStringList{QStringLiteral("logicwiz")} + args)) {
+        parsed.error = parser.errorText();
+        return parsed;
     }
+    const std::pair<const QCommandLineOption*, QString*> valued[] = {
+        {&server, &parsed.options.server},
+        {&workbook, &parsed.options.workbook},
+        {&settings, &parsed.options.settingsFile},
+        {&calcConnect, &parsed.options.calcConnect}};
+    for (const auto& [option, target] : valued) {
+        const QStringList values = parser.values(*option);
+        const QString name = QStringLiteral("--") + option->names().first();
+        if (values.size() > 1) {
+            parsed.error = QStringLiteral("%1 is given twice").arg(name);
+            return parsed;
+        }
+        if (!values.isEmpty() && values.first().isEmpty()) {
+            parsed.error = QStringLiteral("%1 needs a value").arg(name);
+            return parsed;
+        }
+        if (!values.isEmpty())
+            *target = values.first();
+    }
+    parsed.options.calc = parser.isSet(calc);
+    // The one word that is not an option is the file for --calc.
+    const QStringList words = parser.positionalArguments();
+    if (words.size() > 1 || (!words.isEmpty() && !parsed.options.calc)) {
+        parsed.error = QStringLiteral("unexpected argument '%1'").arg(words.last());
+        return parsed;
+    }
+    if (!words.isEmpty())
+        parsed.options.calcFile = words.first();
     if (!parsed.options.server.isEmpty()) {
         const QUrl url(parsed.options.server, QUrl::StrictMode);
         const QString scheme = url.scheme();
@@ -80,6 +95,27 @@ QString hostUsage()
 {
     return QStringLiteral("usage: logicwiz [--server URL] [--workbook FILE.xlsx] "
                           "[--settings FILE.ini] [--calc [FILE]] [--calc-connect CONNECTION]");
+}
+
+QString hostHelp()
+{
+    return hostUsage() + QStringLiteral(R"(
+
+Opens the demo host: a spreadsheet window over an in-memory workbook with the statement wizard
+beside it (Wizard > Statement wizard..., F3).
+
+Options:
+  --server URL               a real admin server (http:// or https://) for this run; without
+                             it the settings decide (the built-in stand-in server by default)
+  --workbook FILE.xlsx       open this workbook instead of a new one
+  --settings FILE.ini        remember the host's settings in this file instead of the user's
+  --calc [FILE]              work against LibreOffice Calc: a new spreadsheet, or FILE
+  --calc-connect CONNECTION  attach to a running office: "pipe,name=NAME" or
+                             "socket,host=127.0.0.1,port=PORT"
+  -h, --help                 show this help
+
+The demo host needs a display (DISPLAY, or QT_QPA_PLATFORM=offscreen).
+)");
 }
 
 } // namespace logicwiz::host

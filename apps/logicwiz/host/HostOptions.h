@@ -33,5 +33,7 @@ ParsedHostOptions parseHostOptions(const QStringList& args);
 // joined into the office's connection URL, and the office's protocol has no authentication.
 bool isLocalCalcConnection(const QString& connection);
 QString hostUsage();
+// The usage line, what the host does and each option: `logicwiz host --help`.
+QString hostHelp();
 
 } // namespace logicwiz::host

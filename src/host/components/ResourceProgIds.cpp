@@ -7,6 +7,11 @@ QString versionSuffix()
     return QString::number(NLW_VERSION_MAJOR) + QString::number(NLW_VERSION_MINOR);
 }
 
+QString libraryVersion()
+{
+    return QString::number(NLW_VERSION_MAJOR) + u'.' + QString::number(NLW_VERSION_MINOR);
+}
+
 namespace host {
 QString fontProgId(const QString& suffix)
 {

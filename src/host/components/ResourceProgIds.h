@@ -6,6 +6,8 @@ namespace nlw {
 
 // The library's major and minor version numbers joined as decimal text: "50" for 5.0.
 QString versionSuffix();
+// The same numbers as "5.0": the version of the library as loaded, for `logicwiz --version`.
+QString libraryVersion();
 
 namespace host {
 QString fontProgId(const QString& suffix);       // "Zu7ResCltShr<suffix>.clsFont"
