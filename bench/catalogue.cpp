@@ -1,7 +1,7 @@
 // One statement click (FillStatementRecord) on generated catalogues of 100, 1,000 and 10,000
 // statements, against pugixml's bare parse of the same description file. "Click" reuses the
 // parsed file while it is unchanged (the usual case); "ColdClick" reads and parses it afresh.
-#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueReader.h"
 
 #include <QFile>
@@ -95,7 +95,7 @@ void ColdClick(benchmark::State& state)
     nlw::StatementRecord record;
     bool ready = false;
     for (auto _ : state) {
-        nlw::catalogue::CatalogueFile::clearCache();
+        nlw::catalogue::clearCatalogueCache();
         reader.fillStatementRecord(g.last, record, ready);
         benchmark::DoNotOptimize(ready);
     }

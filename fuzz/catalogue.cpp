@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "catalogue/CatalogueCheck.h"
-#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nlw::fuzz::writeFile(folder + QLatin1Char('/') + QLatin1String(DescriptionFileName),
                          split < 0 ? QByteArray() : input.mid(split + 1));
     // A rewrite within one clock tick would look unchanged to the cache.
-    CatalogueFile::clearCache();
+    clearCatalogueCache();
 
     const CatalogueReader reader(folder);
     Diagnostics diag;

@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueCheck.h"
 
 #include "base/Trim.h"
-#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueDocument.h"
 #include "catalogue/CatalogueNodes.h"
 #include "catalogue/CatalogueNumber.h"
 #include "catalogue/CatalogueReader.h"
@@ -38,7 +38,7 @@ class Checker {
 public:
     explicit Checker(Diagnostics& out) : out_(out) {}
 
-    void problem(const CatalogueFile& file, pugi::xml_node node, const QString& message)
+    void problem(const CatalogueDocument& file, pugi::xml_node node, const QString& message)
     {
         out_.push_back(Diagnostic{file.path(), node ? file.lineOf(node) : 0, message});
     }
@@ -49,7 +49,7 @@ public:
         pugi::xml_node node;
     };
 
-    std::vector<Listed> checkCategories(const CatalogueFile& file)
+    std::vector<Listed> checkCategories(const CatalogueDocument& file)
     {
         std::vector<Listed> listed;
         const pugi::xml_node root = file.root();
@@ -87,7 +87,7 @@ public:
         return listed;
     }
 
-    QSet<QString> checkDescriptions(const CatalogueFile& file)
+    QSet<QString> checkDescriptions(const CatalogueDocument& file)
     {
         QSet<QString> described;
         const pugi::xml_node root = file.root();
@@ -118,7 +118,7 @@ public:
     }
 
 private:
-    void checkStatement(const CatalogueFile& file, pugi::xml_node element, const QString& name)
+    void checkStatement(const CatalogueDocument& file, pugi::xml_node element, const QString& name)
     {
         std::optional<double> count;
         int depth = -1;
@@ -252,8 +252,8 @@ Diagnostics checkCatalogue(const QString& folder)
     Diagnostics out;
     Checker checker(out);
     const CatalogueReader reader(folder);
-    const auto categories = CatalogueFile::load(reader.categoryFile(), &out);
-    const auto descriptions = CatalogueFile::load(reader.descriptionFile(), &out);
+    const auto categories = CatalogueDocument::parse(reader.categoryFile(), &out);
+    const auto descriptions = CatalogueDocument::parse(reader.descriptionFile(), &out);
 
     std::vector<Checker::Listed> listed;
     if (categories)

@@ -12,16 +12,35 @@ bool isText(pugi::xml_node node)
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
+// Depth first through the elements below node, by parent links rather than recursion, so that
+// no nesting can exhaust the stack.
 void appendText(pugi::xml_node node, std::string& out)
 {
-    for (pugi::xml_node child : node.children()) {
-        if (isText(child))
-            out += child.value();
-        else if (child.type() == pugi::node_element)
-            appendText(child, out);
+    pugi::xml_node at = node.first_child();
+    while (at) {
+        if (isText(at))
+            out += at.value();
+        else if (at.type() == pugi::node_element && at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        while (!at.next_sibling() && at != node) {
+            at = at.parent();
+            if (at == node)
+                return;
+        }
+        at = at.next_sibling();
     }
 }
 } // namespace
+
+void appendNodeText(pugi::xml_node node, std::string& out)
+{
+    if (isText(node))
+        out += node.value();
+    else
+        appendText(node, out);
+}
 
 QString nodeText(pugi::xml_node node)
 {

@@ -6,10 +6,14 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include <string>
+
 namespace nlw::catalogue {
 
 // The text of a node: for an element the concatenation of all text below it.
 QString nodeText(pugi::xml_node node);
+// The same text, in UTF-8, appended to out.
+void appendNodeText(pugi::xml_node node, std::string& out);
 // The value of the node's first attribute in document order; empty when it has none.
 QString firstAttribute(pugi::xml_node node);
 bool hasAttribute(pugi::xml_node node);

@@ -1,7 +1,6 @@
 #include "catalogue/CatalogueReader.h"
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/CatalogueNodes.h"
+#include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueNumber.h"
 #include "host/LibraryFolder.h"
 
@@ -9,64 +8,82 @@ namespace nlw::catalogue {
 
 namespace {
 
-void report(Diagnostics* diag, const CatalogueFile& file, pugi::xml_node node,
-            const QString& message)
+using Kind = DescriptionIndex::Kind;
+
+void report(Diagnostics* diag, const IndexedTexts& file, int line, const QString& message)
 {
     if (diag)
-        diag->push_back(Diagnostic{file.path(), node ? file.lineOf(node) : 0, message});
+        diag->push_back(Diagnostic{file.path(), line, message});
 }
 
-// Applies one child X of a matching statement element to the record.
+// Applies the children of matching statement elements to the record, in order.
 class RecordFiller {
 public:
-    RecordFiller(const CatalogueFile& file, const QString& name, StatementRecord& record,
+    RecordFiller(const DescriptionIndex& file, const QString& name, StatementRecord& record,
                  Diagnostics* diag)
         : file_(file), name_(name), record_(record), diag_(diag)
     {
     }
 
-    void apply(pugi::xml_node x)
+    void apply(std::span<const DescriptionIndex::Item> items)
     {
-        const QString kind = nodeName(x);
-        if (kind == QLatin1String("parmCnt")) {
-            startRecord(x);
-            return;
-        }
-        set(x, 1, 0, name_);
-        if (kind == QLatin1String("AppName")) {
-            set(x, 0, 1, nodeText(x));
-        } else if (kind == QLatin1String("Formular")) {
-            set(x, 1, 1, nodeText(x));
-        } else if (kind == QLatin1String("FormularOpt")) {
-            int k = 0;
-            for (pugi::xml_node option = firstNode(x); option; option = nextNode(option)) {
-                if (!set(option, 2, k + 1, nodeText(option))) {
+        for (std::size_t at = 0; at < items.size(); ++at) {
+            const auto& x = items[at];
+            if (x.kind == Kind::ParmCnt) {
+                startRecord(x);
+                continue;
+            }
+            if (x.kind == Kind::Option)
+                continue; // read with their FormularOpt
+            set(x, 1, 0, name_);
+            switch (x.kind) {
+            case Kind::AppName:
+                set(x, 0, 1, file_.text(x.text));
+                break;
+            case Kind::Formular:
+                set(x, 1, 1, file_.text(x.text));
+                break;
+            case Kind::FormularOpt: {
+                // Options are the items that follow; the first that does not fit ends the fill.
+                bool full = false;
+                for (int k = 1; at + 1 < items.size() && items[at + 1].kind == Kind::Option; ++k) {
+                    const auto& option = items[++at];
+                    if (full || set(option, 2, k, file_.text(option.text)))
+                        continue;
+                    full = true;
                     if (record_.exists())
                         problem(option, QStringLiteral("option %1 of statement '%2' is beyond the "
                                                        "record's depth %3 and is dropped")
-                                            .arg(k + 1)
+                                            .arg(k)
                                             .arg(name_)
                                             .arg(record_.depth()));
-                    break;
                 }
-                ++k;
+                break;
             }
-        } else if (kind == QLatin1String("ShortDesc") || kind == QLatin1String("LongDesc")) {
-            const int j = kind == QLatin1String("ShortDesc") ? 2 : 3;
-            const pugi::xml_node first = firstNode(x);
-            if (!first)
-                problem(x, QStringLiteral("%1 of statement '%2' is empty; the cell is cleared")
-                               .arg(kind, name_));
-            set(x, 1, j, first ? nodeText(first) : QString());
-        } else if (kind == QLatin1String("SampleCode")) {
-            set(x, 4, 1, nodeText(x));
+            case Kind::ShortDesc:
+            case Kind::LongDesc: {
+                const QString kind = x.kind == Kind::ShortDesc ? QStringLiteral("ShortDesc")
+                                                               : QStringLiteral("LongDesc");
+                if (!x.hasFirstNode)
+                    problem(x, QStringLiteral("%1 of statement '%2' is empty; the cell is cleared")
+                                   .arg(kind, name_));
+                set(x, 1, x.kind == Kind::ShortDesc ? 2 : 3,
+                    x.hasFirstNode ? file_.text(x.text) : QString());
+                break;
+            }
+            case Kind::SampleCode:
+                set(x, 4, 1, file_.text(x.text));
+                break;
+            default:
+                break;
+            }
         }
     }
 
 private:
-    void startRecord(pugi::xml_node x)
+    void startRecord(const DescriptionIndex::Item& x)
     {
-        const QString text = nodeText(x);
+        const QString text = file_.text(x.text);
         const std::optional<double> value = parseParameterCount(text);
         std::optional<int> depth = value ? recordDepth(*value) : std::optional<int>(3);
         if (!value) {
@@ -84,7 +101,7 @@ private:
         record_.setCell(0, 0, text);
     }
 
-    bool set(pugi::xml_node x, int i, int j, const QString& text)
+    bool set(const DescriptionIndex::Item& x, int i, int j, const QString& text)
     {
         if (record_.setCell(i, j, text))
             return true;
@@ -97,12 +114,12 @@ private:
         return false;
     }
 
-    void problem(pugi::xml_node node, const QString& message)
+    void problem(const DescriptionIndex::Item& x, const QString& message)
     {
-        report(diag_, file_, node, message);
+        report(diag_, file_, x.line, message);
     }
 
-    const CatalogueFile& file_;
+    const DescriptionIndex& file_;
     const QString& name_;
     StatementRecord& record_;
     Diagnostics* diag_;
@@ -129,48 +146,43 @@ QString CatalogueReader::descriptionFile() const
 QStringList CatalogueReader::categories(Diagnostics* diag) const
 {
     QStringList names;
-    const auto file = CatalogueFile::load(categoryFile(), diag);
+    const auto file = CategoryIndex::load(categoryFile(), diag);
     if (!file)
         return names;
-    const pugi::xml_node root = file->root();
-    forEachNode(root, [&](pugi::xml_node category) {
-        if (!hasAttribute(category))
-            report(diag, *file, category,
-                   category.type() == pugi::node_element
+    names.reserve(std::ssize(file->categories()));
+    for (const auto& category : file->categories()) {
+        if (!category.hasAttribute)
+            report(diag, *file, category.line,
+                   category.isElement
                        ? QStringLiteral("category element without an attribute: listed with "
                                         "an empty name")
                        : QStringLiteral("text where a category element belongs: listed with an "
                                         "empty name"));
-        names << firstAttribute(category);
-    });
+        names << file->text(category.title);
+    }
     if (names.isEmpty())
-        report(diag, *file, root, QStringLiteral("the catalogue holds no category"));
+        report(diag, *file, file->rootLine(), QStringLiteral("the catalogue holds no category"));
     return names;
 }
 
 QStringList CatalogueReader::statements(int categoryIndex, Diagnostics* diag) const
 {
     QStringList names;
-    const auto file = CatalogueFile::load(categoryFile(), diag);
+    const auto file = CategoryIndex::load(categoryFile(), diag);
     if (!file)
         return names;
-    pugi::xml_node category;
-    int position = 0;
-    for (pugi::xml_node node = firstNode(file->root()); node; node = nextNode(node)) {
-        if (position++ == categoryIndex) {
-            category = node;
-            break;
-        }
-    }
-    if (!category) {
-        report(diag, *file, file->root(),
+    if (categoryIndex < 0 || categoryIndex >= std::ssize(file->categories())) {
+        report(diag, *file, file->rootLine(),
                QStringLiteral("there is no category at position %1").arg(categoryIndex));
         return names;
     }
-    forEachNode(category, [&](pugi::xml_node entry) { names << nodeText(entry); });
+    const auto& category = file->categories()[static_cast<std::size_t>(categoryIndex)];
+    names.reserve(category.entryCount);
+    for (const auto& entry : file->entries(category))
+        names << file->text(entry.name);
     if (names.isEmpty())
-        report(diag, *file, category,
-               QStringLiteral("category '%1' holds no statement").arg(firstAttribute(category)));
+        report(diag, *file, category.line,
+               QStringLiteral("category '%1' holds no statement").arg(file->text(category.title)));
     return names;
 }
 
@@ -178,18 +190,18 @@ void CatalogueReader::fillStatementRecord(const QString& statementName, Statemen
                                           bool& recordReady, Diagnostics* diag) const
 {
     recordReady = false;
-    const auto file = CatalogueFile::load(descriptionFile(), diag);
+    const auto file = DescriptionIndex::load(descriptionFile(), diag);
     if (!file)
         return;
-    const auto matches = file->elementsNamed(statementName);
+    const auto matches = file->named(statementName);
     if (matches.empty()) {
-        report(diag, *file, pugi::xml_node(),
+        report(diag, *file, 0,
                QStringLiteral("statement '%1' is not described").arg(statementName));
         return;
     }
     RecordFiller filler(*file, statementName, record, diag);
-    for (pugi::xml_node element : matches) {
-        forEachNode(element, [&](pugi::xml_node x) { filler.apply(x); });
+    for (const DescriptionIndex::Element* element : matches) {
+        filler.apply(file->items(*element));
         // A match that found no record to fill leaves nothing to use.
         if (record.exists())
             recordReady = true;

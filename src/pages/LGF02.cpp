@@ -1,9 +1,12 @@
 #include "pages/LGF02.h"
 
 #include "entry/WizardState.h"
+#include "pages/PastePreview.h"
 #include "pages/StatementComposition.h"
 #include "pages/StatementNumbers.h"
 #include "pages/ValueRowsLayout.h"
+#include "text/AssistTextIds.h"
+#include "ui/Accessibility.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -61,6 +64,8 @@ LGF02::LGF02() : StatementPage(QStringLiteral("LGF02"), PageKind::LGF02, multiAs
         ui::makeTextBox(canvas_, QStringLiteral("memSet_0"),
                         {double(layout.memberLeft), top, double(Widths.dimension), RowHeight});
     row0.dimension->installEventFilter(this);
+    for (QLineEdit* input : {row0.dimension, row0.separator, row0.member})
+        previewFollows(input);
     rows_.push_back(row0);
     setFuncName(row0.label);
     setTxtEqu(row0.separator);
@@ -111,12 +116,15 @@ void LGF02::BuildValueRows()
             row.separator = copyOfRow0(first.separator, QStringLiteral("txtEqu"), i);
             row.member = copyOfRow0(first.member, QStringLiteral("memSet"), i);
             row.dimension->installEventFilter(this);
+            for (QLineEdit* input : {row.dimension, row.separator, row.member})
+                previewFollows(input);
             rows_.push_back(row);
         }
         const Row& row = rows_[static_cast<size_t>(i)];
         for (QLineEdit* box : {row.label, row.dimension, row.separator, row.member})
             box->setVisible(true);
         row.label->setText(QStringLiteral("Value : "));
+        nameRow(i);
         // Tab order: dimension, member, next dimension, next member.
         inputs << row.dimension << row.member;
 
@@ -130,6 +138,26 @@ void LGF02::BuildValueRows()
 
     canvas_->resize(canvas_->width(), ui::twipsToPixelsY(layout.canvasHeight));
     setScrollMaximum(layout.scrollMax);
+    refreshPreview();
+}
+
+void LGF02::nameInputs()
+{
+    nameRow(0);
+}
+
+void LGF02::nameRow(int index)
+{
+    const auto& texts = wizardState().textTable;
+    const Row& row = rows_[static_cast<size_t>(index)];
+    const auto inRow = [&](const QString& label) {
+        return texts.text(texts::RowName)
+            .replace(QLatin1String("%1"), ui::accessibleCaption(label))
+            .replace(QLatin1String("%2"), QString::number(index + 1));
+    };
+    // Every row is labelled "Value : " once built; row 0 shows its design text before.
+    ui::nameAs(row.dimension, inRow(QStringLiteral("Value : ")));
+    ui::nameAs(row.member, inRow(texts.text(texts::MemberName)));
 }
 
 void LGF02::setScrollMaximum(int maximum)
@@ -184,6 +212,20 @@ bool LGF02::eventFilter(QObject* watched, QEvent* event)
 void LGF02::cmdOk_Click()
 {
     setPos();
+    const auto outcome = this->outcome();
+    if (outcome.useSample)
+        cmdSample_Click();
+    else
+        DeliverStatement(outcome.text);
+}
+
+QString LGF02::previewText() const
+{
+    return previewOf(outcome(), sampleFormat());
+}
+
+PasteOutcome LGF02::outcome() const
+{
     const auto& record = wizardState().statementRecord;
     // Only rows that exist are read: the record may have changed since the rows were built.
     const int n = std::min(recordCount(record.valueCountText()), rowCount() - 1);
@@ -192,11 +234,7 @@ void LGF02::cmdOk_Click()
         const Row& row = rows_[static_cast<size_t>(i)];
         rows.push_back({row.dimension->text(), row.separator->text(), row.member->text()});
     }
-    const auto outcome = pasteLGF02(record.statementName(), rows, sampleCode());
-    if (outcome.useSample)
-        cmdSample_Click();
-    else
-        DeliverStatement(outcome.text);
+    return pasteLGF02(record.statementName(), rows, sampleCode());
 }
 
 } // namespace nlw::pages

@@ -2,6 +2,7 @@
 // LGF02, the multi-assignment page: one dimension = member row per assignment, as many as the
 // statement's record asks for, on a canvas that scrolls inside a fixed viewport of the frame.
 // Paste joins the complete rows after the statement name.
+#include "pages/StatementComposition.h"
 #include "pages/StatementPage.h"
 
 #include <vector>
@@ -34,9 +35,13 @@ public:
     void ScrollValueRows();
     void dimName_GotFocus(int index);
     void cmdOk_Click() override;
+    // What Paste delivers for the rows as they are now.
+    PasteOutcome outcome() const;
+    QString previewText() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void nameInputs() override;
 
 private:
     struct Row {
@@ -47,6 +52,7 @@ private:
     };
     QLineEdit* copyOfRow0(QLineEdit* original, const QString& arrayName, int index);
     void setScrollMaximum(int maximum);
+    void nameRow(int index);
     void moveCanvasTo(int topTwips);
 
     QWidget* viewport_ = nullptr;

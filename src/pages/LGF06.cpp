@@ -1,7 +1,9 @@
 #include "pages/LGF06.h"
 
 #include "entry/WizardState.h"
-#include "pages/LGF06Composition.h"
+#include "pages/PastePreview.h"
+#include "text/AssistTextIds.h"
+#include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
 
@@ -39,6 +41,9 @@ LGF06::LGF06() : StatementPage(QStringLiteral("LGF06"), PageKind::LGF06, functio
     value_ =
         ui::makeTextBox(frmSet(), QStringLiteral("txtLGF06Val"), inFrame({480, 720, 6015, 285}));
     setInputs({value_});
+    // The option text decides whether a value is missing; the UDF tab's Next sets it.
+    previewFollows(value_);
+    previewFollows(label);
 
     // The design size is the smallest: below it the controls would overlap.
     designSize_ = size();
@@ -56,6 +61,8 @@ LGF06::LGF06() : StatementPage(QStringLiteral("LGF06"), PageKind::LGF06, functio
         anchor(button, MoveRight | MoveDown);
     // Stays below the visible area whatever the height.
     anchor(cmdSample(), MoveDown);
+    anchor(lblPreview(), MoveDown);
+    anchor(txtPreview(), GrowRight | MoveDown);
 }
 
 void LGF06::anchor(QWidget* control, unsigned follow)
@@ -82,11 +89,28 @@ void LGF06::resizeEvent(QResizeEvent* event)
     }
 }
 
+FunctionCall LGF06::call() const
+{
+    return composeFunctionCall(ui::caption(frmSet()), value_->text(), funcName()->text());
+}
+
+QString LGF06::previewText() const
+{
+    return previewOf(call(), ui::caption(frmSet()),
+                     wizardState().textTable.text(texts::PreviewValueMissing));
+}
+
+void LGF06::nameInputs()
+{
+    // Before the UDF tab has set the option text the box is empty.
+    const QString label = funcName()->text();
+    ui::nameAs(value_, label.isEmpty() ? QStringLiteral("Value : ") : label);
+}
+
 void LGF06::cmdOk_Click()
 {
     setPos();
-    const FunctionCall call =
-        composeFunctionCall(ui::caption(frmSet()), value_->text(), funcName()->text());
+    const FunctionCall call = this->call();
     if (call.valueMissing) {
         showValueMissing();
         return;

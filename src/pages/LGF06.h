@@ -2,6 +2,7 @@
 // LGF06, the function-call page of the UDF tab: the function's name in the frame, its option
 // text, the value box and the function's help page. Paste delivers name(value), or asks for a
 // value when the function takes one. The window is sizable; the controls follow its size.
+#include "pages/LGF06Composition.h"
 #include "pages/StatementPage.h"
 
 #include <QRect>
@@ -20,6 +21,9 @@ public:
     // Composes the call (LGF06Composition.h); a missing value shows text 2401 in a message
     // box, with the focus back in the value box afterwards.
     void cmdOk_Click() override;
+    // The call Paste would compose now.
+    FunctionCall call() const;
+    QString previewText() const override;
     // LGF06 has the Sample button without an action.
     void cmdSample_Click() override {}
 
@@ -28,6 +32,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void nameInputs() override;
 
 private:
     // How a control follows the window: its right edge and/or bottom edge move with the

@@ -1,6 +1,9 @@
 #include "pages/SingleEntryPages.h"
 
-#include "pages/StatementComposition.h"
+#include "entry/WizardState.h"
+#include "pages/PastePreview.h"
+#include "text/AssistTextIds.h"
+#include "ui/Accessibility.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -56,13 +59,30 @@ LGF01::LGF01() : StatementPage(QStringLiteral("LGF01"), PageKind::LGF01, singleE
                                       inFrame({InputLeft, InputTop - 15, WideInput, 315}));
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
     setInputs({cmbValue_, box});
+    previewFollows(cmbValue_);
+}
+
+PasteOutcome LGF01::outcome() const
+{
+    return pasteLGF01(frmSet()->title(), txtEqu()->text(), cmbValue_->currentText(), sampleCode());
+}
+
+QString LGF01::previewText() const
+{
+    return previewOf(outcome(), sampleFormat());
+}
+
+void LGF01::nameInputs()
+{
+    ui::nameAfter(cmbValue_, funcName());
+    // The label box takes the focus here; it reads as what it says.
+    ui::nameAfter(funcName(), funcName());
 }
 
 void LGF01::cmdOk_Click()
 {
     setPos();
-    deliver(*this, pasteLGF01(frmSet()->title(), txtEqu()->text(), cmbValue_->currentText(),
-                              sampleCode()));
+    deliver(*this, outcome());
 }
 
 LGF03::LGF03()
@@ -80,12 +100,28 @@ LGF03::LGF03()
                                inFrame({InputLeft, InputTop, WideInput, 285}));
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({InputLeft - 200, InputTop, 255, 285}), false));
     setInputs({dimName_});
+    previewFollows(dimName_);
+}
+
+PasteOutcome LGF03::outcome() const
+{
+    return pasteLGF03(frmSet()->title(), txtEqu()->text(), dimName_->text(), sampleCode());
+}
+
+QString LGF03::previewText() const
+{
+    return previewOf(outcome(), sampleFormat());
+}
+
+void LGF03::nameInputs()
+{
+    ui::nameAfter(dimName_, funcName());
 }
 
 void LGF03::cmdOk_Click()
 {
     setPos();
-    deliver(*this, pasteLGF03(frmSet()->title(), txtEqu()->text(), dimName_->text(), sampleCode()));
+    deliver(*this, outcome());
 }
 
 LGF04::LGF04() : StatementPage(QStringLiteral("LGF04"), PageKind::LGF04, singleEntryDesign())
@@ -100,13 +136,33 @@ LGF04::LGF04() : StatementPage(QStringLiteral("LGF04"), PageKind::LGF04, singleE
                               inFrame({separatorLeft + 355, InputTop, HalfInput, 285}));
     // The separator is editable here; Tab goes from the dimension straight to the member.
     setInputs({dimName_, memSet_, txtEqu()});
+    for (QLineEdit* input : {dimName_, txtEqu(), memSet_})
+        previewFollows(input);
+}
+
+PasteOutcome LGF04::outcome() const
+{
+    return pasteLGF04(frmSet()->title(), txtEqu()->text(), dimName_->text(), memSet_->text(),
+                      sampleCode());
+}
+
+QString LGF04::previewText() const
+{
+    return previewOf(outcome(), sampleFormat());
+}
+
+void LGF04::nameInputs()
+{
+    const auto& texts = wizardState().textTable;
+    ui::nameAfter(dimName_, funcName());
+    ui::nameAs(txtEqu(), texts.text(texts::SeparatorName));
+    ui::nameAs(memSet_, texts.text(texts::MemberName));
 }
 
 void LGF04::cmdOk_Click()
 {
     setPos();
-    deliver(*this, pasteLGF04(frmSet()->title(), txtEqu()->text(), dimName_->text(),
-                              memSet_->text(), sampleCode()));
+    deliver(*this, outcome());
 }
 
 LGF05::LGF05() : StatementPage(QStringLiteral("LGF05"), PageKind::LGF05, singleEntryDesign())
@@ -116,12 +172,28 @@ LGF05::LGF05() : StatementPage(QStringLiteral("LGF05"), PageKind::LGF05, singleE
     value_ = ui::makeTextBox(frmSet(), QStringLiteral("txtLGF05Val"),
                              inFrame({InputLeft, InputTop, WideInput, 285}));
     setInputs({value_});
+    previewFollows(value_);
+}
+
+PasteOutcome LGF05::outcome() const
+{
+    return pasteLGF05(frmSet()->title(), value_->text(), sampleCode());
+}
+
+QString LGF05::previewText() const
+{
+    return previewOf(outcome(), sampleFormat());
+}
+
+void LGF05::nameInputs()
+{
+    ui::nameAfter(value_, funcName());
 }
 
 void LGF05::cmdOk_Click()
 {
     setPos();
-    deliver(*this, pasteLGF05(frmSet()->title(), value_->text(), sampleCode()));
+    deliver(*this, outcome());
 }
 
 } // namespace nlw::pages

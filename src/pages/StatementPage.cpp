@@ -4,12 +4,15 @@
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
 #include "text/ApplyCaptions.h"
+#include "text/AssistTextIds.h"
+#include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
 #include "ui/FormFonts.h"
 #include "ui/FormRegistry.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +34,7 @@ StatementPage::StatementPage(const QString& formName, PageKind kind, const Desig
         setWindowFlag(Qt::WindowMaximizeButtonHint, false);
         setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     }
-    ui::setClientSizeTwips(this, design.width, design.height, design.sizable);
+    ui::setClientSizeTwips(this, design.width, design.height + PreviewRowTwips, design.sizable);
 
     frmSet_ = ui::makeFrame(this, QStringLiteral("frmSet"), design.frame);
     if (design.descriptionIsTextBox) {
@@ -60,7 +63,16 @@ StatementPage::StatementPage(const QString& formName, PageKind kind, const Desig
     cmdCancel_ = ui::makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("**Cancel"),
                                 {7440, top, 1455, 375});
     cmdSample_ = ui::makeButton(this, QStringLiteral("cmdSample"), QStringLiteral("Sample"),
-                                {240, design.sampleTop, 1455, 375});
+                                {240, design.sampleTop + PreviewRowTwips, 1455, 375});
+    const double previewTop = top + 375 + 120;
+    lblPreview_ = ui::makeLabel(this, QStringLiteral("lblPreview"), QStringLiteral("Preview:"),
+                                {240, previewTop, 1455, 285});
+    txtPreview_ =
+        ui::makeTextBox(this, QStringLiteral("txtPreview"), {1800, previewTop, 7095, 285});
+    txtPreview_->setReadOnly(true);
+    // A click may select it for copying; Tab goes from the inputs straight to the buttons.
+    txtPreview_->setFocusPolicy(Qt::ClickFocus);
+    lblPreview_->setBuddy(txtPreview_);
     cmdSample_->setVisible(false);
     cmdNext_->setEnabled(false);
     // Enter presses Paste; Escape presses Cancel (escapePressed).
@@ -91,6 +103,43 @@ void StatementPage::Form_Load()
     if (!state.otherModuleSet())
         linkExcelEvents(state.excelApp);
     applyPageCaptions(*this);
+    const auto& texts = wizardState().textTable;
+    ui::setCaption(lblPreview_, texts.text(texts::PreviewLabel));
+    ui::nameAfter(txtPreview_, lblPreview_);
+    ui::nameAfter(lbdetail_, description_);
+    nameInputs();
+    refreshPreview();
+}
+
+void StatementPage::setFuncName(QLineEdit* box)
+{
+    funcName_ = box;
+    connect(box, &QLineEdit::textChanged, this, [this] { nameInputs(); });
+}
+
+QString StatementPage::sampleFormat()
+{
+    return wizardState().textTable.text(texts::PreviewSample);
+}
+
+void StatementPage::refreshPreview()
+{
+    const QString text = previewText();
+    if (txtPreview_->text() != text) {
+        txtPreview_->setText(text);
+        txtPreview_->setCursorPosition(0);
+    }
+}
+
+void StatementPage::previewFollows(QLineEdit* input)
+{
+    connect(input, &QLineEdit::textChanged, this, [this] { refreshPreview(); });
+}
+
+void StatementPage::previewFollows(QComboBox* input)
+{
+    connect(input, &QComboBox::editTextChanged, this, [this] { refreshPreview(); });
+    connect(input, &QComboBox::currentIndexChanged, this, [this] { refreshPreview(); });
 }
 
 void StatementPage::setInputs(const QList<QWidget*>& inputs)
@@ -105,6 +154,8 @@ void StatementPage::setInputs(const QList<QWidget*>& inputs)
 
 void StatementPage::showEvent(QShowEvent* event)
 {
+    // The dispatch sets the statement name into the frame just before showing the page.
+    refreshPreview();
     ui::Form::showEvent(event);
     if (event->spontaneous())
         return;
@@ -155,11 +206,31 @@ void StatementPage::cmdCancel_Click()
     ui::unloadForm(*this);
 }
 
+void StatementPage::returnToEditTarget()
+{
+    if (!editTarget_)
+        return;
+    const auto& state = wizardState();
+    const auto sheet = editTarget_->sheet.lock();
+    const auto book = state.excelApp ? state.excelApp->activeWorkbook() : nullptr;
+    // Another sheet in front: the paste goes to its active cell as usual.
+    if (!sheet || !book || book->activeSheet() != sheet)
+        return;
+    state.excelApp->selectCell(editTarget_->row, editTarget_->column);
+}
+
+void StatementPage::rememberUse() const
+{
+    host::rememberRecentUse(recentEntry_);
+}
+
 void StatementPage::pasteToSheet(const QString& text, const QString& mode)
 {
     QString copy = text;
     try {
+        returnToEditTarget();
         PasteToSheet(copy, mode);
+        rememberUse();
     } catch (const std::exception&) {
         // A protected sheet or a row beyond the limit: nothing was written. The page stays as
         // it was; the sound is the one sign of it, since the pages show no messages.
@@ -172,6 +243,7 @@ bool StatementPage::handBackToModule(const QString& text)
     auto& state = wizardState();
     if (!state.otherModuleSet())
         return false;
+    rememberUse();
     state.returnText = text;
     state.resultReady = true;
     ui::unloadForm(*this);

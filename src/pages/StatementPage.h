@@ -4,6 +4,9 @@
 // hand-over with the picker (setPos, told by signal); Back, Next, Cancel, Statement Help;
 // DeliverStatement in either delivery mode; the hidden Sample action; and closing when a workbook
 // closes. Each page adds only its own input controls and its Paste rule.
+// Under the button row a read-only preview line shows what Paste would deliver now; after
+// "Edit Cell" Paste writes over the cell the statement was read from.
+#include "host/RecentUse.h"
 #include "pages/PageKind.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
@@ -12,9 +15,18 @@
 #include <QString>
 #include <cstdint>
 
+#include <memory>
+#include <optional>
+
+class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace nlw::host {
+class Worksheet;
+}
 
 namespace nlw::ui {
 class BrowserView;
@@ -42,6 +54,25 @@ public:
     QPushButton* cmdOk() const { return cmdOk_; }
     QPushButton* cmdCancel() const { return cmdCancel_; }
     QPushButton* cmdSample() const { return cmdSample_; }
+    QLabel* lblPreview() const { return lblPreview_; }
+    QLineEdit* txtPreview() const { return txtPreview_; }
+
+    // What the preview line shows: Paste's outcome for the inputs as they are now.
+    virtual QString previewText() const = 0;
+    void refreshPreview();
+
+    // The cell a statement was read from by "Edit Cell": while it is set, a Paste into the
+    // sheet first makes that cell the active one again, provided its sheet is still active.
+    struct EditTarget {
+        std::weak_ptr<host::Worksheet> sheet;
+        int row = 0;
+        int column = 0;
+    };
+    void setEditTarget(std::optional<EditTarget> target) { editTarget_ = std::move(target); }
+    const std::optional<EditTarget>& editTarget() const { return editTarget_; }
+
+    // What was chosen to open the page, remembered as recently used when the page delivers.
+    void setRecentEntry(const host::RecentEntry& entry) { recentEntry_ = entry; }
 
     // Stores the page's position as DialogTop/DialogLeft and hands it to the picker
     // (positionHandedOver).
@@ -67,6 +98,7 @@ public:
         ui::TwipsGeometry description{240, 1440, 8655, 240};
         ui::TwipsGeometry browser{240, 1680, 8655, 1935};
         double buttonTop = 3840;
+        // Below the visible area of the design; it moves down with the preview row.
         double sampleTop = 4560;
         bool sizable = false;
         bool descriptionIsTextBox = false; // Text1 instead of Label3
@@ -100,8 +132,16 @@ protected:
     // whenever the page is shown, so that typing right after Next goes into it.
     void setInputs(const QList<QWidget*>& inputs);
 
-    void setFuncName(QLineEdit* box) { funcName_ = box; }
+    // The inputs are named after the label box, and follow its text.
+    void setFuncName(QLineEdit* box);
     void setTxtEqu(QLineEdit* box) { txtEqu_ = box; }
+    // The preview follows every change of these inputs.
+    void previewFollows(QLineEdit* input);
+    void previewFollows(QComboBox* input);
+    // The sample format of the preview line, from the text table.
+    static QString sampleFormat();
+    // Accessible names of the page's own inputs, after the captions are in place.
+    virtual void nameInputs() {}
 
     void Form_Load() override;
     void showEvent(QShowEvent* event) override;
@@ -115,7 +155,9 @@ private:
     // worksheet mode nothing happens (false).
     bool handBackToModule(const QString& text);
     // PasteToSheet, kept from throwing into the toolkit's event handling.
-    static void pasteToSheet(const QString& text, const QString& mode);
+    void pasteToSheet(const QString& text, const QString& mode);
+    void returnToEditTarget();
+    void rememberUse() const;
 
     PageKind kind_;
     Design design_;
@@ -131,7 +173,14 @@ private:
     QPushButton* cmdOk_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* cmdSample_ = nullptr;
+    QLabel* lblPreview_ = nullptr;
+    QLineEdit* txtPreview_ = nullptr;
+    std::optional<EditTarget> editTarget_;
+    host::RecentEntry recentEntry_;
 };
+
+// The preview row under the buttons: what every page grows by.
+inline constexpr double PreviewRowTwips = 405;
 
 // The page's objectName ("LGF01").
 QString pageName(PageKind kind);

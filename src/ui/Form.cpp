@@ -5,7 +5,12 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace nlw::ui {
 
@@ -41,21 +46,77 @@ void Form::showModal()
         --modalDepth_;
 }
 
+namespace {
+// What the window manager's frame adds above and left of a client area, as last seen on a
+// shown form. A hidden window that was shown before may have forgotten its own frame, and one
+// never shown has not had one yet.
+QPoint& knownFrameOffset()
+{
+    static QPoint offset;
+    return offset;
+}
+} // namespace
+
+QPoint Form::framePosition() const
+{
+    return !isVisible() && hasFramePosition_ ? framePosition_ : pos();
+}
+
+void Form::moveFrameTo(QPoint frameTopLeft)
+{
+    framePosition_ = frameTopLeft;
+    hasFramePosition_ = true;
+    pendingPlacement_.reset();
+    if (!isVisible()) {
+        pendingPlacement_ = frameTopLeft;
+        placementCorrections_ = 0;
+    }
+    const QPoint offset = knownFrameOffset();
+    // A shown window knows its frame, and a window not created yet is placed by its frame
+    // when it is created. A hidden window that exists already is placed by its client area,
+    // at the frame offset seen last.
+    if (isVisible() || !testAttribute(Qt::WA_WState_Created) || offset.isNull())
+        move(frameTopLeft);
+    else
+        setGeometry(QRect(frameTopLeft + offset, size()));
+}
+
+void Form::placeOverOwner()
+{
+    if (hasFramePosition_ || testAttribute(Qt::WA_Moved))
+        return;
+    winId();
+    QWindow* owner = windowHandle() ? windowHandle()->transientParent() : nullptr;
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect area = owner ? owner->frameGeometry() : available;
+    // By the frame's corner, as every form is placed; the frame adds little to the size.
+    const QSize outer = size();
+    QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    at.setX(std::clamp(at.x(), available.left(),
+                       std::max(available.left(), available.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), available.top(),
+                       std::max(available.top(), available.bottom() + 1 - outer.height())));
+    moveFrameTo(at);
+}
+
 double Form::top() const
 {
-    return formTopTwips(this);
+    return pixelsToTwipsY(framePosition().y());
 }
 double Form::left() const
 {
-    return formLeftTwips(this);
+    return pixelsToTwipsX(framePosition().x());
 }
 void Form::setTop(double twips)
 {
-    moveFormTwips(this, twips, left());
+    moveFrameTo(QPoint(framePosition().x(), twipsToPixelsY(twips)));
 }
 void Form::setLeft(double twips)
 {
-    moveFormTwips(this, top(), twips);
+    moveFrameTo(QPoint(twipsToPixelsX(twips), framePosition().y()));
 }
 
 void Form::linkExcelEvents(const std::shared_ptr<host::Application>& app)
@@ -95,6 +156,26 @@ void Form::reject()
 bool Form::event(QEvent* event)
 {
     const bool handled = QDialog::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Show) && isVisible()) {
+        const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
+        if (!offset.isNull())
+            knownFrameOffset() = offset;
+        // Whether a hidden window is placed by its frame or by its client area depends on the
+        // platform and on what it remembers of the window; once framed, a shown window is
+        // placed by its frame. Put right what the first placement got wrong, a few times at
+        // most, so that a window manager that insists is not fought.
+        if (pendingPlacement_ && pos() == *pendingPlacement_) {
+            pendingPlacement_.reset();
+        } else if (pendingPlacement_ && !offset.isNull()) {
+            const QPoint wanted = *pendingPlacement_;
+            if (++placementCorrections_ > 3)
+                pendingPlacement_.reset();
+            move(wanted);
+        }
+        // Kept while shown, so that a hidden form still tells where it was.
+        framePosition_ = pendingPlacement_ ? *pendingPlacement_ : pos();
+        hasFramePosition_ = true;
+    }
     if (event->type() == QEvent::WindowActivate && !unloading_)
         Form_Activate();
     return handled;

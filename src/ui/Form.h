@@ -8,6 +8,9 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPoint>
+
+#include <optional>
 
 namespace nlw::ui {
 
@@ -24,12 +27,16 @@ public:
     // True while the form runs its own modal loop.
     bool isShownModal() const { return modalDepth_ > 0; }
 
+    // A form that has not been placed yet goes over the middle of its owner window (or of the
+    // screen), inside the screen; nothing for a form placed before.
+    void placeOverOwner();
+
     // Shows the form without blocking and brings it to the front.
     void showModeless();
     // Shows the form modally; returns when it is hidden or unloaded.
     void showModal();
 
-    // The form's Top and Left in twips.
+    // The form's Top and Left in twips: where its window frame is, on every form alike.
     double top() const;
     double left() const;
     void setTop(double twips);
@@ -67,7 +74,17 @@ private:
     void runLoad() { Form_Load(); }
     void beginUnload();
 
+    // Places the window frame's top left corner at the point (pixels).
+    void moveFrameTo(QPoint frameTopLeft);
+    // The frame position: the window's own while it is shown, else the one it is to take.
+    QPoint framePosition() const;
+
     host::Subscription xlApp_;
+    QPoint framePosition_;
+    bool hasFramePosition_ = false;
+    // A place asked for while hidden, checked once the window manager has framed the window.
+    std::optional<QPoint> pendingPlacement_;
+    int placementCorrections_ = 0;
     bool unloading_ = false;
     int modalDepth_ = 0;
 };

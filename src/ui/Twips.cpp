@@ -104,18 +104,4 @@ void setFormSizeTwips(QWidget* form, double width, double height)
     setClientSizeTwips(form, width - FrameWidthTwips, height - FrameHeightTwips);
 }
 
-double formTopTwips(const QWidget* form)
-{
-    return pixelsToTwipsY(form->pos().y());
-}
-double formLeftTwips(const QWidget* form)
-{
-    return pixelsToTwipsX(form->pos().x());
-}
-
-void moveFormTwips(QWidget* form, double top, double left)
-{
-    form->move(twipsToPixelsX(left), twipsToPixelsY(top));
-}
-
 } // namespace nlw::ui

@@ -39,9 +39,4 @@ void setClientSizeTwips(QWidget* form, double width, double height, bool sizable
 // A form's outer size (window frame included), as a form's Width and Height give it.
 void setFormSizeTwips(QWidget* form, double width, double height);
 
-// A form's Top and Left in twips (the window frame's position) and moving it there.
-double formTopTwips(const QWidget* form);
-double formLeftTwips(const QWidget* form);
-void moveFormTwips(QWidget* form, double top, double left);
-
 } // namespace nlw::ui

@@ -9,6 +9,8 @@
 
 #include "ui/BrowserView.h"
 
+#include <QScreen>
+
 namespace nlw::testing {
 namespace {
 
@@ -98,12 +100,17 @@ TEST_P(PagesByHand, WorksheetModeTypedValuesLandInTheSheet)
 {
     const HandRoad road = GetParam();
     auto& p = openWorksheetMode();
+    ASSERT_TRUE(activate(&p));
     p.move(90, 45);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.pos() == QPoint(90, 45); }, 2000));
     chooseByHand(p, road);
     pages::StatementPage* page = visiblePage(road.page);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(p.isVisible());
     ASSERT_TRUE(activate(page));
+    // The page's frame where the picker's frame was (the window manager places it).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->pos() == QPoint(90, 45); }, 2000))
+        << page->pos().x() << "," << page->pos().y();
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     // Without the fix the focus sat in the description pane and the typing was lost.
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(road.firstInput));
@@ -121,10 +128,12 @@ TEST_P(PagesByHand, WorksheetModeTypedValuesLandInTheSheet)
 
     // Back by its access key shows the picker where the page is, on the tab it was left on.
     page->move(120, 70);
+    ASSERT_TRUE(activate(page));
     accessKey('b');
     EXPECT_EQ(visiblePage(road.page), nullptr);
     EXPECT_TRUE(p.isVisible());
-    EXPECT_EQ(p.pos(), QPoint(120, 70));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.pos() == QPoint(120, 70); }, 2000))
+        << p.pos().x() << "," << p.pos().y();
     EXPECT_EQ(p.SSTab1()->currentIndex(), 0);
 }
 
@@ -166,6 +175,33 @@ INSTANTIATE_TEST_SUITE_P(EveryPageKind, PagesByHand, ::testing::ValuesIn(HandRoa
                          [](const auto& info) { return std::string(info.param.page); });
 
 class PickerByHand : public DialogsTest {};
+
+TEST_F(PickerByHand, TheModalPickerOpensWhereTheModelessOneDoes)
+{
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(activate(&p));
+    // Once the window manager has framed it.
+    QTest::qWait(100);
+    const QPoint modeless = p.pos();
+    const QRect screen = p.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(p.frameGeometry()));
+    clickButton(p.cmdCancelLgl());
+    ASSERT_EQ(picker(), nullptr);
+    flushDeferredDeletes();
+
+    QPoint modal;
+    ModalDriver driver;
+    driver.when(QStringLiteral("frmPasteLogicFnc"), [&modal, modeless](QWidget* w) {
+        ASSERT_TRUE(activate(w));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->pos() == modeless; }, 2000));
+        modal = w->pos();
+        press(Qt::Key_Escape);
+    });
+    wizard.bOtherModule(AutomationTrue);
+    wizard.EditFuncforModule();
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(modal, modeless);
+}
 
 TEST_F(PickerByHand, APagelessStatementIsPastedByItsAccessKeyAndEscapeCancels)
 {

@@ -74,7 +74,9 @@ TEST_F(DialogsLayout, NoControlOverlapsAnotherOrLeavesItsContainer)
 TEST_F(DialogsLayout, TheFunctionPageHasItsOwnShape)
 {
     auto& page = ui::form<pages::LGF06>();
-    EXPECT_EQ(page.size(), QSize(ui::twipsToPixelsX(9105), ui::twipsToPixelsY(4425)));
+    // The design grows by the preview row under the buttons.
+    EXPECT_EQ(page.size(),
+              QSize(ui::twipsToPixelsX(9105), ui::twipsToPixelsY(4425 + pages::PreviewRowTwips)));
     EXPECT_NE(page.minimumSize(), page.maximumSize()); // a sizable border
     EXPECT_EQ(page.lbdetail()->objectName(), QStringLiteral("lbdetailLgl"));
     EXPECT_EQ(page.txtEqu(), nullptr);

@@ -267,7 +267,9 @@ TEST_F(UdfRoad, ThePagesOwnViewHasNoFallbackPage)
 TEST_F(UdfRoad, ThePageHasItsDesignGeometry)
 {
     auto& page = ui::form<pages::LGF06>();
-    EXPECT_EQ(page.size(), QSize(ui::twipsToPixelsX(9105), ui::twipsToPixelsY(4425)));
+    // The design grows by the preview row under the buttons.
+    EXPECT_EQ(page.size(),
+              QSize(ui::twipsToPixelsX(9105), ui::twipsToPixelsY(4425 + pages::PreviewRowTwips)));
     // Labels end where the control below them begins (Label3 is 240 high, not 255).
     const struct {
         const char* name;

@@ -1,12 +1,18 @@
 // Every test program runs inside one QApplication on the offscreen platform, as the wizard's
-// dialogs and browser views need a GUI application and an event loop.
+// dialogs and browser views need a GUI application and an event loop. The user's configuration
+// folder points at a fresh temporary folder, so that what the wizard remembers per user (the
+// recently used statements) never reaches the real one and never leaks between runs.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    if (config.isValid())
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

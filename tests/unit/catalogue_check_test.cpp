@@ -1,7 +1,7 @@
 // `logicwiz catalogue check` and the checks behind it: the shipped catalogue has no problem, and
 // each small broken catalogue gives the right problem at the right line.
 #include "catalogue/CatalogueCheck.h"
-#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueIndex.h"
 
 #include "TempFiles.h"
 #include "ToolRun.h"
@@ -80,7 +80,7 @@ TEST_P(CatalogueCheck, FindsTheProblem)
     QTemporaryDir dir;
     writeFile(dir.path() + "/NorvoLogicCatg.xml", c.catg ? c.catg : soundCatg);
     writeFile(dir.path() + "/NorvoLogicDesc.xml", c.desc ? c.desc : soundDesc);
-    nlw::catalogue::CatalogueFile::clearCache();
+    nlw::catalogue::clearCatalogueCache();
     const Diagnostics problems = nlw::catalogue::checkCatalogue(dir.path());
     QString all;
     bool found = false;

@@ -1,6 +1,6 @@
 // The catalogue reader on small catalogues written to a temporary folder: the record rules, the
 // lists, and the cases a broken installation brings.
-#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueReader.h"
 
 #include "TempFiles.h"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        nlw::catalogue::CatalogueFile::clearCache();
+        nlw::catalogue::clearCatalogueCache();
     }
     QString path(const char* name) const { return dir.path() + u'/' + QLatin1String(name); }
     void writeDesc(const QByteArray& statements)

@@ -1,5 +1,7 @@
 #include "calc/CalcHostWindow.h"
 
+#include "calc/CalcExtensionSession.h"
+
 #include "host/HostActions.h"
 #include "host/HostTexts.h"
 #include "host/calc/CalcApplication.h"
@@ -77,10 +79,10 @@ CalcHostWindow::CalcHostWindow(host::HostOptions options, nlw::calc::CalcOffice:
     qsettings_ = host::openHostSettings(options_);
     actions_ = new host::WizardActions(
         *this, options_, *qsettings_,
-        {[this] { return activeBook(QStringLiteral("wizardFailed")); },
-         [this]() -> std::pair<std::shared_ptr<nlw::host::Workbook>,
-                               std::shared_ptr<nlw::host::Worksheet>> {
-             auto book = office_ ? office_->application()->activeWorkbook() : nullptr;
+        {.wizardBook = [this] { return activeBook(QStringLiteral("wizardFailed")); },
+         .writeTarget = [this]() -> std::pair<std::shared_ptr<nlw::host::Workbook>,
+                                              std::shared_ptr<nlw::host::Worksheet>> {
+             auto book = workingBook();
              if (!book)
                  throw nlw::AutomationError(ht("No spreadsheet is open in LibreOffice Calc."));
              auto sheet = std::dynamic_pointer_cast<nlw::host::Worksheet>(book->activeSheet());
@@ -88,7 +90,9 @@ CalcHostWindow::CalcHostWindow(host::HostOptions options, nlw::calc::CalcOffice:
                  throw nlw::AutomationError(ht("The active sheet is not a worksheet."));
              return {book, sheet};
          },
-         {}});
+         .changed = {},
+         .dialogParent = [this] { return dialogParent(); },
+         .ownDialog = [this](QWidget& dialog) { ownByCalc(dialog); }});
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -149,8 +153,16 @@ bool CalcHostWindow::startUp()
         attached_ = !connection.isEmpty();
         office_ = attached_ ? nlw::calc::CalcOffice::attach(connection, officeOptions_)
                             : nlw::calc::CalcOffice::start(officeOptions_);
-        document_ = options_.calcFile.isEmpty() ? office_->newDocument()
-                                                : office_->openDocument(options_.calcFile);
+        if (options_.servesExtension())
+            document_ = options_.calcDocument.isEmpty()
+                            ? std::dynamic_pointer_cast<nlw::calc::CalcWorkbook>(
+                                  office_->application()->activeWorkbook())
+                            : office_->findDocument(options_.calcDocument);
+        else
+            document_ = options_.calcFile.isEmpty() ? office_->newDocument()
+                                                    : office_->openDocument(options_.calcFile);
+        if (!document_)
+            throw nlw::AutomationError(ht("no spreadsheet is open in the office"));
         documents_.push_back(document_);
     } catch (const nlw::AutomationError& e) {
         startError_ = e.message();
@@ -194,17 +206,57 @@ void CalcHostWindow::setStatus(const QString& text)
 
 void CalcHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
 {
-    host::showFailure(this, objectName, what, why);
+    actions_->showFailure(objectName, what, why);
+}
+
+std::shared_ptr<nlw::host::Workbook> CalcHostWindow::workingBook()
+{
+    // The office's menu names the document its command came from.
+    if (options_.servesExtension() && document_ && !document_->closed())
+        return document_;
+    return office_ ? office_->application()->activeWorkbook() : nullptr;
+}
+
+QWidget* CalcHostWindow::dialogParent()
+{
+    // Serving the office's menu, this window stays hidden: Calc's window owns the dialogs.
+    return options_.servesExtension() ? nullptr : this;
+}
+
+void CalcHostWindow::ownByCalc(QWidget& window)
+{
+    if (!options_.servesExtension() || !office_)
+        return;
+    try {
+        if (QWindow* calcWindow = office_->application()->mainWindow()) {
+            window.winId();
+            window.windowHandle()->setTransientParent(calcWindow);
+        }
+    } catch (const nlw::AutomationError&) {
+        // Without the office's window the dialog is simply not owned.
+    }
+}
+
+bool CalcHostWindow::useDocument(const QString& id)
+{
+    if (!office_ || id.isEmpty())
+        return office_ != nullptr;
+    try {
+        document_ = office_->findDocument(id);
+        return true;
+    } catch (const nlw::AutomationError& e) {
+        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
+                    e.message());
+        return false;
+    }
 }
 
 std::shared_ptr<nlw::host::Workbook> CalcHostWindow::activeBook(const QString& objectName)
 {
     QString why;
     try {
-        if (office_) {
-            if (auto book = office_->application()->activeWorkbook())
-                return book;
-        }
+        if (auto book = workingBook())
+            return book;
         why = ht("Open a spreadsheet in LibreOffice Calc, or choose New spreadsheet.");
     } catch (const nlw::AutomationError& e) {
         why = e.message();
@@ -259,6 +311,12 @@ void CalcHostWindow::officeGone()
                                    : ht("LibreOffice Calc is no longer running.");
     setStatus(text + QLatin1Char(' ') + ht("logicwiz ends."));
     QTextStream(stderr) << "logicwiz: " << text << "\n";
+    if (options_.servesExtension()) {
+        // Started from the office's menu: the office is gone, and the wizard with it.
+        close();
+        emit finished();
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("officeGone"));
     box.setInformativeText(
@@ -310,6 +368,8 @@ void CalcHostWindow::closeEvent(QCloseEvent* event)
 
 int runCalcHost(const host::HostOptions& options)
 {
+    if (options.servesExtension())
+        return runCalcExtension(options);
     QApplication::setApplicationName(QStringLiteral("logicwiz"));
     // The wizard's modeless windows stay open beside Calc; the control window decides.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -46,6 +46,14 @@ public:
     // What the window shows about the office and the document.
     QString statusText() const;
 
+    // Makes the open spreadsheet with that RuntimeUID the one the wizard works on (empty: keep
+    // the current one); a failure is shown in a message box.
+    bool useDocument(const QString& id);
+
+    // Serving the office's menu: makes the window transient for Calc's frame window, so that
+    // it stays above it (on xcb; nothing happens for a headless office).
+    void ownByCalc(QWidget& window);
+
     // The actions behind the menu; failures are shown in a message box.
     void openStatementWizard() { actions_->openStatementWizard(); }
     void composeForModule() { actions_->composeForModule(); }
@@ -70,6 +78,8 @@ private:
     // The Calc document the wizard works on: the office's current spreadsheet.
     std::shared_ptr<nlw::host::Workbook> activeBook(const QString& objectName);
     bool confirmEndingOffice();
+    std::shared_ptr<nlw::host::Workbook> workingBook();
+    QWidget* dialogParent();
 
     host::HostOptions options_;
     nlw::calc::CalcOffice::Options officeOptions_;

@@ -56,13 +56,17 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
     recent_ = loadRecentFiles(*qsettings_);
     actions_ = new WizardActions(
         *this, options_, *qsettings_,
-        {[this]() -> std::shared_ptr<nlw::host::Workbook> { return app_->activeMemoryWorkbook(); },
-         [this]() -> std::pair<std::shared_ptr<nlw::host::Workbook>,
-                               std::shared_ptr<nlw::host::Worksheet>> {
+        {.wizardBook = [this]() -> std::shared_ptr<nlw::host::Workbook> {
+             return app_->activeMemoryWorkbook();
+         },
+         .writeTarget = [this]() -> std::pair<std::shared_ptr<nlw::host::Workbook>,
+                                              std::shared_ptr<nlw::host::Worksheet>> {
              auto sheet = app_->requireActiveWorksheet("SaveFuncWiz");
              return {app_->activeMemoryWorkbook(), sheet};
          },
-         [this] { syncFromApplication(); }});
+         .changed = [this] { syncFromApplication(); },
+         .dialogParent = {},
+         .ownDialog = {}});
 
     sheet_ = new SheetGrid(app_, this);
     setCentralWidget(sheet_);
@@ -333,7 +337,7 @@ void DemoHostWindow::closeEvent(QCloseEvent* event)
 
 void DemoHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
 {
-    host::showFailure(this, objectName, what, why);
+    actions_->showFailure(objectName, what, why);
 }
 
 void DemoHostWindow::rememberRecent(const QString& path)

@@ -9,6 +9,7 @@ namespace logicwiz::host {
 ParsedHostOptions parseHostOptions(const QStringList& args)
 {
     ParsedHostOptions parsed;
+    QString control;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("URL"));
@@ -19,7 +20,15 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
     const QCommandLineOption calc(QStringLiteral("calc"));
     const QCommandLineOption calcConnect(QStringLiteral("calc-connect"), QString(),
                                          QStringLiteral("CONNECTION"));
-    parser.addOptions({server, workbook, settings, calc, calcConnect});
+    // Given by the office extension when it starts logicwiz for a command of Calc's menu.
+    const QCommandLineOption calcCommand(QStringLiteral("calc-command"), QString(),
+                                         QStringLiteral("COMMAND"));
+    const QCommandLineOption calcDocument(QStringLiteral("calc-document"), QString(),
+                                          QStringLiteral("ID"));
+    const QCommandLineOption calcControl(QStringLiteral("calc-control"), QString(),
+                                         QStringLiteral("FD"));
+    parser.addOptions(
+        {server, workbook, settings, calc, calcConnect, calcCommand, calcDocument, calcControl});
     if (!parser.parse(QStringList{QStringLiteral("logicwiz")} + args)) {
         parsed.error = parser.errorText();
         return parsed;
@@ -28,7 +37,10 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
         {&server, &parsed.options.server},
         {&workbook, &parsed.options.workbook},
         {&settings, &parsed.options.settingsFile},
-        {&calcConnect, &parsed.options.calcConnect}};
+        {&calcConnect, &parsed.options.calcConnect},
+        {&calcCommand, &parsed.options.calcCommand},
+        {&calcDocument, &parsed.options.calcDocument},
+        {&calcControl, &control}};
     for (const auto& [option, target] : valued) {
         const QStringList values = parser.values(*option);
         const QString name = QStringLiteral("--") + option->names().first();
@@ -70,6 +82,26 @@ ParsedHostOptions parseHostOptions(const QStringList& args)
                                           "\"socket,host=127.0.0.1,port=PORT\", not '%1'")
                                .arg(parsed.options.calcConnect);
     }
+    if (parsed.error.isEmpty() && !control.isEmpty()) {
+        bool number = false;
+        parsed.options.calcControl = control.toInt(&number);
+        if (!number || parsed.options.calcControl < 0)
+            parsed.error =
+                QStringLiteral("--calc-control needs a file descriptor, not '%1'").arg(control);
+    }
+    if (parsed.error.isEmpty() &&
+        (!parsed.options.calcCommand.isEmpty() || parsed.options.calcControl >= 0 ||
+         !parsed.options.calcDocument.isEmpty())) {
+        // Only the office extension starts logicwiz this way, and always with its pipe.
+        if (!isCalcCommand(parsed.options.calcCommand))
+            parsed.error = QStringLiteral("--calc-command needs StatementWizard, "
+                                          "ComposeForModule or WriteText, not '%1'")
+                               .arg(parsed.options.calcCommand);
+        else if (parsed.options.calcConnect.isEmpty())
+            parsed.error = QStringLiteral("--calc-command needs --calc-connect");
+        else if (!parsed.options.calcFile.isEmpty())
+            parsed.error = QStringLiteral("--calc-command works on an open document, not a file");
+    }
     if (parsed.error.isEmpty() && parsed.options.calc && !parsed.options.workbook.isEmpty())
         parsed.error = QStringLiteral("--workbook is for the demo host; give the file to --calc");
     return parsed;
@@ -89,6 +121,12 @@ bool isLocalCalcConnection(const QString& connection)
         return false;
     const int port = match.captured(2).toInt();
     return port >= 1 && port <= 65535;
+}
+
+bool isCalcCommand(const QString& name)
+{
+    return name == QLatin1String("StatementWizard") || name == QLatin1String("ComposeForModule") ||
+           name == QLatin1String("WriteText");
 }
 
 QString hostUsage()
@@ -112,6 +150,10 @@ Options:
   --calc [FILE]              work against LibreOffice Calc: a new spreadsheet, or FILE
   --calc-connect CONNECTION  attach to a running office: "pipe,name=NAME" or
                              "socket,host=127.0.0.1,port=PORT"
+  --calc-command COMMAND     (used by the office extension logicwiz.oxt) run StatementWizard,
+                             ComposeForModule or WriteText on the document --calc-document ID
+                             of the office at --calc-connect, taking later commands from the
+                             control socket --calc-control FD; no control window is shown
   -h, --help                 show this help
 
 The demo host needs a display (DISPLAY, or QT_QPA_PLATFORM=offscreen).

@@ -21,7 +21,18 @@ struct HostOptions {
     bool calc = false;
     QString calcFile;
     QString calcConnect;
+    // Set by the office extension, which starts logicwiz for a command of Calc's menu: the
+    // command (StatementWizard, ComposeForModule or WriteText), the document it came from (its
+    // RuntimeUID; empty: the office's current spreadsheet) and the file descriptor of the
+    // control socket that brings later commands. No control window is shown then.
+    QString calcCommand;
+    QString calcDocument;
+    int calcControl = -1;
+    bool servesExtension() const { return !calcCommand.isEmpty(); }
 };
+
+// Whether name is a command of the office extension.
+bool isCalcCommand(const QString& name);
 
 struct ParsedHostOptions {
     HostOptions options;

@@ -32,15 +32,6 @@ std::unique_ptr<QSettings> openHostSettings(const HostOptions& options)
     return std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
 }
 
-void showFailure(QWidget* window, const QString& objectName, const QString& what,
-                 const QString& why)
-{
-    QMessageBox box(QMessageBox::Warning, window->windowTitle(), what, QMessageBox::Ok, window);
-    box.setObjectName(objectName);
-    box.setInformativeText(why);
-    box.exec();
-}
-
 WizardActions::WizardActions(QMainWindow& window, HostOptions& options, QSettings& settings,
                              WorkbookAccess workbooks)
     : QObject(&window), window_(window), options_(options), qsettings_(settings),
@@ -59,6 +50,27 @@ WizardActions::WizardActions(QMainWindow& window, HostOptions& options, QSetting
     serverLabel_->setObjectName(QStringLiteral("serverLabel"));
     window.statusBar()->addPermanentWidget(serverLabel_);
     updateServerLabel();
+}
+
+QWidget* WizardActions::dialogParent() const
+{
+    return workbooks_.dialogParent ? workbooks_.dialogParent() : &window_;
+}
+
+void WizardActions::own(QWidget& dialog) const
+{
+    if (workbooks_.ownDialog)
+        workbooks_.ownDialog(dialog);
+}
+
+void WizardActions::showFailure(const QString& objectName, const QString& what, const QString& why)
+{
+    QMessageBox box(QMessageBox::Warning, window_.windowTitle(), what, QMessageBox::Ok,
+                    dialogParent());
+    box.setObjectName(objectName);
+    box.setInformativeText(why);
+    own(box);
+    box.exec();
 }
 
 QMenu* WizardActions::addWizardMenu()
@@ -131,7 +143,7 @@ void WizardActions::openStatementWizard()
     try {
         host::openStatementWizard(connectionFacts(), book);
     } catch (const nlw::AutomationError& e) {
-        showFailure(&window_, QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
+        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
                     e.message());
     }
     if (workbooks_.changed)
@@ -144,7 +156,7 @@ void WizardActions::composeForModule()
     try {
         text = host::composeForModule(connectionFacts());
     } catch (const nlw::AutomationError& e) {
-        showFailure(&window_, QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
+        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
                     e.message());
         return;
     }
@@ -152,7 +164,8 @@ void WizardActions::composeForModule()
         showStatus(ht("Nothing was composed: the wizard was cancelled."), StatusMilliseconds);
         return;
     }
-    ModuleResultDialog dialog(text, &window_);
+    ModuleResultDialog dialog(text, dialogParent());
+    own(dialog);
     dialog.exec();
 }
 
@@ -172,7 +185,8 @@ void WizardActions::writeText()
                 workbooks_.changed();
             return QString();
         },
-        &window_);
+        dialogParent());
+    own(dialog);
     dialog.exec();
     lastWriteText_ = dialog.text();
     lastWriteMode_ = dialog.mode();

@@ -30,10 +30,6 @@ namespace logicwiz::host {
 // share them, so that the same connection facts serve both.
 std::unique_ptr<QSettings> openHostSettings(const HostOptions& options);
 
-// A warning box over the window with the host's text and the reason underneath.
-void showFailure(QWidget* window, const QString& objectName, const QString& what,
-                 const QString& why);
-
 // Where the workbook a window works on is found.
 struct WorkbookAccess {
     // The workbook for a wizard run; nullptr when there is none (the window has told the user
@@ -46,6 +42,10 @@ struct WorkbookAccess {
         writeTarget;
     // Runs after an action may have changed a workbook; may be empty.
     std::function<void()> changed;
+    // The parent of the actions' message boxes and dialogs (nullptr: none); empty: the window.
+    std::function<QWidget*()> dialogParent;
+    // Makes a dialog owned by another program's window before it shows; may be empty.
+    std::function<void(QWidget&)> ownDialog;
 };
 
 class WizardActions final : public QObject {
@@ -79,7 +79,13 @@ public:
     void writeText();
     void editSettings();
 
+    // A warning box with the host's text and the reason underneath, placed as the actions'
+    // dialogs are.
+    void showFailure(const QString& objectName, const QString& what, const QString& why);
+
 private:
+    QWidget* dialogParent() const;
+    void own(QWidget& dialog) const;
     void updateServerLabel();
     void showStatus(const QString& text, int milliseconds = 0);
 

@@ -5,6 +5,10 @@
 #include "host/calc/OfficeProcess.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -21,7 +25,8 @@ std::shared_ptr<CalcOffice> CalcOffice::start(const Options& options)
 {
     std::shared_ptr<CalcOffice> office(new CalcOffice());
     office->options_ = options;
-    office->process_ = std::make_unique<OfficeProcess>(options.soffice, options.headless);
+    office->process_ =
+        std::make_unique<OfficeProcess>(options.soffice, options.headless, options.prepareProfile);
     OfficeProcess* process = office->process_.get();
     OfficeLink::Settings settings;
     settings.connection = process->connection();
@@ -100,6 +105,35 @@ std::shared_ptr<CalcWorkbook> CalcOffice::openDocument(const QString& path)
         throw AutomationError(QStringLiteral("Opening %1 failed: no such file").arg(path));
     return load(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded),
                 QStringLiteral("Opening %1").arg(path));
+}
+
+std::shared_ptr<CalcWorkbook> CalcOffice::findDocument(const QString& id)
+{
+    const QString what = QStringLiteral("Finding the document %1").arg(id);
+    auto document = link_->call(what, [&] {
+        Reference<css::sheet::XSpreadsheetDocument> found;
+        auto access = Reference<css::container::XEnumerationAccess>(
+            link_->desktop()->getComponents(), UNO_QUERY);
+        auto documents = access.is() ? access->createEnumeration() : nullptr;
+        while (!found.is() && documents.is() && documents->hasMoreElements()) {
+            Reference<css::sheet::XSpreadsheetDocument> sheet(documents->nextElement(), UNO_QUERY);
+            Reference<css::beans::XPropertySet> properties(sheet, UNO_QUERY);
+            rtl::OUString runtimeId;
+            try {
+                if (properties.is() && (properties->getPropertyValue("RuntimeUID") >>= runtimeId) &&
+                    toQString(runtimeId) == id)
+                    found = sheet;
+            } catch (const css::beans::UnknownPropertyException&) {
+                // Not every document has the property; that one is not ours.
+            }
+        }
+        return found;
+    });
+    if (!document.is())
+        throw AutomationError(
+            QStringLiteral("%1 failed: no open spreadsheet has that id (was it closed?)")
+                .arg(what));
+    return application_->adopt(document);
 }
 
 void CalcOffice::shutdown() noexcept

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -41,6 +42,9 @@ public:
         bool headless = true; // false: the office's windows are shown (desktop use)
         std::chrono::milliseconds startBound{std::chrono::seconds(90)};
         std::chrono::milliseconds callBound{std::chrono::seconds(30)};
+        // Runs on the fresh profile folder of an office of our own before it starts (tests
+        // install extensions there); an AutomationError from it ends the start.
+        std::function<void(const QString& profileDir)> prepareProfile;
     };
 
     static std::shared_ptr<CalcOffice> start(const Options& options);
@@ -59,6 +63,9 @@ public:
     std::shared_ptr<CalcWorkbook> newDocument();
     // Opens a spreadsheet file (.ods, .xlsx, ...), which becomes the active workbook.
     std::shared_ptr<CalcWorkbook> openDocument(const QString& path);
+    // The open spreadsheet whose RuntimeUID (the office's id for a document while it is open)
+    // is id, which becomes the active workbook; throws AutomationError when none is.
+    std::shared_ptr<CalcWorkbook> findDocument(const QString& id);
 
     // Ends an office of our own (XDesktop::terminate, then its process group if it lingers),
     // or disconnects from an attached one. Idempotent; the destructor calls it.

@@ -132,7 +132,8 @@ QString officeRunRoot()
     return root.isEmpty() ? QStringLiteral("/tmp/nlw-calc-%1").arg(getuid()) : root;
 }
 
-OfficeProcess::OfficeProcess(const QString& soffice, bool headless)
+OfficeProcess::OfficeProcess(const QString& soffice, bool headless,
+                             const std::function<void(const QString& profileDir)>& prepareProfile)
 {
     const QString program = findSoffice(soffice);
     if (program.isEmpty() || !QFileInfo(program).isExecutable())
@@ -149,6 +150,14 @@ OfficeProcess::OfficeProcess(const QString& soffice, bool headless)
             QStringLiteral("LibreOffice cannot be started: cannot create %1").arg(runDir_));
     QFile::setPermissions(officeRunRoot(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     profileUrl_ = QUrl::fromLocalFile(runDir_ + QStringLiteral("/profile")).toString();
+    if (prepareProfile) {
+        try {
+            prepareProfile(runDir_ + QStringLiteral("/profile"));
+        } catch (...) {
+            removeFiles();
+            throw;
+        }
+    }
     {
         QFile pipes(runDir_ + QStringLiteral("/pipes"));
         if (pipes.open(QIODevice::WriteOnly))

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <sys/types.h>
 
 namespace nlw::calc {
@@ -14,7 +15,10 @@ class OfficeProcess {
 public:
     // Spawns the office; throws AutomationError when it cannot be started.
     // soffice: the program to run (empty: soffice from PATH or the office's program folder).
-    OfficeProcess(const QString& soffice, bool headless);
+    // prepareProfile, when set, runs on the fresh profile folder before the office starts (to
+    // install extensions into it, say); an AutomationError from it ends the start.
+    OfficeProcess(const QString& soffice, bool headless,
+                  const std::function<void(const QString& profileDir)>& prepareProfile = {});
     // Ends the process group if it still runs, reaps it and removes the profile, the private
     // temporary folder and the pipe files.
     ~OfficeProcess();

@@ -1,0 +1,33 @@
+#pragma once
+// Makes the office accept UNO connections on a pipe of its own, as `soffice --accept` would,
+// but only for the logicwiz processes this extension starts: each connection gets a bridge whose
+// one named object is the office's component context ("StarOffice.ComponentContext").
+#include <com/sun/star/connection/XAcceptor.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include <string>
+#include <thread>
+
+namespace logicwiz::extension {
+
+class PrivateAcceptor {
+public:
+    explicit PrivateAcceptor(const css::uno::Reference<css::uno::XComponentContext>& context);
+    // Stops accepting and waits for the accepting thread; bridges already made live on.
+    ~PrivateAcceptor();
+    PrivateAcceptor(const PrivateAcceptor&) = delete;
+    PrivateAcceptor& operator=(const PrivateAcceptor&) = delete;
+
+    // What a connector names to reach us: "pipe,name=...".
+    const std::string& connection() const { return connection_; }
+
+private:
+    void run();
+
+    css::uno::Reference<css::uno::XComponentContext> context_;
+    css::uno::Reference<css::connection::XAcceptor> acceptor_;
+    std::string connection_;
+    std::thread thread_;
+};
+
+} // namespace logicwiz::extension

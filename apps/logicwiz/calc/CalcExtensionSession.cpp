@@ -1,0 +1,218 @@
+#include "calc/CalcExtensionSession.h"
+
+#include "calc/RemoteDriver.h"
+#include "host/HostTexts.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QWidget>
+#include <QWindow>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace logicwiz::calc {
+
+using host::ht;
+
+namespace {
+
+// How often the session looks whether the wizard's windows are all closed.
+constexpr int IdleMilliseconds = 300;
+// A command line is a command and a document id; anything longer is not from the extension.
+constexpr int LineBound = 4096;
+
+} // namespace
+
+CalcExtensionSession::CalcExtensionSession(host::HostOptions options)
+    : options_(options), window_(std::move(options))
+{
+    idle_.setInterval(IdleMilliseconds);
+    connect(&idle_, &QTimer::timeout, this, &CalcExtensionSession::checkIdle);
+    connect(&window_, &CalcHostWindow::finished, this, &CalcExtensionSession::finish);
+    qApp->installEventFilter(this);
+    if (options_.calcControl >= 0) {
+        ::fcntl(options_.calcControl, F_SETFD, FD_CLOEXEC);
+        ::fcntl(options_.calcControl, F_SETFL, ::fcntl(options_.calcControl, F_GETFL) | O_NONBLOCK);
+        notifier_ = new QSocketNotifier(options_.calcControl, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &CalcExtensionSession::readControl);
+    }
+}
+
+CalcExtensionSession::~CalcExtensionSession()
+{
+    qApp->removeEventFilter(this);
+    if (notifier_)
+        notifier_->setEnabled(false);
+    if (options_.calcControl >= 0)
+        ::close(options_.calcControl);
+}
+
+bool CalcExtensionSession::startUp()
+{
+    return window_.startUp();
+}
+
+QList<QWidget*> CalcExtensionSession::wizardWindows() const
+{
+    QList<QWidget*> open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != &window_ && w->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            open << w;
+    }
+    return open;
+}
+
+bool CalcExtensionSession::eventFilter(QObject* watched, QEvent* event)
+{
+    // Another process's windows fall behind Calc's when the user clicks into Calc; as owned
+    // windows they stay above it. The picker takes its owner itself when it loads.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget != &window_ && widget->isWindow() &&
+            (type == Qt::Window || type == Qt::Dialog) && widget->windowHandle() &&
+            !widget->windowHandle()->transientParent())
+            window_.ownByCalc(*widget);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString CalcExtensionSession::counts() const
+{
+    return QStringLiteral("commands=%1 fronted=%2").arg(commands_).arg(fronted_);
+}
+
+void CalcExtensionSession::run(const QString& command, const QString& document)
+{
+    if (finished_)
+        return;
+    ++commands_;
+    const QList<QWidget*> open = wizardWindows();
+    if (!open.isEmpty()) {
+        ++fronted_;
+        for (QWidget* w : open)
+            w->raise();
+        QWidget* front =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : open.last();
+        front->activateWindow();
+        return;
+    }
+    ++busy_;
+    if (window_.useDocument(document)) {
+        if (command == QLatin1String("StatementWizard"))
+            window_.openStatementWizard();
+        else if (command == QLatin1String("ComposeForModule"))
+            window_.composeForModule();
+        else if (command == QLatin1String("WriteText"))
+            window_.writeText();
+    }
+    --busy_;
+}
+
+void CalcExtensionSession::watchIdle()
+{
+    idle_.start();
+}
+
+void CalcExtensionSession::readControl()
+{
+    if (finished_ || options_.calcControl < 0)
+        return;
+    char chunk[512];
+    for (;;) {
+        const ssize_t got = ::read(options_.calcControl, chunk, sizeof chunk);
+        if (got > 0) {
+            received_.append(chunk, got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // The office closed its end: it is ending, and the wizard with it.
+        finish();
+        return;
+    }
+    for (qsizetype end; (end = received_.indexOf('\n')) >= 0;) {
+        const QString line = QString::fromUtf8(received_.left(end));
+        received_.remove(0, end + 1);
+        // Answered before acting, so the office knows this process took the command.
+        ::send(options_.calcControl, "ok\n", 3, MSG_NOSIGNAL);
+        const QString command = line.section(QLatin1Char(' '), 0, 0);
+        const QString document = line.section(QLatin1Char(' '), 1);
+        if (!host::isCalcCommand(command)) {
+            QTextStream(stderr) << "logicwiz: the office sent an unknown command: " << line << "\n";
+            continue;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, command, document] { run(command, document); }, Qt::QueuedConnection);
+    }
+    if (received_.size() > LineBound) {
+        QTextStream(stderr) << "logicwiz: the office's control line is too long; ignored\n";
+        received_.clear();
+    }
+}
+
+void CalcExtensionSession::checkIdle()
+{
+    if (finished_ || busy_ > 0 || QApplication::activeModalWidget() || !wizardWindows().isEmpty())
+        return;
+    // A command that arrived just now keeps the session.
+    const int before = commands_;
+    readControl();
+    QCoreApplication::sendPostedEvents(this);
+    if (!finished_ && commands_ == before && wizardWindows().isEmpty())
+        finish();
+}
+
+void CalcExtensionSession::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    idle_.stop();
+    if (notifier_)
+        notifier_->setEnabled(false);
+    if (options_.calcControl >= 0) {
+        ::close(options_.calcControl); // the office sees its end close and forgets us
+        options_.calcControl = -1;
+    }
+    emit finished();
+}
+
+int runCalcExtension(const host::HostOptions& options)
+{
+    QApplication::setApplicationName(QStringLiteral("logicwiz"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    CalcExtensionSession session(options);
+    QObject::connect(&session, &CalcExtensionSession::finished, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    const auto driver = RemoteDriver::fromEnvironment([&session] { return session.counts(); });
+    if (!session.startUp()) {
+        QTextStream(stderr) << "logicwiz: LibreOffice Calc could not be used: "
+                            << session.startError() << "\n";
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+            QGuiApplication::platformName() != QLatin1String("minimal"))
+            QMessageBox::warning(
+                nullptr, ht("Statement wizard for LibreOffice Calc"),
+                ht("LibreOffice Calc could not be used: %1").arg(session.startError()));
+        return 1;
+    }
+    QMetaObject::invokeMethod(
+        &session,
+        [&session, options] {
+            session.run(options.calcCommand, options.calcDocument);
+            session.watchIdle();
+        },
+        Qt::QueuedConnection);
+    return QApplication::exec();
+}
+
+} // namespace logicwiz::calc

@@ -1,0 +1,66 @@
+#pragma once
+// logicwiz as the office extension starts it for a command of Calc's menu: attached to the
+// office through the extension's private pipe, it runs the command on the document it came
+// from, takes later commands from its control socket (a command while the wizard is open brings
+// the wizard to the front), and ends when its last window closes, when the office goes, or when
+// the control socket closes. The control window of `logicwiz --calc` stays hidden.
+#include "calc/CalcHostWindow.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+class QSocketNotifier;
+class QWidget;
+
+namespace logicwiz::calc {
+
+class CalcExtensionSession final : public QObject {
+    Q_OBJECT
+public:
+    explicit CalcExtensionSession(host::HostOptions options);
+    ~CalcExtensionSession() override;
+
+    // Attaches to the office and finds the document; on failure the reason is in startError().
+    bool startUp();
+    QString startError() const { return window_.startError(); }
+
+    // Runs the command on the document (a RuntimeUID; empty: the current one), or brings the
+    // wizard's open windows to the front.
+    void run(const QString& command, const QString& document);
+    // Starts ending the session once no window of the wizard is open.
+    void watchIdle();
+
+    // The windows of the wizard that are open now (the hidden control window is not one).
+    QList<QWidget*> wizardWindows() const;
+    // "commands=N fronted=M": the commands run and those that brought the wizard forward.
+    QString counts() const;
+
+signals:
+    void finished();
+
+protected:
+    // Every window of the wizard that shows without an owner gets Calc's window as its owner.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void readControl();
+    void checkIdle();
+    void finish();
+
+    host::HostOptions options_;
+    CalcHostWindow window_;
+    QSocketNotifier* notifier_ = nullptr;
+    QByteArray received_;
+    QTimer idle_;
+    int busy_ = 0;
+    int commands_ = 0;
+    int fronted_ = 0;
+    bool finished_ = false;
+};
+
+// Runs logicwiz for the office extension until the session finishes; the exit code.
+int runCalcExtension(const host::HostOptions& options);
+
+} // namespace logicwiz::calc

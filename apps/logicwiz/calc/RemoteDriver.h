@@ -1,0 +1,48 @@
+#pragma once
+// The test hook of logicwiz when the office extension starts it: with LOGICWIZ_TEST_DRIVER set
+// to a local socket path, logicwiz connects there and carries out input requests, one line
+// each, on its windows, as a user would (mouse and key events at the controls' positions):
+//
+//   wait WINDOW            a visible window of that objectName
+//   gone WINDOW            no such window visible any more
+//   click WINDOW CONTROL   a click at the control's centre
+//   select WINDOW LIST TEXT  a click on the list item with that text
+//   tab WINDOW TABS INDEX  a click on that tab
+//   type WINDOW CONTROL TEXT  a click into the control, then the text as key presses
+//   status                 the session's counts
+//
+// Each request is answered "ok [detail]" or "error reason"; one whose window or control is not
+// there yet is retried for up to 15 s. On connecting, logicwiz says "hello PID".
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace logicwiz::calc {
+
+class RemoteDriver final : public QObject {
+    Q_OBJECT
+public:
+    // Connected to $LOGICWIZ_TEST_DRIVER, or nullptr when it is not set.
+    static std::unique_ptr<RemoteDriver> fromEnvironment(std::function<QString()> status);
+
+private:
+    RemoteDriver(const QString& path, std::function<QString()> status);
+    void readRequests();
+    void next();
+    // The answer, or an empty string when the request should be tried again.
+    QString perform(const QString& request);
+
+    QLocalSocket socket_;
+    std::function<QString()> status_;
+    QStringList queue_;
+    QTimer retry_;
+    QDeadlineTimer deadline_;
+    bool waiting_ = false;
+};
+
+} // namespace logicwiz::calc

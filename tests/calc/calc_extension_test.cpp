@@ -1,0 +1,444 @@
+// The office extension logicwiz.oxt, as a user gets it: installed with unopkg into a fresh
+// profile before the office starts, its commands are in Calc's add-on configuration and accepted
+// by the office's dispatch; StatementWizard starts a real logicwiz outside the office, attached
+// to that office and document, which is driven through its test hook (input events on its own
+// windows, offscreen) until a statement lands in the cell; a second command starts no second
+// process; closing the document ends it; a killed logicwiz leaves the office running and the
+// next command starts a new one; and unopkg remove takes the commands away again.
+#include "CalcTestSupport.h"
+#include "host/HostOptions.h"
+
+// Built only with the extension (the Calc host and logicwiz).
+#ifdef NLW_OXT_FILE
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nlw::calc::test {
+namespace {
+
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+const QStringList CommandUrls = {QStringLiteral("vnd.norvo.logicwiz:StatementWizard"),
+                                 QStringLiteral("vnd.norvo.logicwiz:ComposeForModule"),
+                                 QStringLiteral("vnd.norvo.logicwiz:WriteText")};
+
+// unopkg refuses to run as root for a user profile; the test then installs as nobody into a
+// staging profile that nobody may write, and the office (as root) uses a copy of it.
+void runUnopkg(const QStringList& args, const QString& stage)
+{
+    QString program = QStringLiteral(NLW_LIBREOFFICE_PROGRAM_DIR "/unopkg");
+    QStringList all = args;
+    all << QStringLiteral("-env:UserInstallation=") +
+               QUrl::fromLocalFile(stage + QStringLiteral("/profile")).toString();
+    if (::geteuid() == 0) {
+        all.prepend(program);
+        all = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                          QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+              all;
+        program = QStringLiteral("setpriv");
+    }
+    QProcess unopkg;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), stage);
+    env.insert(QStringLiteral("TMPDIR"), stage + QStringLiteral("/tmp"));
+    unopkg.setProcessEnvironment(env);
+    unopkg.start(program, all);
+    if (!unopkg.waitForFinished(60000) || unopkg.exitStatus() != QProcess::NormalExit ||
+        unopkg.exitCode() != 0)
+        throw AutomationError(QStringLiteral("unopkg %1 failed: %2 %3")
+                                  .arg(args.join(u' '), QString::fromLocal8Bit(unopkg.readAll()),
+                                       unopkg.errorString()));
+}
+
+// The office's profile gets the extension (and loses it again when removeAgain is set).
+std::function<void(const QString&)> installExtension(bool removeAgain)
+{
+    return [removeAgain](const QString& profileDir) {
+        QTemporaryDir stage;
+        if (!stage.isValid() || !QDir().mkpath(stage.path() + QStringLiteral("/tmp")) ||
+            !QDir().mkpath(stage.path() + QStringLiteral("/profile")))
+            throw AutomationError(QStringLiteral("no staging folder for unopkg"));
+        if (::geteuid() == 0) {
+            for (const char* sub : {"", "/tmp", "/profile"}) {
+                const QByteArray path = QFile::encodeName(stage.path() + QLatin1String(sub));
+                if (::chown(path.constData(), 65534, 65534) != 0)
+                    throw AutomationError(
+                        QStringLiteral("cannot hand %1 to nobody").arg(QString::fromUtf8(path)));
+            }
+        }
+        runUnopkg({QStringLiteral("add"), QStringLiteral("-s"), QStringLiteral(NLW_OXT_FILE)},
+                  stage.path());
+        if (removeAgain)
+            runUnopkg({QStringLiteral("remove"), QStringLiteral("com.norvo.logicwiz")},
+                      stage.path());
+        QProcess copy;
+        copy.start(QStringLiteral("cp"),
+                   {QStringLiteral("-R"), stage.path() + QStringLiteral("/profile/."), profileDir});
+        if (!copy.waitForFinished(30000) || copy.exitCode() != 0)
+            throw AutomationError(QStringLiteral("copying the profile failed"));
+    };
+}
+
+// The URLs under a node of the add-on configuration: entries, their submenus, and the items of
+// a toolbar (a node without a URL of its own).
+void collectUrls(const Reference<css::container::XNameAccess>& node, QStringList& urls)
+{
+    for (const rtl::OUString& name : node->getElementNames()) {
+        Reference<css::container::XNameAccess> child(node->getByName(name), UNO_QUERY);
+        if (!child.is())
+            continue;
+        rtl::OUString url;
+        if (!child->hasByName("URL")) {
+            collectUrls(child, urls);
+            continue;
+        }
+        if ((child->getByName("URL") >>= url) && !url.isEmpty())
+            urls << toQString(url);
+        if (child->hasByName("Submenu")) {
+            Reference<css::container::XNameAccess> submenu(child->getByName("Submenu"), UNO_QUERY);
+            if (submenu.is())
+                collectUrls(submenu, urls);
+        }
+    }
+}
+
+std::string addonUrls(CalcOffice& office, const char* set)
+{
+    auto provider = css::configuration::theDefaultProvider::get(office.link()->context());
+    css::beans::PropertyValue path;
+    path.Name = "nodepath";
+    path.Value <<= rtl::OUString::createFromAscii(
+        (std::string("/org.openoffice.Office.Addons/AddonUI/") + set).c_str());
+    Sequence<Any> args(1);
+    args.getArray()[0] <<= path;
+    Reference<css::container::XNameAccess> root(
+        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess",
+                                              args),
+        UNO_QUERY_THROW);
+    QStringList urls;
+    collectUrls(root, urls);
+    return urls.join(u' ').toStdString();
+}
+
+Reference<css::frame::XFrame> frameOf(const CalcWorkbook& book)
+{
+    Reference<css::frame::XModel> model(book.document(), UNO_QUERY_THROW);
+    return model->getCurrentController()->getFrame();
+}
+
+bool accepted(CalcOffice& office, const CalcWorkbook& book, const QString& command)
+{
+    css::util::URL url;
+    url.Complete = toOUString(command);
+    css::util::URLTransformer::create(office.link()->context())->parseStrict(url);
+    Reference<css::frame::XDispatchProvider> provider(frameOf(book), UNO_QUERY_THROW);
+    return provider->queryDispatch(url, "_self", 0).is();
+}
+
+void dispatch(CalcOffice& office, const CalcWorkbook& book, const QString& command)
+{
+    Reference<css::frame::XDispatchProvider> provider(frameOf(book), UNO_QUERY_THROW);
+    css::frame::DispatchHelper::create(office.link()->context())
+        ->executeDispatch(provider, toOUString(command), "_self", 0, {});
+}
+
+QString runtimeId(const CalcWorkbook& book)
+{
+    Reference<css::beans::XPropertySet> properties(book.document(), UNO_QUERY_THROW);
+    rtl::OUString id;
+    properties->getPropertyValue("RuntimeUID") >>= id;
+    return toQString(id);
+}
+
+QStringList commandLineOf(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList words = QString::fromLocal8Bit(file.readAll()).split(QChar(0));
+    if (!words.isEmpty() && words.last().isEmpty())
+        words.removeLast();
+    return words;
+}
+
+bool processGone(pid_t pid)
+{
+    // The office reaps its child; a zombie counts as gone too.
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray stat = status.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    return close > 0 && stat.mid(close + 2, 1) == "Z";
+}
+
+// The test's end of logicwiz's test hook: each logicwiz the office starts connects here.
+class DriverServer {
+public:
+    explicit DriverServer(const QString& path)
+    {
+        QLocalServer::removeServer(path);
+        server_.listen(path);
+    }
+    bool listening() const { return server_.isListening(); }
+
+    // The next logicwiz to connect; its process id, or -1 when none does within the bound.
+    pid_t nextWizard(int milliseconds = 30000)
+    {
+        if (!server_.hasPendingConnections() && !server_.waitForNewConnection(milliseconds))
+            return -1;
+        socket_.reset(server_.nextPendingConnection());
+        const QString hello = readLine(10000);
+        return hello.startsWith(QLatin1String("hello ")) ? hello.mid(6).toInt() : -1;
+    }
+    bool anotherWizardConnected()
+    {
+        return server_.waitForNewConnection(0) || server_.hasPendingConnections();
+    }
+
+    // Sends one request and returns logicwiz's answer ("ok ..." or "error ...").
+    QString request(const QString& line)
+    {
+        if (!socket_)
+            return QStringLiteral("error no logicwiz connected");
+        socket_->write(line.toUtf8() + '\n');
+        socket_->flush();
+        return readLine(20000);
+    }
+    // The connected logicwiz closed its end (it ended).
+    bool disconnected(int milliseconds)
+    {
+        if (!socket_)
+            return true;
+        if (socket_->state() == QLocalSocket::UnconnectedState)
+            return true;
+        socket_->waitForDisconnected(milliseconds);
+        return socket_->state() == QLocalSocket::UnconnectedState;
+    }
+
+private:
+    QString readLine(int milliseconds)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (!socket_->canReadLine() && !deadline.hasExpired() &&
+               socket_->state() == QLocalSocket::ConnectedState)
+            socket_->waitForReadyRead(50);
+        return socket_->canReadLine() ? QString::fromUtf8(socket_->readLine()).trimmed()
+                                      : QStringLiteral("error no answer");
+    }
+
+    QLocalServer server_;
+    std::unique_ptr<QLocalSocket> socket_;
+};
+
+class CalcExtensionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFileInfo::exists(QStringLiteral(NLW_OXT_FILE))) << NLW_OXT_FILE;
+    }
+    // The office's environment reaches logicwiz: the test hook, and settings of its own.
+    void startOffice(bool removeAgain)
+    {
+        const QByteArray hook = qgetenv("LOGICWIZ_TEST_DRIVER");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("LOGICWIZ_TEST_DRIVER", QFile::encodeName(dir.filePath(QStringLiteral("driver"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        CalcOffice::Options options;
+        options.prepareProfile = installExtension(removeAgain);
+        try {
+            office = CalcOffice::start(options);
+        } catch (const AutomationError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        qputenv("LOGICWIZ_TEST_DRIVER", hook);
+        qputenv("XDG_CONFIG_HOME", config);
+        if (hook.isEmpty())
+            qunsetenv("LOGICWIZ_TEST_DRIVER");
+        if (config.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override
+    {
+        if (office)
+            office->shutdown();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<CalcOffice> office;
+};
+
+TEST_F(CalcExtensionTest, InstalledCommandsRunTheWizardInALogicwizOfTheirOwn)
+{
+    DriverServer driver(dir.filePath(QStringLiteral("driver")));
+    ASSERT_TRUE(driver.listening());
+    startOffice(false);
+    ASSERT_TRUE(office);
+
+    // The menu entries under Tools > Add-Ons, the toolbar button, and the dispatch of each.
+    EXPECT_EQ(addonUrls(*office, "AddonMenu"), CommandUrls.join(u' ').toStdString());
+    EXPECT_EQ(addonUrls(*office, "OfficeToolBar"), CommandUrls.first().toStdString());
+    auto book = office->newDocument();
+    for (const QString& url : CommandUrls)
+        EXPECT_TRUE(accepted(*office, *book, url)) << url.toStdString();
+    EXPECT_FALSE(accepted(*office, *book, QStringLiteral("vnd.norvo.logicwiz:Format")));
+
+    // StatementWizard: logicwiz attaches to this office (a private pipe) and this document.
+    dispatch(*office, *book, CommandUrls[0]);
+    const pid_t first = driver.nextWizard();
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(::getpgid(first), office->processGroup()) << "started by the office";
+    const QStringList args = commandLineOf(first);
+    EXPECT_TRUE(args.contains(runtimeId(*book))) << args.join(u' ').toStdString();
+    const qsizetype connect = args.indexOf(QStringLiteral("--calc-connect"));
+    ASSERT_GE(connect, 0);
+    EXPECT_TRUE(args.value(connect + 1).startsWith(QLatin1String("pipe,name=nlw_logicwiz_")));
+    EXPECT_NE(args.value(connect + 1), office->connection());
+
+    // A statement through the wizard's windows lands in the document's active cell.
+    for (const char* step :
+         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
+          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
+          "type LGF05 txtLGF05Val CalcScope", "click LGF05 cmdOk"})
+        ASSERT_EQ(driver.request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    EXPECT_TRUE(waitFor(
+        [&] { return cellText(*book, 1, 1) == QLatin1String("FOCUS.KEEP CalcScope"); }, 10000))
+        << cellText(*book, 1, 1).toStdString();
+
+    // A second command brings the open wizard forward instead of starting another logicwiz.
+    dispatch(*office, *book, CommandUrls[0]);
+    EXPECT_TRUE(waitFor(
+        [&] { return driver.request(QStringLiteral("status")) == "ok commands=2 fronted=1"; },
+        10000));
+    EXPECT_FALSE(driver.anotherWizardConnected());
+
+    // Closing the document closes the wizard, and logicwiz ends.
+    book->close();
+    EXPECT_TRUE(driver.disconnected(10000));
+    EXPECT_TRUE(waitFor([&] { return processGone(first); }, 10000));
+
+    // The next command starts a new logicwiz: Write text into a new document.
+    auto second = office->newDocument();
+    dispatch(*office, *second, CommandUrls[2]);
+    const pid_t writer = driver.nextWizard();
+    ASSERT_GT(writer, 0);
+    EXPECT_NE(writer, first);
+    ASSERT_EQ(driver.request(QStringLiteral("type WriteTextDialog writeText Written")), "ok");
+    ASSERT_EQ(driver.request(QStringLiteral("click WriteTextDialog write")), "ok");
+    EXPECT_TRUE(waitFor([&] { return cellText(*second, 1, 1) == QLatin1String("Written"); }, 10000))
+        << cellText(*second, 1, 1).toStdString();
+    EXPECT_TRUE(driver.disconnected(10000)) << "ends with its last window";
+
+    // A logicwiz that crashes leaves the office running; the next command starts a new one.
+    dispatch(*office, *second, CommandUrls[0]);
+    const pid_t crashing = driver.nextWizard();
+    ASSERT_GT(crashing, 0);
+    ASSERT_EQ(driver.request(QStringLiteral("wait frmPasteLogicFnc")), "ok");
+    ASSERT_EQ(::kill(crashing, SIGKILL), 0);
+    EXPECT_TRUE(driver.disconnected(10000));
+    EXPECT_TRUE(office->alive());
+    EXPECT_EQ(cellText(*second, 1, 1), QStringLiteral("Written"));
+    dispatch(*office, *second, CommandUrls[0]);
+    const pid_t restarted = driver.nextWizard();
+    ASSERT_GT(restarted, 0);
+    EXPECT_NE(restarted, crashing);
+    EXPECT_EQ(driver.request(QStringLiteral("wait frmPasteLogicFnc")), "ok");
+
+    // Quitting the office ends logicwiz with it; the office does not wait for it.
+    QElapsedTimer quitting;
+    quitting.start();
+    office->shutdown();
+    EXPECT_LT(quitting.elapsed(), 8000) << "ended by its own terminate, not killed";
+    EXPECT_TRUE(driver.disconnected(10000));
+    EXPECT_TRUE(waitFor([&] { return processGone(restarted); }, 10000));
+}
+
+TEST_F(CalcExtensionTest, RemovedPackageLeavesNoCommands)
+{
+    startOffice(true);
+    ASSERT_TRUE(office);
+    EXPECT_EQ(addonUrls(*office, "AddonMenu"), "");
+    EXPECT_EQ(addonUrls(*office, "OfficeToolBar"), "");
+    auto book = office->newDocument();
+    for (const QString& url : CommandUrls)
+        EXPECT_FALSE(accepted(*office, *book, url)) << url.toStdString();
+}
+
+struct ServedCase {
+    QStringList args;
+    const char* error; // a word of the error, or nullptr when the line is accepted
+};
+
+const QString Pipe = QStringLiteral("pipe,name=nlw_logicwiz_1_ab");
+
+const ServedCase ServedCases[] = {
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-command"),
+      QStringLiteral("WriteText"), QStringLiteral("--calc-document"), QStringLiteral("a1b2"),
+      QStringLiteral("--calc-control"), QStringLiteral("3")},
+     nullptr},
+    {{QStringLiteral("--calc-command"), QStringLiteral("StatementWizard")}, "--calc-connect"},
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-command"),
+      QStringLiteral("Format")},
+     "StatementWizard"},
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-document"),
+      QStringLiteral("a1b2")},
+     "--calc-command"},
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-command"),
+      QStringLiteral("WriteText"), QStringLiteral("--calc-control"), QStringLiteral("-1")},
+     "file descriptor"},
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-command"),
+      QStringLiteral("WriteText"), QStringLiteral("--calc-control"), QStringLiteral("3x")},
+     "file descriptor"},
+    {{QStringLiteral("--calc"), QStringLiteral("book.ods"), QStringLiteral("--calc-connect"), Pipe,
+      QStringLiteral("--calc-command"), QStringLiteral("WriteText")},
+     "open document"},
+};
+
+TEST(CalcExtensionCommandLine, OnlyTheExtensionsOwnStartIsAccepted)
+{
+    for (const ServedCase& c : ServedCases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const auto parsed = logicwiz::host::parseHostOptions(c.args);
+        if (!c.error) {
+            EXPECT_EQ(parsed.error, QString());
+            EXPECT_TRUE(parsed.options.servesExtension());
+            EXPECT_EQ(parsed.options.calcCommand, c.args[3]);
+            EXPECT_EQ(parsed.options.calcDocument, QStringLiteral("a1b2"));
+            EXPECT_EQ(parsed.options.calcControl, 3);
+            continue;
+        }
+        EXPECT_TRUE(parsed.error.contains(QLatin1String(c.error))) << parsed.error.toStdString();
+    }
+}
+
+} // namespace
+} // namespace nlw::calc::test
+
+#endif // NLW_OXT_FILE
