@@ -83,7 +83,11 @@ nlw_status nlw_invoke(nlw_object* object, int32_t dispatch_id, unsigned flags, n
  * from an .xlsx file. Each workbook has its own application. */
 nlw_status nlw_workbook_new(nlw_object** workbook);
 nlw_status nlw_workbook_open(const char* xlsx_path, nlw_object** workbook);
+/* Saving keeps values only: a workbook loaded from a file that holds formulas, formats or other
+ * things the in-memory spreadsheet cannot keep is refused (NLW_E_EXCEPTION, the message lists
+ * them) and nothing is written, unless nlw_workbook_save_values_only is called. */
 nlw_status nlw_workbook_save(nlw_object* workbook, const char* xlsx_path);
+nlw_status nlw_workbook_save_values_only(nlw_object* workbook, const char* xlsx_path);
 /* The active sheet as a worksheet object (NLW_E_EXCEPTION when it is a chart sheet). */
 nlw_status nlw_workbook_active_sheet(nlw_object* workbook, nlw_object** worksheet);
 /* Makes the worksheet active in its workbook and selects a cell (rows and columns from 1). */

@@ -498,17 +498,20 @@ int runCalcHost(const host::HostOptions& options)
     window.show();
     QCoreApplication::processEvents();
     if (!window.startUp()) {
-        QTextStream(stderr) << "logicwiz: LibreOffice Calc could not be used: "
-                            << window.startError() << "\n";
-        // Started from a desktop menu, nobody reads stderr.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
-            QGuiApplication::platformName() != QLatin1String("minimal"))
-            QMessageBox::warning(
-                &window, window.windowTitle(),
-                ht("LibreOffice Calc could not be used: %1").arg(window.startError()));
+        reportStartFailure(&window, window.startError());
         return 1;
     }
     return QApplication::exec();
+}
+
+void reportStartFailure(QWidget* parent, const QString& error)
+{
+    QTextStream(stderr) << "logicwiz: LibreOffice Calc could not be used: " << error << "\n";
+    // Started from a desktop menu (or from Calc's), nobody reads stderr.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        QGuiApplication::platformName() != QLatin1String("minimal"))
+        QMessageBox::warning(parent, ht("Statement wizard for LibreOffice Calc"),
+                             ht("LibreOffice Calc could not be used: %1").arg(error));
 }
 
 } // namespace logicwiz::calc

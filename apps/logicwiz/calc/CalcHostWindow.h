@@ -106,5 +106,7 @@ private:
 
 // Runs `logicwiz --calc`: the control window until it finishes; the process's exit code.
 int runCalcHost(const host::HostOptions& options);
+// Says on stderr, and in a message box on a desktop, that the office could not be used.
+void reportStartFailure(QWidget* parent, const QString& error);
 
 } // namespace logicwiz::calc
