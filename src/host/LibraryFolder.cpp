@@ -1,8 +1,15 @@
 #include "host/LibraryFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <dlfcn.h>
+#include <link.h>
 #include <mutex>
+
+// The build gives the installation's layout; bin/ and lib/ side by side otherwise.
+#ifndef NLW_TOOL_TO_LIBRARY_FOLDER
+#define NLW_TOOL_TO_LIBRARY_FOLDER "../lib"
+#endif
 
 namespace nlw {
 
@@ -23,10 +30,20 @@ QString libraryFolder()
             return overrideSlot();
     }
     Dl_info info{};
+    link_map* map = nullptr;
     // Any symbol of this library tells dladdr which file it came from.
-    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) != 0 && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return QString();
+    if (dladdr1(reinterpret_cast<void*>(&libraryFolder), &info, reinterpret_cast<void**>(&map),
+                RTLD_DL_LINKMAP) == 0 ||
+        !map)
+        return QString();
+    // The main program's entry has no name: linked into a tool or a test program, the library
+    // folder is where the shared library sits beside the program's folder.
+    if (!map->l_name || map->l_name[0] == '\0') {
+        const QFileInfo program(QStringLiteral("/proc/self/exe"));
+        return QDir::cleanPath(QFileInfo(program.canonicalFilePath()).absolutePath() + u'/' +
+                               QLatin1String(NLW_TOOL_TO_LIBRARY_FOLDER));
+    }
+    return QFileInfo(QString::fromLocal8Bit(map->l_name)).absolutePath();
 }
 
 void setLibraryFolderOverride(const QString& folder)
