@@ -39,6 +39,7 @@ namespace {
 // A logicwiz that is starting needs a while before it reads its control socket; one that never
 // answers is left alone rather than doubled.
 constexpr int AnswerMilliseconds = 30000;
+constexpr int PollSliceMilliseconds = 100;
 constexpr auto ReapInterval = std::chrono::seconds(1);
 // The child's end of the control socket.
 constexpr int ControlFd = 3;
@@ -154,13 +155,8 @@ void WizardLauncher::work()
         {
             std::unique_lock lock(mutex_);
             wake_.wait_for(lock, ReapInterval, [this] { return terminating_ || !queue_.empty(); });
-            if (terminating_) {
-                queue_.clear();
-                lock.unlock();
-                forgetChild(false);
-                acceptor_.reset();
-                return;
-            }
+            if (terminating_)
+                return; // endForOffice() cleans up once this thread has ended
             if (queue_.empty()) {
                 lock.unlock();
                 reapIfEnded();
@@ -188,13 +184,18 @@ bool WizardLauncher::handOver(const WizardRequest& request)
     if (::send(control_, line.data(), line.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(line.size()))
         return false;
+    // In slices, so that the office's ending never waits for a logicwiz that does not answer.
     pollfd answer{control_, POLLIN, 0};
-    const int ready = ::poll(&answer, 1, AnswerMilliseconds);
+    int ready = 0;
+    for (int waited = 0; ready == 0 && waited < AnswerMilliseconds && !terminating_;
+         waited += PollSliceMilliseconds)
+        ready = ::poll(&answer, 1, PollSliceMilliseconds);
     if (ready == 0) {
-        std::fprintf(stderr,
-                     "logicwiz extension: logicwiz (process %ld) did not answer; the "
-                     "command is left to it\n",
-                     static_cast<long>(child_));
+        if (!terminating_)
+            std::fprintf(stderr,
+                         "logicwiz extension: logicwiz (process %ld) did not answer; the "
+                         "command is left to it\n",
+                         static_cast<long>(child_));
         return true;
     }
     char reply[16] = {};
@@ -303,9 +304,20 @@ void WizardLauncher::forgetChild(bool wait)
 
 void WizardLauncher::endForOffice()
 {
-    std::lock_guard lock(mutex_);
-    terminating_ = true;
-    wake_.notify_one();
+    {
+        std::lock_guard lock(mutex_);
+        if (terminating_)
+            return;
+        terminating_ = true;
+        queue_.clear();
+        wake_.notify_one();
+    }
+    // The office's UI thread waits for the launcher's thread, which stops within a poll slice,
+    // so nothing of ours runs while the office goes on ending.
+    if (worker_.joinable())
+        worker_.join();
+    forgetChild(false); // logicwiz sees its control socket close and ends
+    acceptor_.reset();  // the pipe goes with the acceptor
 }
 
 void WizardLauncher::showFailure(const WizardRequest& request, const std::string& why)

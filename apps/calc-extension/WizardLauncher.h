@@ -10,6 +10,7 @@
 #include <com/sun/star/awt/XWindowPeer.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -56,11 +57,11 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<WizardRequest> queue_;
-    bool terminating_ = false;
+    std::atomic<bool> terminating_{false};
     std::thread worker_;
     css::uno::Reference<css::uno::XComponentContext> context_;
 
-    // Touched only by the launcher's thread.
+    // Touched only by the launcher's thread, and once it has ended by the office's ending.
     std::unique_ptr<PrivateAcceptor> acceptor_;
     pid_t child_ = -1;
     int control_ = -1;

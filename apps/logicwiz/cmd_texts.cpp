@@ -39,8 +39,11 @@ int runTexts(const QStringList& args)
     if (const auto dir = line.value(QStringLiteral("dir")))
         nlw::setLibraryFolderOverride(*dir);
 
-    // The loading below absorbs a missing file, as the wizard does; the tool says so.
-    if (nlw::host::loadResourceTexts(nlw::libraryFolder()).file.isEmpty()) {
+    // The loading below absorbs a missing or refused file, as the wizard does; the tool says so.
+    const nlw::host::ResourceTexts texts = nlw::host::loadResourceTexts(nlw::libraryFolder());
+    for (const QString& problem : texts.problems)
+        QTextStream(stderr) << "logicwiz texts: " << problem << "\n";
+    if (texts.file.isEmpty()) {
         QStringList tried;
         for (const QString& candidate : nlw::host::localeCandidates())
             tried << nlw::libraryFolder() + QStringLiteral("/texts/") + candidate +

@@ -1,40 +1,30 @@
 #include "host/Settings.h"
 
+#include "base/RegularFile.h"
 #include "base/Trim.h"
 #include "host/LibraryFolder.h"
 
-#include <QFile>
 #include <QStringList>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace nlw {
-
-namespace {
-// A settings file is a handful of lines; anything beyond this is not read.
-constexpr qsizetype MaxFileBytes = 1024 * 1024;
-} // namespace
 
 Settings Settings::load()
 {
     const QString folder = libraryFolder();
     if (folder.isEmpty())
         return Settings();
-    // Read on every request: plain POSIX calls keep a missing file cheap.
-    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(FileName));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Read on every request, so a missing file must stay cheap: one failing open().
+    const QString path = folder + QLatin1Char('/') + QLatin1String(FileName);
+    const RegularFileRead read = readRegularFile(path, MaxFileBytes);
+    if (read.status == RegularFileRead::Status::Missing)
         return Settings();
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, qsizetype(n));
-        if (text.size() > MaxFileBytes)
-            break;
+    if (!read.ok()) {
+        Settings refused;
+        refused.problem_ =
+            QStringLiteral("the settings file %1 %2").arg(path, read.problem(MaxFileBytes));
+        return refused;
     }
-    ::close(fd);
-    return parse(QString::fromUtf8(text));
+    return parse(QString::fromUtf8(read.bytes));
 }
 
 Settings Settings::parse(const QString& text)

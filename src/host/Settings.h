@@ -11,12 +11,19 @@ class Settings {
 public:
     static constexpr const char* FileName = "NorvoLogicFuncWiz.conf";
 
-    // Reads libraryFolder()/NorvoLogicFuncWiz.conf; a missing or unreadable file gives no keys.
+    // Reads libraryFolder()/NorvoLogicFuncWiz.conf; a missing file gives no keys. A file that
+    // is not a regular file, is too large or cannot be read gives no keys and a problem().
     static Settings load();
+    // The bound on the file's size.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
     // Parses the file's text. Lines are `Key=Value`; blanks around key and value are dropped;
     // empty lines and lines starting with '#' or ';' are comments; a line without '=' is
     // ignored; a key given twice keeps its last value. Keys compare exactly.
     static Settings parse(const QString& text);
+
+    // Why the file could not be used ("the settings file F is not a regular file"); empty
+    // when it was read or is missing.
+    const QString& problem() const { return problem_; }
 
     bool contains(const QString& key) const { return values_.count(key) != 0; }
     // The value, or fallback when the key is absent.
@@ -27,6 +34,7 @@ public:
 
 private:
     std::map<QString, QString> values_;
+    QString problem_;
 };
 
 } // namespace nlw

@@ -1,5 +1,7 @@
 #include "service/AnswerReader.h"
 
+#include "base/XmlNodeEstimate.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -38,9 +40,19 @@ bool isDocument(const pugi::xml_document& doc)
     return elements == 1;
 }
 
-bool load(pugi::xml_document& doc, const char* data, size_t size, pugi::xml_encoding encoding)
+// An answer whose tree would take more nodes than this is refused before it is built: it is
+// about 64 MiB of tree, where a real answer has a handful of elements around its text.
+constexpr std::int64_t MaxTreeNodes = 1 << 20;
+
+bool withinTreeBudget(const char* data, size_t size)
 {
-    return doc.load_buffer(data, size, ParseOptions, encoding) && isDocument(doc);
+    return xmlNodeEstimate(data, size) <= MaxTreeNodes;
+}
+
+// Parses the buffer in place (it must outlive doc), so the body is not copied once more.
+bool loadInPlace(pugi::xml_document& doc, char* data, size_t size, pugi::xml_encoding encoding)
+{
+    return doc.load_buffer_inplace(data, size, ParseOptions, encoding) && isDocument(doc);
 }
 
 bool isElementNamed(const pugi::xml_node& n, const char* name)
@@ -73,6 +85,21 @@ template <class Enter, class Leave> void walk(const pugi::xml_node& root, Enter 
     }
 }
 
+// Appends [begin, end) with every LF turned into CR LF, a line at a time.
+void appendWithCrLf(std::string& out, const char* begin, const char* end)
+{
+    while (begin < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', size_t(end - begin)));
+        if (!lf) {
+            out.append(begin, end);
+            return;
+        }
+        out.append(begin, lf);
+        out += "\r\n";
+        begin = lf + 1;
+    }
+}
+
 // Appends the text and CDATA content of every node that enter() reaches.
 struct TextGatherer {
     std::string text;
@@ -83,12 +110,21 @@ struct TextGatherer {
     }
 };
 
-// The concatenated text of a node and its descendants, in document order.
-QString textContent(const pugi::xml_node& node)
+// The concatenated text of a node and its descendants, in document order, with every LF
+// turned into CR LF on the way (one copy of a large text fewer than replacing afterwards).
+QString textContentWithCrLf(const pugi::xml_node& node)
 {
-    TextGatherer gatherer;
-    walk(node, std::ref(gatherer), [](const pugi::xml_node&) {});
-    return QString::fromUtf8(gatherer.text.data(), qsizetype(gatherer.text.size()));
+    std::string text;
+    walk(
+        node,
+        [&text](const pugi::xml_node& n) {
+            if (n.type() != pugi::node_pcdata && n.type() != pugi::node_cdata)
+                return;
+            const char* value = n.value();
+            appendWithCrLf(text, value, value + std::strlen(value));
+        },
+        [](const pugi::xml_node&) {});
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // The first element with exactly this qualified name, in document order.
@@ -104,20 +140,22 @@ struct Stretch {
 };
 
 // The texts of all NewQueryMethodResult elements in document order, each with its LF turned
-// into CR LF once (the CR LF already in the joined text is not touched again), or nothing
-// when the joined text would exceed capBytes. One walk gathers all text of the document; each
-// element's text is the stretch of it between its start and its end, so nested elements cost
-// no second walk. found tells whether there was any such element.
-std::optional<QString> joinedResults(const pugi::xml_document& doc, std::int64_t capBytes,
-                                     bool& found)
+// into CR LF once (the CR LF already in the joined text is not touched again), as UTF-8, or
+// nothing when the joined text would exceed capBytes. One walk gathers the text inside those
+// elements; each element's text is the stretch of it between its start and its end, so nested
+// elements cost no second walk. found tells whether there was any such element.
+std::optional<std::string> joinedResults(const pugi::xml_document& doc, std::int64_t capBytes,
+                                         bool& found)
 {
+    // Only text inside a NewQueryMethodResult is kept, so text elsewhere costs nothing.
     TextGatherer all;
     std::vector<Stretch> stretches;
     std::vector<size_t> open;
     walk(
         doc,
         [&](const pugi::xml_node& n) {
-            all(n);
+            if (!open.empty())
+                all(n);
             if (isElementNamed(n, "NewQueryMethodResult")) {
                 open.push_back(stretches.size());
                 stretches.push_back({all.text.size(), all.text.size()});
@@ -141,14 +179,9 @@ std::optional<QString> joinedResults(const pugi::xml_document& doc, std::int64_t
     }
     std::string joined;
     joined.reserve(size_t(bytes));
-    for (const Stretch& s : stretches) {
-        for (size_t i = s.begin; i < s.end; ++i) {
-            if (all.text[i] == '\n')
-                joined += '\r';
-            joined += all.text[i];
-        }
-    }
-    return QString::fromUtf8(joined.data(), qsizetype(joined.size()));
+    for (const Stretch& s : stretches)
+        appendWithCrLf(joined, all.text.data() + s.begin, all.text.data() + s.end);
+    return joined;
 }
 
 } // namespace
@@ -160,30 +193,48 @@ QString withCrLf(const QString& text)
     return out;
 }
 
-QString readAnswer(const QByteArray& body, std::int64_t capBytes)
+QString readAnswer(QByteArray body, std::int64_t capBytes, QString* refusal)
 {
-    QString answer;
+    auto refuse = [refusal](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return QString();
+    };
+    const QString tooManyNodes =
+        QStringLiteral("the answer would make more than %1 XML nodes").arg(MaxTreeNodes);
+    std::string joined;
+    bool found = false;
     {
         pugi::xml_document doc;
-        if (load(doc, body.constData(), size_t(body.size()), pugi::encoding_auto)) {
-            bool found = false;
-            const std::optional<QString> joined = joinedResults(doc, capBytes, found);
-            if (!joined)
-                return QString();
-            answer = found ? *joined : QStringLiteral("No messages");
-        }
+        if (!withinTreeBudget(body.constData(), size_t(body.size())))
+            return refuse(tooManyNodes);
+        if (!loadInPlace(doc, body.data(), size_t(body.size()), pugi::encoding_auto))
+            return QString();
+        std::optional<std::string> texts = joinedResults(doc, capBytes, found);
+        if (!texts)
+            return refuse(
+                QStringLiteral("the answer's text is larger than %1 bytes").arg(capBytes));
+        joined = std::move(*texts);
     }
+    body = QByteArray(); // the tree is gone; its buffer is not needed any more
+    if (!found)
+        joined = "No messages";
 
-    // The answer text is read as a string now, so its own declaration names no encoding
-    // that matters: it is UTF-8 by construction.
-    const QByteArray utf8 = answer.toUtf8();
+    // The answer text is read as a string now, so its own declaration names no encoding that
+    // matters: it is UTF-8 by construction (bytes that are not UTF-8 read as U+FFFD).
+    if (!QByteArrayView(joined.data(), qsizetype(joined.size())).isValidUtf8())
+        joined = QString::fromUtf8(joined.data(), qsizetype(joined.size())).toStdString();
+    if (!withinTreeBudget(joined.data(), joined.size()))
+        return refuse(tooManyNodes);
+    // Parsed from a copy: the text itself is the answer when it is not a result document.
     pugi::xml_document result;
-    if (!load(result, utf8.constData(), size_t(utf8.size()), pugi::encoding_utf8))
-        return answer;
-    const pugi::xml_node first = firstElementNamed(result, "result");
+    const bool isResult =
+        result.load_buffer(joined.data(), joined.size(), ParseOptions, pugi::encoding_utf8) &&
+        isDocument(result);
+    const pugi::xml_node first = isResult ? firstElementNamed(result, "result") : pugi::xml_node();
     if (!first)
-        return answer;
-    return withCrLf(textContent(first));
+        return QString::fromUtf8(joined.data(), qsizetype(joined.size()));
+    return textContentWithCrLf(first);
 }
 
 } // namespace nlw::service

@@ -13,8 +13,12 @@ namespace nlw::service {
 // NewQueryMethodResult element (a SOAP Fault included); else the texts of those elements,
 // joined, and if they form an XML document the text of its first "result" element.
 // LF becomes CR LF throughout. Nested elements repeat the text inside them, so the joined
-// text can outgrow the body: above capBytes (UTF-8) the read fails and gives "".
-QString readAnswer(const QByteArray& body, std::int64_t capBytes = 64 * 1024 * 1024);
+// text can outgrow the body: above capBytes (UTF-8) the read fails and gives "". A body (or
+// result document) whose tree would exceed about a million nodes and attributes is refused
+// before it is built, and the read gives "". Either refusal is told in *refusal, if given.
+// The body is taken by value and parsed in place: pass it with std::move to save a copy.
+QString readAnswer(QByteArray body, std::int64_t capBytes = 64 * 1024 * 1024,
+                   QString* refusal = nullptr);
 
 // Every LF replaced by CR LF.
 QString withCrLf(const QString& text);

@@ -11,8 +11,8 @@ const QLatin1String CdataClose("]]>");
 
 QString serviceAddress(const QString& serverUrl, const QString& serviceName)
 {
-    return serverUrl + QLatin1String("/NORVO/App/") + serviceName + QLatin1Char('/') +
-           serviceName + QLatin1String(".asmx");
+    return serverUrl + QLatin1String("/NORVO/App/") + serviceName + QLatin1Char('/') + serviceName +
+           QLatin1String(".asmx");
 }
 
 QString serviceNamespace(const QString& namespaceBase)

@@ -13,12 +13,29 @@ namespace nlw {
 namespace service {
 
 namespace {
+// Nothing goes out with settings that could not be used.
+bool refusedBySettings(const ServiceConfig& config)
+{
+    if (config.problem.isEmpty())
+        return false;
+    setServiceFailure(config.problem + QStringLiteral(": nothing was sent"));
+    return true;
+}
+
 QString sendWith(const HttpPost& post, const ServiceConfig& config)
 {
-    const HttpAnswer answer = postRequest(
+    if (refusedBySettings(config))
+        return QString();
+    HttpAnswer answer = postRequest(
         post, {config.connectTimeoutSeconds, config.totalTimeoutSeconds, config.answerCapBytes});
     // A failed read leaves the answer text as it started: empty.
-    return answer.ok ? readAnswer(answer.body, config.answerCapBytes) : QString();
+    if (!answer.ok)
+        return QString();
+    QString refusal;
+    const QString text = readAnswer(std::move(answer.body), config.answerCapBytes, &refusal);
+    if (!refusal.isEmpty())
+        setServiceFailure(refusal);
+    return text;
 }
 } // namespace
 
@@ -44,6 +61,8 @@ QString QueryAdminService(const QString& dataObject, const QString& serviceName,
     service::clearServiceFailure();
     try {
         const service::ServiceConfig config = service::ServiceConfig::current();
+        if (service::refusedBySettings(config))
+            return QString();
         const auto post = service::buildServiceRequest(dataObject, serviceName, queryFragment,
                                                        facts, config.namespaceBase);
         if (!post) {

@@ -2,6 +2,7 @@
 
 #include "service/Envelope.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace nlw::service {
@@ -9,6 +10,14 @@ namespace nlw::service {
 namespace {
 std::atomic<std::int64_t> answerCap{ServiceConfig::DefaultAnswerCapBytes};
 constexpr int MaxTimeoutSeconds = 24 * 60 * 60;
+
+// The namespace goes into the SOAPAction header: a CR or LF there would end the header and
+// start one of the setting's choosing.
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
 } // namespace
 
 ServiceConfig ServiceConfig::fromSettings(const Settings& settings)
@@ -23,6 +32,11 @@ ServiceConfig ServiceConfig::fromSettings(const Settings& settings)
     config.totalTimeoutSeconds =
         settings.integer(QStringLiteral("TotalTimeoutSeconds"), 60, 1, MaxTimeoutSeconds);
     config.answerCapBytes = answerCap.load();
+    if (!settings.problem().isEmpty())
+        config.problem = settings.problem();
+    else if (holdsControlCharacter(config.namespaceBase))
+        config.problem = QStringLiteral("the setting ServiceNamespace holds a line break or "
+                                        "another control character");
     return config;
 }
 

@@ -19,6 +19,10 @@ struct ServiceConfig {
 
     static constexpr std::int64_t DefaultAnswerCapBytes = 64 * 1024 * 1024;
 
+    // Why no request may go out with these settings (a settings file that could not be used,
+    // a ServiceNamespace that would break the request's headers); empty when they are sound.
+    QString problem;
+
     static ServiceConfig fromSettings(const Settings& settings);
     // The settings file beside the library, and the answer cap in force.
     static ServiceConfig current();

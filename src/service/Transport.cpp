@@ -26,6 +26,11 @@ size_t collect(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+bool hasLineBreakOrNul(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
 void initialiseCurlOnce()
 {
     static std::once_flag once;
@@ -103,6 +108,13 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
             return true;
         };
         for (const auto& [name, value] : post.headers) {
+            // A line break would end the header and start another; a NUL would cut it short.
+            if (name.contains(':') || hasLineBreakOrNul(name) || hasLineBreakOrNul(value)) {
+                setServiceFailure(QStringLiteral("the header %1 holds a line break, a NUL or, in "
+                                                 "its name, a colon: nothing was sent")
+                                      .arg(QString::fromUtf8(name.toPercentEncoding(": "))));
+                return answer;
+            }
             if (!addHeader(name + ": " + value))
                 return answer;
         }

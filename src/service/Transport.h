@@ -29,7 +29,8 @@ struct HttpAnswer {
     QByteArray body;
 };
 
-// Never throws. A connection that fails, a time-out and an answer above the cap give ok false.
+// Never throws. A connection that fails, a time-out, an answer above the cap and a header that
+// holds a CR, LF or NUL (or a name with ':') give ok false; such a request is not sent.
 HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits);
 
 } // namespace nlw::service

@@ -60,8 +60,7 @@ QString XmlCreator::CreateSecurity()
 {
     return QLatin1String("<Security>") + element(QLatin1String("CheckSum"), checkSum_) +
            element(QLatin1String("IsZipped"), flag(isZipped_)) +
-           element(QLatin1String("IsEncrypted"), flag(isEncrypted_)) +
-           QLatin1String("</Security>");
+           element(QLatin1String("IsEncrypted"), flag(isEncrypted_)) + QLatin1String("</Security>");
 }
 
 QString sha256Hex(const QString& text)
@@ -69,8 +68,7 @@ QString sha256Hex(const QString& text)
     const QByteArray bytes = text.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                &EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
         EVP_DigestUpdate(ctx.get(), bytes.constData(), size_t(bytes.size())) != 1 ||
         EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)

@@ -6,6 +6,7 @@
 // process; closing the document ends it; a killed logicwiz leaves the office running and the
 // next command starts a new one; and unopkg remove takes the commands away again.
 #include "CalcTestSupport.h"
+#include "host/HostOptions.h"
 
 // Built only with the extension (the Calc host and logicwiz).
 #ifdef NLW_OXT_FILE
@@ -388,6 +389,53 @@ TEST_F(CalcExtensionTest, RemovedPackageLeavesNoCommands)
     auto book = office->newDocument();
     for (const QString& url : CommandUrls)
         EXPECT_FALSE(accepted(*office, *book, url)) << url.toStdString();
+}
+
+struct ServedCase {
+    QStringList args;
+    const char* error; // a word of the error, or nullptr when the line is accepted
+};
+
+const QString Pipe = QStringLiteral("pipe,name=nlw_logicwiz_1_ab");
+
+const ServedCase ServedCases[] = {
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-command"),
+      QStringLiteral("WriteText"), QStringLiteral("--calc-document"), QStringLiteral("a1b2"),
+      QStringLiteral("--calc-control"), QStringLiteral("3")},
+     nullptr},
+    {{QStringLiteral("--calc-command"), QStringLiteral("StatementWizard")}, "--calc-connect"},
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-command"),
+      QStringLiteral("Format")},
+     "StatementWizard"},
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-document"),
+      QStringLiteral("a1b2")},
+     "--calc-command"},
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-command"),
+      QStringLiteral("WriteText"), QStringLiteral("--calc-control"), QStringLiteral("-1")},
+     "file descriptor"},
+    {{QStringLiteral("--calc-connect"), Pipe, QStringLiteral("--calc-command"),
+      QStringLiteral("WriteText"), QStringLiteral("--calc-control"), QStringLiteral("3x")},
+     "file descriptor"},
+    {{QStringLiteral("--calc"), QStringLiteral("book.ods"), QStringLiteral("--calc-connect"), Pipe,
+      QStringLiteral("--calc-command"), QStringLiteral("WriteText")},
+     "open document"},
+};
+
+TEST(CalcExtensionCommandLine, OnlyTheExtensionsOwnStartIsAccepted)
+{
+    for (const ServedCase& c : ServedCases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const auto parsed = logicwiz::host::parseHostOptions(c.args);
+        if (!c.error) {
+            EXPECT_EQ(parsed.error, QString());
+            EXPECT_TRUE(parsed.options.servesExtension());
+            EXPECT_EQ(parsed.options.calcCommand, c.args[3]);
+            EXPECT_EQ(parsed.options.calcDocument, QStringLiteral("a1b2"));
+            EXPECT_EQ(parsed.options.calcControl, 3);
+            continue;
+        }
+        EXPECT_TRUE(parsed.error.contains(QLatin1String(c.error))) << parsed.error.toStdString();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "service/ClientComponents.h"
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
+#include "service/ServiceFailure.h"
 
 #include <httplib.h>
 #include <openssl/pem.h>
@@ -165,6 +166,24 @@ TEST(ServiceFailure, NestedAnswerTextAboveTheCapIsAFailedRead)
     setConnection(server.url());
     nlw::service::ScopedAnswerCap cap(std::int64_t(body.size()) + 1000);
     EXPECT_EQ(query(), QString());
+}
+
+// 64 MiB of empty elements, within the answer cap, made a tree of more than a gigabyte inside
+// the host's process. Such an answer is refused before its tree is built (the memory it takes
+// is measured by bench_service).
+TEST(ServiceFailure, AnswerOfEmptyElementsUpToTheCapIsRefused)
+{
+    const std::int64_t cap = nlw::service::ServiceConfig::DefaultAnswerCapBytes;
+    std::string body = "<x>";
+    body.reserve(size_t(cap));
+    while (std::int64_t(body.size()) + 8 <= cap)
+        body += "<a/>";
+    body += "</x>";
+    RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
+    setConnection(server.url());
+    EXPECT_EQ(query(), QString());
+    EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("XML nodes")));
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 struct AddressCase {

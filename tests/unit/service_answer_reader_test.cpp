@@ -189,4 +189,52 @@ TEST(ReadAnswer, AnswerTextAboveTheCapCountsAsAFailedRead)
     EXPECT_EQ(readAnswer(body, 20 * 100 * 1024).size(), 20 * 100 * 1024);
 }
 
+// A tree costs about 64 bytes per node: 64 MiB of empty elements took the client more than a
+// gigabyte. An answer (or a result document inside it) whose tree would hold more than about a
+// million nodes and attributes is refused before it is built; one just below is read.
+struct BudgetCase {
+    const char* name;
+    QByteArray body;
+    QString expected;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AnswerTreeBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(AnswerTreeBudget, RefusesTreesBeyondIt)
+{
+    EXPECT_EQ(readAnswer(GetParam().body), GetParam().expected);
+}
+
+QByteArray repeated(const QByteArray& piece, int times)
+{
+    return piece.repeated(times);
+}
+
+constexpr int Budget = 1 << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, AnswerTreeBudget,
+    ::testing::Values(
+        BudgetCase{"EmptyElementsWithinTheBudget", "<x>" + repeated("<a/>", Budget - 1) + "</x>",
+                   QStringLiteral("No messages")},
+        BudgetCase{"EmptyElementsBeyondTheBudget", "<x>" + repeated("<a/>", Budget) + "</x>",
+                   QString()},
+        BudgetCase{"AttributesBeyondTheBudget", "<x" + repeated(" a=\"\"", Budget) + "/>",
+                   QString()},
+        BudgetCase{"TextRunsBeyondTheBudget", "<x>" + repeated("<a/> ", Budget / 2 + 1) + "</x>",
+                   QString()},
+        BudgetCase{"ResultDocumentBeyondTheBudget",
+                   "<NewQueryMethodResult>&lt;r&gt;" + repeated("&lt;a/&gt;", Budget) +
+                       "&lt;result&gt;x&lt;/result&gt;&lt;/r&gt;</NewQueryMethodResult>",
+                   QString()},
+        BudgetCase{"ResultDocumentWithinTheBudget",
+                   "<NewQueryMethodResult>&lt;r&gt;" + repeated("&lt;a/&gt;", 1000) +
+                       "&lt;result&gt;x&lt;/result&gt;&lt;/r&gt;</NewQueryMethodResult>",
+                   QStringLiteral("x")}));
+
 } // namespace

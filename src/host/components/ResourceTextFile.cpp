@@ -1,6 +1,7 @@
 #include "host/components/ResourceTextFile.h"
 
-#include <QFile>
+#include "base/RegularFile.h"
+
 #include <QRegularExpression>
 #include <pugixml.hpp>
 
@@ -53,36 +54,48 @@ void readSection(pugi::xml_node section, QHash<std::int16_t, QString>* out)
 }
 } // namespace
 
-bool readResourceTextFile(const QString& path, ResourceTexts* texts)
+bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* problem)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    auto refuse = [&](const QString& why) {
+        if (problem)
+            *problem = path + QLatin1Char(' ') + why;
         return false;
-    const QByteArray bytes = in.readAll();
+    };
+    const RegularFileRead read = readRegularFile(path, MaxResourceTextFileBytes);
+    if (read.status == RegularFileRead::Status::Missing)
+        return false;
+    if (!read.ok())
+        return refuse(read.problem(MaxResourceTextFileBytes));
     pugi::xml_document doc;
     // Keep a text made only of blanks: it is a text like any other.
-    if (!doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+    if (!doc.load_buffer(read.bytes.constData(), static_cast<size_t>(read.bytes.size()),
                          pugi::parse_default | pugi::parse_ws_pcdata_single))
-        return false;
+        return refuse(QStringLiteral("is not well-formed XML"));
     const pugi::xml_node root = doc.child("texts");
     if (!root)
-        return false;
-    ResourceTexts read;
-    read.file = path;
-    readSection(root.child("shared"), &read.shared);
-    readSection(root.child("logic"), &read.logic);
-    *texts = std::move(read);
+        return refuse(QStringLiteral("has no <texts> root element"));
+    ResourceTexts loaded;
+    loaded.file = path;
+    readSection(root.child("shared"), &loaded.shared);
+    readSection(root.child("logic"), &loaded.logic);
+    *texts = std::move(loaded);
     return true;
 }
 
 ResourceTexts loadResourceTexts(const QString& libraryFolder)
 {
     ResourceTexts texts;
+    QStringList problems;
     for (const QString& name : localeCandidates()) {
-        if (readResourceTextFile(
-                libraryFolder + QStringLiteral("/texts/") + name + QStringLiteral(".xml"), &texts))
+        QString problem;
+        if (readResourceTextFile(libraryFolder + QStringLiteral("/texts/") + name +
+                                     QStringLiteral(".xml"),
+                                 &texts, &problem))
             break;
+        if (!problem.isEmpty())
+            problems << problem;
     }
+    texts.problems = problems;
     return texts;
 }
 

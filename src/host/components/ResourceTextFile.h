@@ -23,13 +23,20 @@ QStringList localeCandidates();
 
 struct ResourceTexts {
     QString file; // the file the texts came from; empty when none could be read
+    // Files that exist but were refused ("F is not a regular file"), in the order tried.
+    QStringList problems;
     QHash<std::int16_t, QString> shared;
     QHash<std::int16_t, QString> logic;
 };
 
-// Reads one text file; false when it is missing or not well formed. Within a section the
-// first text of an id counts; entries without a valid 16-bit id are skipped.
-bool readResourceTextFile(const QString& path, ResourceTexts* texts);
+// A texts file holds a few hundred short texts; a larger one is refused unread.
+inline constexpr qint64 MaxResourceTextFileBytes = 4 * 1024 * 1024;
+
+// Reads one text file; false when it is missing, is not a regular file, is larger than
+// MaxResourceTextFileBytes or is not well formed (then *problem says which, unless missing).
+// Within a section the first text of an id counts; entries without a valid 16-bit id are
+// skipped.
+bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* problem = nullptr);
 // The texts of the first candidate locale whose file reads, from folder "<folder>/texts".
 ResourceTexts loadResourceTexts(const QString& libraryFolder);
 
