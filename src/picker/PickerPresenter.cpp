@@ -38,7 +38,13 @@ void showPickerModal()
 }
 
 const bool installed = [] {
-    installPickerPresenter({showPickerModeless, showPickerModal});
+    installPickerPresenter({showPickerModeless, showPickerModal, [] {
+                                for (const ui::Form* form :
+                                     ui::FormRegistry::current().loadedForms())
+                                    if (form->isVisible())
+                                        return true;
+                                return false;
+                            }});
     return true;
 }();
 
