@@ -1,36 +1,32 @@
 // logicwiz write: writes a text into a workbook with SaveFuncWiz, called late-bound by name as a
-// host calls it, and saves the result as .xlsx.
+// host calls it, and saves the result: through the office's spreadsheet engine where the build
+// has it (formulas, formats and styles stay), else through the in-memory host.
 #include "Command.h"
+#include "CommandLine.h"
 
-#include "entry/Dispatch.h"
+#include "host/AutomationError.h"
 #include "host/memory/CellReference.h"
-#include "host/memory/MemoryApplication.h"
+#include "write/WriteJob.h"
 
+#include <QFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
-#include <cstdio>
+#include <new>
 #include <optional>
 
 namespace logicwiz {
 
 namespace {
 
-const char* const WriteUsage = "write --mode M --text TEXT --cell REF [--sheet NAME] "
-                               "[--in BOOK.xlsx] --out OUT.xlsx";
+using write::WriteJob;
 
-int badArguments(const QString& why)
-{
-    QTextStream err(stderr);
-    err << "logicwiz write: " << why << "\n";
-    err << "usage: logicwiz " << WriteUsage << "\n";
-    return 1;
-}
+const char* const Synopsis = "--mode M (--text TEXT | --text-file FILE) --cell REF "
+                             "[--sheet NAME] [--in BOOK] --out OUT [--engine calc|memory] "
+                             "[--values-only]";
 
-int automationFailure(const QString& message)
-{
-    QTextStream(stderr) << "logicwiz write: " << message << "\n";
-    return 2;
-}
+// Text files beyond this are refused rather than read into memory.
+constexpr qint64 MaxTextFileBytes = 16LL * 1024 * 1024;
 
 // \n, \t, \r and \\ stand for LF, TAB, CR and a backslash; any other escape is refused.
 std::optional<QString> unescape(const QString& text)
@@ -89,76 +85,143 @@ QString escape(const QString& text)
     return out;
 }
 
+// The text of a file ("-": standard input) as it stands, UTF-8, without the one line break that
+// ends most files. Failures are AutomationErrors.
+QString readTextFile(const QString& name)
+{
+    const bool fromStdin = name == QLatin1String("-");
+    const QString shown = fromStdin ? QStringLiteral("standard input") : name;
+    QFile file;
+    const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly)
+                                  : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw nlw::AutomationError(
+            QStringLiteral("Cannot read the text from %1: %2").arg(shown, file.errorString()));
+    const QByteArray bytes = file.read(MaxTextFileBytes + 1);
+    if (bytes.size() > MaxTextFileBytes)
+        throw nlw::AutomationError(QStringLiteral("The text in %1 is larger than %2 MiB")
+                                       .arg(shown)
+                                       .arg(MaxTextFileBytes >> 20));
+    if (file.error() != QFileDevice::NoError)
+        throw nlw::AutomationError(
+            QStringLiteral("Cannot read the text from %1: %2").arg(shown, file.errorString()));
+    // Stateless: a sequence cut off at the end is an error too, not a wait for more bytes.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        throw nlw::AutomationError(QStringLiteral("The text in %1 is not UTF-8").arg(shown));
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    else if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
 int runWrite(const QStringList& args)
 {
-    std::optional<QString> mode, text, cell, sheet, in, out;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& option = args[i];
-        std::optional<QString>* slot = option == QLatin1String("--mode")    ? &mode
-                                       : option == QLatin1String("--text")  ? &text
-                                       : option == QLatin1String("--cell")  ? &cell
-                                       : option == QLatin1String("--sheet") ? &sheet
-                                       : option == QLatin1String("--in")    ? &in
-                                       : option == QLatin1String("--out")   ? &out
-                                                                            : nullptr;
-        if (!slot)
-            return badArguments(QStringLiteral("unknown argument \"%1\"").arg(option));
-        if (i + 1 >= args.size())
-            return badArguments(QStringLiteral("%1 needs a value").arg(option));
-        if (slot->has_value())
-            return badArguments(QStringLiteral("%1 is given twice").arg(option));
-        *slot = args[++i];
-    }
-    if (!mode || !text || !cell || !out)
-        return badArguments(QStringLiteral("--mode, --text, --cell and --out are required"));
+    CommandLine line(
+        QStringLiteral("write"), QString::fromLatin1(Synopsis),
+        QStringLiteral("Writes a text into a sheet with the worksheet writer SaveFuncWiz, as a "
+                       "host add-in calls it,\nand saves the workbook. Prints the caller's text "
+                       "as it stands after the call\n(mode 2 changes it)."));
+    line.addValueOption(QStringLiteral("mode"), QStringLiteral("M"),
+                        QStringLiteral("the layout: 1 a spaced block of the \"/\"-separated "
+                                       "pieces, 2 the pieces inserted as rows (line feeds "
+                                       "become \"/\", tabs go), 3 the lines from the cell down, "
+                                       "each further line in a row inserted for it, anything "
+                                       "else the whole text in the cell"));
+    line.addValueOption(QStringLiteral("text"), QStringLiteral("TEXT"),
+                        QStringLiteral("the text; \\n, \\t, \\r and \\\\ stand for a line "
+                                       "feed, a tab, a carriage return and a backslash"));
+    line.addValueOption(QStringLiteral("text-file"), QStringLiteral("FILE"),
+                        QStringLiteral("read the text from FILE (UTF-8, as it stands, one final "
+                                       "line break dropped, up to 16 MiB); - reads standard "
+                                       "input"));
+    line.addValueOption(QStringLiteral("cell"), QStringLiteral("REF"),
+                        QStringLiteral("the active cell the writer starts from, such as B5"));
+    line.addValueOption(QStringLiteral("sheet"), QStringLiteral("NAME"),
+                        QStringLiteral("the active sheet (default: the workbook's own)"));
+    line.addValueOption(QStringLiteral("in"), QStringLiteral("BOOK"),
+                        QStringLiteral("start from this workbook (.xlsx; with the calc engine "
+                                       "also .ods, .xls) instead of a new one with \"Sheet1\""));
+    line.addValueOption(QStringLiteral("out"), QStringLiteral("OUT"),
+                        QStringLiteral("save the result here; an existing file is replaced only "
+                                       "once the new one is complete"));
+    line.addValueOption(
+        QStringLiteral("engine"), QStringLiteral("calc|memory"),
+        write::calcEngineBuilt()
+            ? QStringLiteral("calc (the default): the office's spreadsheet engine, which keeps "
+                             "formulas, formats and styles and the file's format; memory: the "
+                             "in-memory host, which keeps values only")
+            : QStringLiteral("memory (the only one in this build): the in-memory host, which "
+                             "keeps values only; calc needs a build with the LibreOffice Calc "
+                             "host"));
+    line.addFlag(QStringLiteral("values-only"),
+                 QStringLiteral("with the memory engine, save a workbook that holds formulas, "
+                                "formats or other things it cannot keep as values alone"));
+    if (const auto done = line.parse(args))
+        return *done;
+
+    WriteJob job;
+    bool calc = write::calcEngineBuilt();
+    const auto mode = line.value(QStringLiteral("mode"));
+    const auto text = line.value(QStringLiteral("text"));
+    const auto textFile = line.value(QStringLiteral("text-file"));
+    const auto cell = line.value(QStringLiteral("cell"));
+    const auto out = line.value(QStringLiteral("out"));
+    job.sheet = line.value(QStringLiteral("sheet"));
+    job.in = line.value(QStringLiteral("in"));
+    job.valuesOnly = line.isSet(QStringLiteral("values-only"));
+    if (!line.positional().isEmpty())
+        return line.usageError(
+            QStringLiteral("unexpected argument '%1'").arg(line.positional().first()));
+    if (!mode || !(text || textFile) || !cell || !out)
+        return line.usageError(
+            QStringLiteral("--mode, --text or --text-file, --cell and --out are required"));
+    if (text && textFile)
+        return line.usageError(QStringLiteral("give --text or --text-file, not both"));
     if (out->isEmpty())
-        return badArguments(QStringLiteral("--out needs a file name"));
-    const auto unescaped = unescape(*text);
-    if (!unescaped)
-        return badArguments(QStringLiteral("--text: only \\n, \\t, \\r and \\\\ are escapes"));
+        return line.usageError(QStringLiteral("--out needs a file name"));
+    if (textFile && textFile->isEmpty())
+        return line.usageError(QStringLiteral("--text-file needs a file name, or -"));
+    if (text) {
+        const auto unescaped = unescape(*text);
+        if (!unescaped)
+            return line.usageError(
+                QStringLiteral("--text: only \\n, \\t, \\r and \\\\ are escapes"));
+        job.text = *unescaped;
+    }
     const auto ref = nlw::host::parseCellRef(*cell);
     if (!ref)
-        return badArguments(QStringLiteral("--cell \"%1\" is not a cell such as B5").arg(*cell));
+        return line.usageError(QStringLiteral("--cell \"%1\" is not a cell such as B5").arg(*cell));
+    if (const auto engine = line.value(QStringLiteral("engine"))) {
+        if (*engine != QLatin1String("calc") && *engine != QLatin1String("memory"))
+            return line.usageError(QStringLiteral("--engine \"%1\": calc or memory").arg(*engine));
+        calc = *engine == QLatin1String("calc");
+    }
+    job.mode = *mode;
+    job.row = ref->row;
+    job.column = ref->column;
+    job.out = *out;
 
-    using namespace nlw::automation;
     try {
-        auto app = nlw::host::MemoryApplication::create();
-        auto book = in ? app->openWorkbook(*in) : app->newWorkbook({QStringLiteral("Sheet1")});
-        if (sheet)
-            book->activateSheet(*sheet);
-        // The writer is reached through a worksheet of the application; the active sheet when
-        // it is one, so that a chart sheet fails in the writer as it would for a host.
-        auto target = book->activeWorksheet();
-        if (target) {
-            target->select(ref->row, ref->column);
-        } else {
-            for (const auto& s : book->sheets())
-                if ((target = std::dynamic_pointer_cast<nlw::host::MemoryWorksheet>(s)))
-                    break;
-        }
-
-        auto wizard = createObject(QStringLiteral("Zu7LogicFuncWiz50.clsZuLogicFuncWiz"));
-        QString callerText = *unescaped;
-        QString callerMode = *mode;
-        std::vector<Variant> callArgs{
-            Variant::stringRef(&callerText), Variant::stringRef(&callerMode),
-            Variant(std::shared_ptr<nlw::host::Workbook>(book)),
-            target ? Variant(std::shared_ptr<nlw::host::Worksheet>(target)) : Variant()};
-        wizard->invoke(wizard->idOfName(QStringLiteral("SaveFuncWiz")), InvokeMethod, callArgs);
-
-        book->saveAs(*out);
+        if (textFile)
+            job.text = readTextFile(*textFile);
+        const QString callerText = calc ? write::writeWithCalc(job) : write::writeWithMemory(job);
         QTextStream(stdout) << escape(callerText) << "\n";
-        return 0;
+        return ExitDone;
     } catch (const nlw::AutomationError& e) {
-        return automationFailure(e.message());
+        return line.failed(e.message());
+    } catch (const std::bad_alloc&) {
+        return line.failed(QStringLiteral("there is not enough memory for this workbook"));
     }
 }
 
 } // namespace
 
 LOGICWIZ_COMMAND("write",
-                 "write --mode M --text TEXT --cell REF [--sheet NAME] [--in BOOK.xlsx] "
-                 "--out OUT.xlsx   write a text with SaveFuncWiz",
+                 "write --mode M (--text TEXT | --text-file FILE) --cell REF [--in BOOK] "
+                 "--out OUT ...   write a text with SaveFuncWiz (logicwiz write --help)",
                  runWrite);
 
 } // namespace logicwiz

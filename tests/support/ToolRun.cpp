@@ -6,7 +6,7 @@
 namespace nlw::testing {
 
 ToolRun runProgram(const QString& program, const QStringList& args, const QStringList& environment,
-                   int timeoutMs)
+                   int timeoutMs, const QByteArray& input)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& change : environment) {
@@ -19,6 +19,9 @@ ToolRun runProgram(const QString& program, const QStringList& args, const QStrin
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(NLW_BINARY_DIR "/bin/") + program, args);
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
     ToolRun run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -31,9 +34,9 @@ ToolRun runProgram(const QString& program, const QStringList& args, const QStrin
     return run;
 }
 
-ToolRun runLogicwiz(const QStringList& args, int timeoutMs)
+ToolRun runLogicwiz(const QStringList& args, int timeoutMs, const QByteArray& input)
 {
-    return runProgram(QStringLiteral("logicwiz"), args, {}, timeoutMs);
+    return runProgram(QStringLiteral("logicwiz"), args, {}, timeoutMs, input);
 }
 
 } // namespace nlw::testing

@@ -13,12 +13,14 @@ struct ToolRun {
     QString err;
 };
 
-// bin/<program> of this build with args, in this process's environment changed by
-// environment: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
+// bin/<program> of this build with args and input on its standard input, in this process's
+// environment changed by environment: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
 ToolRun runProgram(const QString& program, const QStringList& args,
-                   const QStringList& environment = {}, int timeoutMs = 30000);
+                   const QStringList& environment = {}, int timeoutMs = 30000,
+                   const QByteArray& input = QByteArray());
 
-// bin/logicwiz of this build with args.
-ToolRun runLogicwiz(const QStringList& args, int timeoutMs = 30000);
+// bin/logicwiz of this build with args, and input on its standard input.
+ToolRun runLogicwiz(const QStringList& args, int timeoutMs = 30000,
+                    const QByteArray& input = QByteArray());
 
 } // namespace nlw::testing

@@ -1,6 +1,8 @@
 // .xlsx files of the in-memory host: our own round trip, files written by libxlsxwriter, a file
 // saved by another spreadsheet, and a hand-made minimal file in the style other writers use.
+#include "OtherPrograms.h"
 #include "host/memory/MemoryApplication.h"
+#include "host/memory/XlsxFile.h"
 #include "writer_steps.h"
 
 #include <QDir>
@@ -233,6 +235,8 @@ TEST_F(HostMemoryXlsx, OpensAHandMadeMinimalFileWithSharedStrings)
     EXPECT_EQ(back->activeColumn(), 3);
     EXPECT_TRUE(back->isProtected());
     EXPECT_FALSE(front->isProtected());
+    // The formula of C5, the bold run of B1, the logical value of A5 and the error of E2.
+    EXPECT_EQ(book->losses().describe(), "1 formula, 1 rich text, 2 logical, error or date values");
 }
 
 TEST_F(HostMemoryXlsx, DamagedFilesAreClearErrors)
@@ -355,6 +359,202 @@ TEST_F(HostMemoryXlsx, AnotherSpreadsheetOpensWhatWeSave)
     QFile csv(path("ours.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(csv.readAll()), "=1+1,2.5\n,\nGrüße,\n");
+}
+
+// Values as other writers leave them: formulas without a calculated value (<v></v>, <v/>, no
+// <v> at all), an empty shared-string value, and inline strings of runs. They load as empty
+// cells or as their text; only the formulas are counted as losses.
+TEST_F(HostMemoryXlsx, EmptyValuesAndFormulaCellsLoadWithoutError)
+{
+    writeZip(path("empty.xlsx"),
+             {{"[Content_Types].xml", contentTypes},
+              {"_rels/.rels", relationships("officeDocument", "xl/workbook.xml")},
+              {"xl/workbook.xml", oneSheetWorkbook},
+              {"xl/_rels/workbook.xml.rels", relationships("worksheet", "worksheets/sheet1.xml")},
+              {"xl/worksheets/sheet1.xml",
+               R"(<worksheet><sheetData><row r="1">
+<c r="A1"><f>1+1</f><v></v></c><c r="B1" t="str"><f>"x"</f><v/></c><c r="C1"><f>A1</f></c>
+<c r="D1" t="s"><v></v></c><c r="E1" t="n"><v>2.5</v></c>
+<c r="F1" t="inlineStr"><is><r><t>in</t></r><r><t xml:space="preserve">line </t></r></is></c>
+<c r="G1" t="str"><f>"y"</f><v>y</v></c></row></sheetData></worksheet>)"}});
+    auto book = app->openWorkbook(path("empty.xlsx"));
+    EXPECT_EQ(writersteps::snapshot(*book->worksheet("Only")),
+              (QStringList{"E1=2.5", "F1=inline ", "G1=y", "@A1"}));
+    EXPECT_EQ(book->losses().describe(), "4 formulas");
+}
+
+// One of each thing the host cannot keep, in a workbook openpyxl writes: each is counted, and
+// a save without the user's word writes nothing.
+TEST_F(HostMemoryXlsx, CountsWhatItCannotKeepAndRefusesToDropIt)
+{
+    if (nlw::testing::pythonWithOpenpyxl().isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    nlw::testing::runPython(R"py(
+import sys, openpyxl
+from openpyxl.comments import Comment
+from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.formatting.rule import CellIsRule
+from openpyxl.styles import Font, PatternFill
+from openpyxl.chart import BarChart, Reference
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Data"
+for i in range(1, 4): ws.cell(i, 1, i)
+ws["B1"] = "=A1*2"
+ws["B2"] = 1.5; ws["B2"].number_format = "0.00"
+ws["B3"] = "bold"; ws["B3"].font = Font(bold=True)
+ws.merge_cells("D1:E1")
+ws.column_dimensions["C"].width = 30
+ws.row_dimensions[5].height = 40
+ws["A5"].comment = Comment("note", "me")
+dv = DataValidation(type="whole"); dv.add("A1:A3"); ws.add_data_validation(dv)
+ws.conditional_formatting.add("A1:A3", CellIsRule(operator="greaterThan", formula=["1"],
+                              fill=PatternFill("solid", fgColor="FF0000")))
+ws["F1"] = "link"; ws["F1"].hyperlink = "https://example.invalid/"
+chart = BarChart(); chart.add_data(Reference(ws, min_col=1, min_row=1, max_row=3))
+ws.add_chart(chart, "H2")
+wb.defined_names.append(DefinedName("Total", attr_text="Data!$A$1:$A$3"))
+wb.create_sheet("Hidden").sheet_state = "hidden"
+wb.save(sys.argv[1])
+)py",
+                            {path("every.xlsx")});
+    auto book = app->openWorkbook(path("every.xlsx"));
+    EXPECT_EQ(book->losses().describe(),
+              "1 formula, 1 number format, 1 cell style, 1 merged range, 1 column width, "
+              "1 row height, 1 hidden sheet, 1 defined name, 1 comment, 1 data validation, "
+              "1 conditional format, 1 hyperlink, 1 drawing, 1 chart");
+    EXPECT_EQ(book->worksheet("Data")->cellText(3, 2), "bold");
+    try {
+        book->saveAs(path("dropped.xlsx"));
+        ADD_FAILURE() << "saved";
+    } catch (const AutomationError& e) {
+        EXPECT_TRUE(e.message().contains("1 formula, 1 number format"))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("dropped.xlsx")));
+    book->saveAs(path("dropped.xlsx"), MemoryWorkbook::Losses::Accept);
+    EXPECT_TRUE(book->losses().isEmpty());
+    EXPECT_TRUE(
+        MemoryApplication::create()->openWorkbook(path("dropped.xlsx"))->losses().isEmpty());
+}
+
+// A part the loader does not read is named; a writer's own empty property list is not.
+TEST_F(HostMemoryXlsx, NamesThePartsItDoesNotRead)
+{
+    writeZip(path("parts.xlsx"),
+             {{"[Content_Types].xml", contentTypes},
+              {"_rels/.rels", relationships("officeDocument", "xl/workbook.xml")},
+              {"xl/workbook.xml", oneSheetWorkbook},
+              {"xl/_rels/workbook.xml.rels", relationships("worksheet", "worksheets/sheet1.xml")},
+              {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"},
+              {"docProps/custom.xml", "<Properties/>"},
+              {"xl/printerSettings/printerSettings1.bin", "\x01\x02"},
+              {"xl/vbaProject.bin", "macro"}});
+    auto book = app->openWorkbook(path("parts.xlsx"));
+    EXPECT_EQ(book->losses().describe(),
+              "2 unread parts (xl/printerSettings/printerSettings1.bin, xl/vbaProject.bin)");
+}
+
+// What the loader builds is bounded as it reads: each limit refuses a file just beyond it with
+// a message naming it, and nothing is opened.
+TEST_F(HostMemoryXlsx, LimitsRefuseAWorkbookBeyondThem)
+{
+    const QByteArray sheetHead = "<worksheet><sheetData><row r=\"1\">";
+    const QByteArray sheetTail = "</row></sheetData></worksheet>";
+    QByteArray fourCells, manyElements;
+    for (int i = 1; i <= 4; ++i)
+        fourCells += "<c r=\"" + QByteArray(1, char('A' + i - 1)) + "1\"><v>1</v></c>";
+    for (int i = 0; i < 100; ++i)
+        manyElements += "<a/>";
+    struct Case {
+        const char* what;
+        QByteArray sheet;
+        QByteArray sharedStrings;
+        xlsx::Limits limits;
+        const char* message;
+    };
+    xlsx::Limits cells, strings, elements, partBytes, packageBytes, text;
+    cells.cells = 3;
+    strings.sharedStrings = 2;
+    elements.elements = 50;
+    partBytes.partBytes = 1000;
+    packageBytes.packageBytes = 1500;
+    text.textUnits = 10;
+    const QByteArray threeStrings = "<sst><si/><si/><si/></sst>";
+    const QByteArray longText =
+        "<c r=\"A1\" t=\"inlineStr\"><is><t>twenty characters...</t></is></c>";
+    const std::vector<Case> cases = {
+        {"cells", sheetHead + fourCells + sheetTail, {}, cells, "more than 3 filled cells"},
+        {"strings", sheetHead + sheetTail, threeStrings, strings, "more than 2 shared strings"},
+        {"elements",
+         sheetHead + "<c r=\"A1\">" + manyElements + "</c>" + sheetTail,
+         {},
+         elements,
+         "more than 50 XML elements"},
+        {"part",
+         sheetHead + QByteArray(2000, ' ') + sheetTail,
+         {},
+         partBytes,
+         "worksheets/sheet1.xml is too large"},
+        {"package",
+         sheetHead + QByteArray(1400, ' ') + sheetTail,
+         {},
+         packageBytes,
+         "more than 1500 bytes of decompressed parts"},
+        {"text", sheetHead + longText + sheetTail, {}, text, "more than 10 characters of text"},
+    };
+    for (const auto& c : cases) {
+        Parts parts = {{"_rels/.rels", relationships("officeDocument", "xl/workbook.xml")},
+                       {"xl/workbook.xml", oneSheetWorkbook},
+                       {"xl/worksheets/sheet1.xml", c.sheet}};
+        QByteArray rels =
+            relationships("worksheet", "worksheets/sheet1.xml").replace("</Relationships>", "");
+        if (!c.sharedStrings.isEmpty()) {
+            rels += R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/)"
+                    R"(officeDocument/2006/relationships/sharedStrings" Target="s.xml"/>)";
+            parts.push_back({"xl/s.xml", c.sharedStrings});
+        }
+        parts.push_back({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
+        const QString file = path(c.what) + ".xlsx";
+        writeZip(file, parts);
+        // Within the default limits the same file opens.
+        EXPECT_NO_THROW(MemoryApplication::create()->openWorkbook(file)) << c.what;
+        auto book = std::make_shared<MemoryWorkbook>(std::weak_ptr<MemoryApplication>(), "x");
+        try {
+            loadXlsx(*book, file, c.limits);
+            ADD_FAILURE() << c.what << " opened";
+        } catch (const AutomationError& e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        }
+    }
+}
+
+// A small file whose sheet list names one part 2,000 times once cost a parse and a copy of the
+// part per name (gigabytes); the part is read once, and a second name for it is refused.
+TEST_F(HostMemoryXlsx, ManySheetsNamingOnePartAreRefusedAfterOneRead)
+{
+    QByteArray workbook = "<workbook><sheets>";
+    for (int i = 1; i <= 2000; ++i)
+        workbook += "<sheet name=\"S" + QByteArray::number(i) + "\" sheetId=\"" +
+                    QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+    workbook += "</sheets></workbook>";
+    QByteArray sheet = "<worksheet><sheetData>";
+    for (int r = 1; r <= 2000; ++r)
+        sheet += "<row r=\"" + QByteArray::number(r) + "\"><c><v>1</v></c></row>";
+    sheet += "</sheetData></worksheet>";
+    writeZip(path("same.xlsx"),
+             {{"_rels/.rels", relationships("officeDocument", "xl/workbook.xml")},
+              {"xl/workbook.xml", workbook},
+              {"xl/_rels/workbook.xml.rels", relationships("worksheet", "worksheets/sheet1.xml")},
+              {"xl/worksheets/sheet1.xml", sheet}});
+    try {
+        app->openWorkbook(path("same.xlsx"));
+        FAIL() << "opened";
+    } catch (const AutomationError& e) {
+        EXPECT_TRUE(e.message().contains("the sheet \"S2\" names the part xl/worksheets/sheet1.xml "
+                                         "of an earlier sheet"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(app->workbooks().empty());
 }
 
 } // namespace

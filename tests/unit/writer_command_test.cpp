@@ -3,6 +3,7 @@
 #include "host/memory/MemoryApplication.h"
 #include "writer_steps.h"
 
+#include "TempFiles.h"
 #include "ToolRun.h"
 
 #include <QFileInfo>
@@ -16,9 +17,10 @@ using nlw::testing::ToolRun;
 
 namespace {
 
+// The in-memory host, whose saved files these tests read back cell by cell.
 ToolRun logicwiz(const QStringList& args)
 {
-    return runLogicwiz(QStringList{"write"} + args, 60000);
+    return runLogicwiz(QStringList{"write", "--engine", "memory"} + args, 60000);
 }
 
 class WriterCommand : public ::testing::Test {
@@ -80,6 +82,11 @@ TEST_F(WriterCommand, BadArgumentsExitOneWithUsage)
         {"--mode", "0", "--text", "A", "--cell", "XFE1", "--out", path("o.xlsx")},
         {"--mode", "0", "--text", "A", "--cell", "B5", "--out", path("o.xlsx"), "--colour"},
         {"--mode", "0", "--text", "A", "--cell", "B5", "--out"},
+        {"--mode", "0", "--text", "A", "--text-file", "-", "--cell", "B5", "--out", "o.xlsx"},
+        {"--mode", "0", "--text", "A", "--cell", "B5", "--out", path("o.xlsx"), "stray"},
+        {"--mode", "0", "--mode", "1", "--text", "A", "--cell", "B5", "--out", path("o.xlsx")},
+        {"--mode", "0", "--text", "A", "--cell", "B5", "--out", path("o.xlsx"), "--engine",
+         "excel"},
     };
     for (const auto& args : cases) {
         const ToolRun run = logicwiz(args);
@@ -105,9 +112,10 @@ TEST_F(WriterCommand, AutomationErrorsExitTwoWithOneLineAndNoFile)
         {{"--in", path("missing.xlsx")}, "no such file"},
     };
     for (const auto& [extra, why] : cases) {
-        const ToolRun run = logicwiz(
-            QStringList{"--mode", "0", "--text", "A", "--cell", "B5", "--out", path("o.xlsx")} +
-            extra);
+        // The chart of the chart sheet is one the host cannot keep.
+        const ToolRun run = logicwiz(QStringList{"--values-only", "--mode", "0", "--text", "A",
+                                                 "--cell", "B5", "--out", path("o.xlsx")} +
+                                     extra);
         EXPECT_EQ(run.exitCode, 2) << why.toStdString();
         EXPECT_TRUE(run.err.contains(why)) << run.err.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
@@ -117,6 +125,63 @@ TEST_F(WriterCommand, AutomationErrorsExitTwoWithOneLineAndNoFile)
         logicwiz({"--mode", "0", "--text", "A", "--cell", "A32767", "--out", path("o.xlsx")});
     EXPECT_EQ(limit.exitCode, 2);
     EXPECT_TRUE(limit.err.contains("32767")) << limit.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("o.xlsx")));
+}
+
+TEST_F(WriterCommand, HelpDescribesEveryOptionAndTheExitStatus)
+{
+    for (const QStringList& args : {QStringList{"write", "--help"}, QStringList{"help", "write"}}) {
+        const ToolRun run = runLogicwiz(args);
+        EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
+        for (const char* word : {"usage: logicwiz write", "--text-file", "--values-only",
+                                 "--engine", "Exit status: 0 done, 1 a usage error"})
+            EXPECT_TRUE(run.out.contains(word)) << word << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+}
+
+// A text too large for one argument comes from a file or from standard input, as it stands:
+// no escapes, one final line break dropped.
+TEST_F(WriterCommand, TextFromAFileAndFromStandardInput)
+{
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "STEP " + QByteArray::number(i) + "\n";
+    nlw::testing::writeFile(path("text.txt"), text);
+    ToolRun run = logicwiz({"--mode", "3", "--text-file", path("text.txt"), "--cell", "A1", "--out",
+                            path("file.xlsx")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    auto sheet = open("file.xlsx")->activeWorksheet();
+    EXPECT_EQ(sheet->usedRowCount(), 20000);
+    EXPECT_EQ(sheet->cellText(20000, 1), "STEP 19999");
+
+    run = runLogicwiz({"write", "--engine", "memory", "--mode", "3", "--text-file", "-", "--cell",
+                       "B2", "--out", path("stdin.xlsx")},
+                      60000, "L\\1\r\nL2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "L\\\\1\\r\\nL2\n");
+    EXPECT_EQ(nlw::writersteps::snapshot(*open("stdin.xlsx")->activeWorksheet()),
+              (QStringList{"B2=L\\1\\r", "B3=L2", "@B4"}));
+}
+
+// The save names what is wrong with the target's folder, in one line of its own: no line of
+// the writer library, no guess at permissions.
+TEST_F(WriterCommand, FailuresOfTheWorkExitTwoAndNameTheCause)
+{
+    nlw::testing::writeFile(path("notutf8.txt"), "caf\xe9");
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"--text", "A", "--out", "/nonexistent/o.xlsx"}, "the folder /nonexistent does not exist"},
+        {{"--text", "A", "--out", path("o.xlsx"), "--in", path("nope.xlsx")}, "no such file"},
+        {{"--text-file", path("missing.txt"), "--out", path("o.xlsx")}, "Cannot read the text"},
+        {{"--text-file", path("notutf8.txt"), "--out", path("o.xlsx")}, "is not UTF-8"},
+    };
+    for (const auto& [extra, why] : cases) {
+        const ToolRun run = logicwiz(QStringList{"--mode", "0", "--cell", "B5"} + extra);
+        EXPECT_EQ(run.exitCode, 2) << why.toStdString();
+        EXPECT_TRUE(run.err.contains(why)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("ERROR")) << run.err.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(path("o.xlsx")));
 }
 

@@ -3,6 +3,7 @@
 #include "host/calc/CalcApplication.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -76,6 +77,43 @@ void CalcWorkbook::markClosed(const QString& lastTitle)
     if (!lastTitle.isEmpty())
         title_ = lastTitle;
     closed_ = true;
+}
+
+void CalcWorkbook::activateSheet(const QString& name)
+{
+    const QString what = QStringLiteral("Activating the sheet \"%1\"").arg(name);
+    requireOpen(what);
+    const bool found = link_->call(what, [&] {
+        Reference<css::container::XNameAccess> sheets(document_->getSheets(), UNO_QUERY_THROW);
+        const rtl::OUString unoName = toOUString(name);
+        if (!sheets->hasByName(unoName))
+            return false;
+        Reference<css::sheet::XSpreadsheet> sheet(sheets->getByName(unoName), UNO_QUERY_THROW);
+        Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+        Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(),
+                                                     UNO_QUERY_THROW);
+        view->setActiveSheet(sheet);
+        return true;
+    });
+    if (!found)
+        throw AutomationError(QStringLiteral("The workbook \"%1\" has no sheet named \"%2\".")
+                                  .arg(this->name(), name));
+}
+
+QString CalcWorkbook::filterName() const
+{
+    const QString what = QStringLiteral("Reading the document's file format");
+    requireOpen(what);
+    return link_->call(what, [&] {
+        Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+        const auto args = model->getArgs();
+        for (const auto& arg : args) {
+            rtl::OUString filter;
+            if (arg.Name == "FilterName" && (arg.Value >>= filter))
+                return toQString(filter);
+        }
+        return QString();
+    });
 }
 
 void CalcWorkbook::saveCopyAs(const QString& path, const QString& filter) const

@@ -33,6 +33,11 @@ public:
     bool closed() const { return closed_; }
     void markClosed(const QString& lastTitle);
 
+    // Makes the sheet of that name (compared as Calc does) the active one; an AutomationError
+    // when there is none.
+    void activateSheet(const QString& name);
+    // The office's name of the filter the document was loaded with ("" for a new document).
+    QString filterName() const;
     // Calc saves the document to a file; filter is the office's filter name, for instance
     // "Calc MS Excel 2007 XML" (.xlsx) or "calc8" (.ods). The document keeps its own location.
     void saveCopyAs(const QString& path, const QString& filter) const;

@@ -88,10 +88,16 @@ void MemoryWorkbook::activateSheet(const QString& name)
         QStringLiteral("The workbook \"%1\" has no sheet named \"%2\".").arg(name_, name));
 }
 
-void MemoryWorkbook::saveAs(const QString& path)
+void MemoryWorkbook::saveAs(const QString& path, Losses losses)
 {
+    if (losses == Losses::Refuse && !losses_.isEmpty())
+        throw AutomationError(
+            QStringLiteral("Cannot save \"%1\": it would lose what the workbook holds and this "
+                           "host cannot keep: %2. Nothing was written.")
+                .arg(path, losses_.describe()));
     saveXlsx(*this, path);
     path_ = path;
+    losses_ = WorkbookLosses();
 }
 
 } // namespace nlw::host

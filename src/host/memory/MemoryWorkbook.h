@@ -3,6 +3,7 @@
 // one of them active, and the file it was loaded from or saved to.
 #include "host/ExcelHost.h"
 #include "host/memory/MemoryWorksheet.h"
+#include "host/memory/WorkbookLosses.h"
 
 #include <memory>
 #include <vector>
@@ -35,9 +36,16 @@ public:
     void activateSheet(int index);
     void activateSheet(const QString& name);
 
-    // Writes the workbook as .xlsx; the path becomes the workbook's. Failures are
-    // AutomationErrors.
-    void saveAs(const QString& path);
+    // What the file it was loaded from held that this host cannot keep; empty for a new
+    // workbook, and once a save has let it go.
+    const WorkbookLosses& losses() const { return losses_; }
+    void setLosses(WorkbookLosses losses) { losses_ = std::move(losses); }
+
+    enum class Losses { Refuse, Accept };
+    // Writes the workbook as .xlsx; the path becomes the workbook's. Unless told to accept
+    // them, a save that would drop what losses() lists is refused and writes nothing.
+    // Failures are AutomationErrors.
+    void saveAs(const QString& path, Losses losses = Losses::Refuse);
 
     bool isOpen() const { return open_; }
     // Called by the application when it closes the workbook.
@@ -51,6 +59,7 @@ private:
     QString name_;
     QString path_;
     std::vector<std::shared_ptr<Sheet>> sheets_;
+    WorkbookLosses losses_;
     int active_ = 0;
     bool open_ = true;
 };

@@ -1,5 +1,6 @@
 // Writing .xlsx through libxlsxwriter. Text is always written as a string (shared strings), so
 // a statement beginning with "=" stays text in every spreadsheet that opens the file.
+#include "host/FileReplacement.h"
 #include "host/memory/MemoryWorkbook.h"
 #include "host/memory/XlsxFile.h"
 
@@ -7,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
-#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace nlw::host {
@@ -49,6 +50,9 @@ void writeWorksheet(lxw_workbook* out, const MemoryWorksheet& sheet, bool active
                     const QString& path)
 {
     const QByteArray name = sheet.name().toUtf8();
+    // Checked first: the library would print its own warning on a bad name.
+    if (workbook_validate_sheet_name(out, name.constData()) != LXW_NO_ERROR)
+        throw badSheetName(path, sheet.name());
     lxw_worksheet* ws = workbook_add_worksheet(out, name.constData());
     if (!ws)
         throw badSheetName(path, sheet.name());
@@ -88,6 +92,8 @@ void writeChartSheet(lxw_workbook* out, const Sheet& sheet, bool active, const Q
                      const QString& path)
 {
     const QByteArray name = sheet.name().toUtf8();
+    if (workbook_validate_sheet_name(out, name.constData()) != LXW_NO_ERROR)
+        throw badSheetName(path, sheet.name());
     lxw_chartsheet* cs = workbook_add_chartsheet(out, name.constData());
     if (!cs)
         throw badSheetName(path, sheet.name());
@@ -114,12 +120,21 @@ void saveXlsx(const MemoryWorkbook& book, const QString& path)
     }
     if (dataSheet.isEmpty())
         throw saveError(path, QStringLiteral("the workbook has no worksheet"));
+    if (const QString problem = folderProblem(path); !problem.isEmpty())
+        throw saveError(path, problem);
 
-    const QFileInfo info(path);
-    const QString partial =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
-    const QByteArray partialName = QFile::encodeName(partial);
-    lxw_workbook* out = workbook_new(partialName.constData());
+    // The library writes by file name, so it writes into a private folder; the target is then
+    // replaced safely from there.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw saveError(path,
+                        QStringLiteral("no temporary folder (%1)").arg(scratch.errorString()));
+    const QString written = scratch.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray writtenName = QFile::encodeName(written);
+    QByteArray scratchName = QFile::encodeName(scratch.path());
+    lxw_workbook_options options{};
+    options.tmpdir = scratchName.data();
+    lxw_workbook* out = workbook_new_opt(writtenName.constData(), &options);
     if (!out)
         throw saveError(path, QStringLiteral("the file cannot be created"));
     try {
@@ -133,18 +148,12 @@ void saveXlsx(const MemoryWorkbook& book, const QString& path)
         }
     } catch (...) {
         workbook_close(out);
-        QFile::remove(partial);
         throw;
     }
     const lxw_error closed = workbook_close(out);
-    if (closed != LXW_NO_ERROR) {
-        QFile::remove(partial);
+    if (closed != LXW_NO_ERROR)
         throw saveError(path, QString::fromUtf8(lxw_strerror(closed)));
-    }
-    if (std::rename(partialName.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(partial);
-        throw saveError(path, QStringLiteral("the file cannot be replaced"));
-    }
+    replaceFileWithCopy(path, written);
 }
 
 } // namespace nlw::host

@@ -1,0 +1,100 @@
+#include "write/WriteJob.h"
+
+#include "host/AutomationError.h"
+
+#ifdef NLW_HAVE_CALC_HOST
+#include "host/FileReplacement.h"
+#include "host/calc/CalcApplication.h"
+#include "host/calc/CalcOffice.h"
+#include "host/calc/CalcWorkbook.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#endif
+
+namespace logicwiz::write {
+
+#ifdef NLW_HAVE_CALC_HOST
+
+namespace {
+
+// The office's filter for a file name's extension; "" when the name says nothing we know.
+QString filterForName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    static const std::pair<const char*, const char*> filters[] = {
+        {"xlsx", "Calc MS Excel 2007 XML"},
+        {"xlsm", "Calc MS Excel 2007 VBA XML"},
+        {"xls", "MS Excel 97"},
+        {"ods", "calc8"},
+        {"fods", "OpenDocument Spreadsheet Flat XML"},
+    };
+    for (const auto& [ext, filter] : filters)
+        if (suffix == QLatin1String(ext))
+            return QString::fromLatin1(filter);
+    return QString();
+}
+
+} // namespace
+
+bool calcEngineBuilt()
+{
+    return true;
+}
+
+QString writeWithCalc(const WriteJob& job)
+{
+    using namespace nlw;
+    if (const QString problem = host::folderProblem(job.out); !problem.isEmpty())
+        throw AutomationError(QStringLiteral("Cannot save \"%1\": %2").arg(job.out, problem));
+    if (job.in && !QFileInfo(*job.in).isFile())
+        throw AutomationError(QStringLiteral("Cannot open \"%1\": no such file").arg(*job.in));
+
+    // One office for the command, with a fresh profile of its own; ended when it returns.
+    auto office = calc::CalcOffice::start();
+    auto book = job.in ? office->openDocument(QFileInfo(*job.in).absoluteFilePath())
+                       : office->newDocument();
+    // The file keeps its format; a new workbook, or a name that says another format, takes the
+    // one its name says.
+    QString filter = filterForName(job.out);
+    if (job.in && (filter.isEmpty() || filterForName(*job.in) == filter))
+        filter = book->filterName();
+    if (filter.isEmpty())
+        filter = QStringLiteral("Calc MS Excel 2007 XML");
+    if (job.sheet)
+        book->activateSheet(*job.sheet);
+    auto app = office->application();
+    app->selectCell(job.row, job.column);
+    auto sheet = std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet());
+    const QString callerText = callSaveFuncWiz(job, book, sheet);
+
+    // The office writes into a private folder; the target is then replaced safely from there.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw AutomationError(QStringLiteral("Cannot save \"%1\": no temporary folder (%2)")
+                                  .arg(job.out, scratch.errorString()));
+    const QString written = scratch.filePath(QStringLiteral("book.") + QFileInfo(job.out).suffix());
+    book->saveCopyAs(written, filter);
+    book->close();
+    office->shutdown();
+    host::replaceFileWithCopy(job.out, written);
+    return callerText;
+}
+
+#else
+
+bool calcEngineBuilt()
+{
+    return false;
+}
+
+QString writeWithCalc(const WriteJob&)
+{
+    throw nlw::AutomationError(
+        QStringLiteral("logicwiz was built without the LibreOffice Calc host; use --engine "
+                       "memory"));
+}
+
+#endif
+
+} // namespace logicwiz::write
