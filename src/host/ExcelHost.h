@@ -74,6 +74,8 @@ public:
     virtual void setCellText(int row, int column, const QString& text) = 0;
     // Selects a cell of the active sheet; it becomes the active cell.
     virtual void selectCell(int row, int column) = 0;
+    // The text of the active cell of the active sheet, as the cell shows it.
+    virtual QString activeCellText() const = 0;
     // Applies a worked-out paste. The default runs it through the operations above; hosts
     // with cheaper block operations override it. Either way the end state is the same.
     virtual void applyPaste(const PastePlan& plan);

@@ -4,6 +4,7 @@
 #include "pages/PastePreview.h"
 #include "pages/StatementComposition.h"
 #include "pages/StatementNumbers.h"
+#include "pages/StatementParsing.h"
 #include "pages/ValueRowsLayout.h"
 #include "text/AssistTextIds.h"
 #include "ui/Accessibility.h"
@@ -139,6 +140,20 @@ void LGF02::BuildValueRows()
     canvas_->resize(canvas_->width(), ui::twipsToPixelsY(layout.canvasHeight));
     setScrollMaximum(layout.scrollMax);
     refreshPreview();
+}
+
+bool LGF02::takeStatementText(const QString& text)
+{
+    // Paste reads the name from the record, and only the rows that were built.
+    const auto rows = parseAssignments(text, wizardState().statementRecord.statementName(),
+                                       txtEquAt(0)->text(), rowCount());
+    if (!rows)
+        return false;
+    for (size_t i = 0; i < rows->size(); ++i) {
+        rows_[i].dimension->setText((*rows)[i].dimension);
+        rows_[i].member->setText((*rows)[i].member);
+    }
+    return true;
 }
 
 void LGF02::nameInputs()

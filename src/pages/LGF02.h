@@ -38,6 +38,7 @@ public:
     // What Paste delivers for the rows as they are now.
     PasteOutcome outcome() const;
     QString previewText() const override;
+    bool takeStatementText(const QString& text) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,7 +1,9 @@
 #include "pages/LGF06.h"
 
+#include "base/Trim.h"
 #include "entry/WizardState.h"
 #include "pages/PastePreview.h"
+#include "pages/StatementParsing.h"
 #include "text/AssistTextIds.h"
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
@@ -98,6 +100,15 @@ QString LGF06::previewText() const
 {
     return previewOf(call(), ui::caption(frmSet()),
                      wizardState().textTable.text(texts::PreviewValueMissing));
+}
+
+bool LGF06::takeStatementText(const QString& text)
+{
+    const auto call = parseFunctionCall(text);
+    if (!call || call->name != trimBlanks(ui::caption(frmSet())))
+        return false;
+    value_->setText(call->value);
+    return true;
 }
 
 void LGF06::nameInputs()

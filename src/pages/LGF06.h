@@ -24,6 +24,8 @@ public:
     // The call Paste would compose now.
     FunctionCall call() const;
     QString previewText() const override;
+    // Takes the value of a call of the function the page shows.
+    bool takeStatementText(const QString& text) override;
     // LGF06 has the Sample button without an action.
     void cmdSample_Click() override {}
 

@@ -2,6 +2,7 @@
 
 #include "entry/WizardState.h"
 #include "pages/PastePreview.h"
+#include "pages/StatementParsing.h"
 #include "text/AssistTextIds.h"
 #include "ui/Accessibility.h"
 
@@ -72,6 +73,14 @@ QString LGF01::previewText() const
     return previewOf(outcome(), sampleFormat());
 }
 
+bool LGF01::takeStatementText(const QString& text)
+{
+    const auto value = parseNameValue(text, frmSet()->title(), txtEqu()->text());
+    if (value)
+        cmbValue_->setEditText(*value);
+    return value.has_value();
+}
+
 void LGF01::nameInputs()
 {
     ui::nameAfter(cmbValue_, funcName());
@@ -113,6 +122,14 @@ QString LGF03::previewText() const
     return previewOf(outcome(), sampleFormat());
 }
 
+bool LGF03::takeStatementText(const QString& text)
+{
+    const auto value = parseNameValue(text, frmSet()->title(), txtEqu()->text());
+    if (value)
+        dimName_->setText(*value);
+    return value.has_value();
+}
+
 void LGF03::nameInputs()
 {
     ui::nameAfter(dimName_, funcName());
@@ -151,6 +168,16 @@ QString LGF04::previewText() const
     return previewOf(outcome(), sampleFormat());
 }
 
+bool LGF04::takeStatementText(const QString& text)
+{
+    const auto parts = parseDimensionMember(text, frmSet()->title(), txtEqu()->text());
+    if (parts) {
+        dimName_->setText(parts->first);
+        memSet_->setText(parts->second);
+    }
+    return parts.has_value();
+}
+
 void LGF04::nameInputs()
 {
     const auto& texts = wizardState().textTable;
@@ -183,6 +210,14 @@ PasteOutcome LGF05::outcome() const
 QString LGF05::previewText() const
 {
     return previewOf(outcome(), sampleFormat());
+}
+
+bool LGF05::takeStatementText(const QString& text)
+{
+    const auto value = parseNameBlankValue(text, frmSet()->title());
+    if (value)
+        value_->setText(*value);
+    return value.has_value();
 }
 
 void LGF05::nameInputs()

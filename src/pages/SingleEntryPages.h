@@ -17,6 +17,7 @@ public:
     // What Paste delivers for the inputs as they are now.
     PasteOutcome outcome() const;
     QString previewText() const override;
+    bool takeStatementText(const QString& text) override;
     QComboBox* cmbValue() const { return cmbValue_; }
     void cmdOk_Click() override;
 
@@ -34,6 +35,7 @@ public:
     // What Paste delivers for the inputs as they are now.
     PasteOutcome outcome() const;
     QString previewText() const override;
+    bool takeStatementText(const QString& text) override;
     QLineEdit* dimName() const { return dimName_; }
     void cmdOk_Click() override;
 
@@ -51,6 +53,7 @@ public:
     // What Paste delivers for the inputs as they are now.
     PasteOutcome outcome() const;
     QString previewText() const override;
+    bool takeStatementText(const QString& text) override;
     QLineEdit* dimName() const { return dimName_; }
     QLineEdit* memSet() const { return memSet_; }
     void cmdOk_Click() override;
@@ -70,6 +73,7 @@ public:
     // What Paste delivers for the inputs as they are now.
     PasteOutcome outcome() const;
     QString previewText() const override;
+    bool takeStatementText(const QString& text) override;
     QLineEdit* txtLGF05Val() const { return value_; }
     void cmdOk_Click() override;
 

@@ -59,6 +59,10 @@ public:
 
     // What the preview line shows: Paste's outcome for the inputs as they are now.
     virtual QString previewText() const = 0;
+    // Fills the inputs so that Paste composes this text (the page's rule run backwards), once
+    // the dispatch has prepared the page. False, with the inputs left as they are, when no
+    // inputs of this page compose it.
+    virtual bool takeStatementText(const QString& text) = 0;
     void refreshPreview();
 
     // The cell a statement was read from by "Edit Cell": while it is set, a Paste into the

@@ -4,6 +4,7 @@
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
+#include "host/RecentUse.h"
 #include "pages/LGF02.h"
 #include "pages/SingleEntryPages.h"
 #include "pages/StatementNumbers.h"
@@ -51,6 +52,10 @@ template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, 
     }
     if constexpr (std::is_same_v<Page, pages::LGF02>)
         page.BuildValueRows();
+    page.setRecentEntry({host::RecentEntry::Kind::Statement, record.statementName(), QString()});
+    page.setEditTarget(std::nullopt);
+    if (auto prepare = picker.takePagePreparation())
+        prepare(page);
 
     if (state.otherModuleSet()) {
         QPointer<frmPasteLogicFnc> guard(&picker);
@@ -73,13 +78,17 @@ void deliverWithoutPage(frmPasteLogicFnc& picker)
     const QString sample = trimBlanks(record.sample());
     QString text = sample.isEmpty() ? trimBlanks(record.statementName()) : sample;
     const QString mode = sample.isEmpty() ? QStringLiteral("1") : QStringLiteral("2");
+    const host::RecentEntry used{host::RecentEntry::Kind::Statement, record.statementName(),
+                                 QString()};
     if (state.otherModuleSet()) {
+        host::rememberRecentUse(used);
         state.returnText = text;
         ui::unloadForm(picker);
         return;
     }
     try {
         PasteToSheet(text, mode);
+        host::rememberRecentUse(used);
     } catch (const std::exception&) {
         // Nothing was written (a protected sheet, no sheet recorded); the picker stays as it
         // was and shows no message.

@@ -4,6 +4,7 @@
 
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
+#include "host/RecentUse.h"
 #include "pages/LGF06.h"
 #include "picker/PageDispatch.h"
 #include "picker/ServiceWait.h"
@@ -24,10 +25,24 @@
 
 namespace nlw::picker {
 
+QString entryOf(const QListWidgetItem* item)
+{
+    const QVariant entry = item->data(EntryRole);
+    return entry.isValid() ? entry.toString() : item->text();
+}
+
 QString selectedEntryText(const QListWidget* list)
 {
     const QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return item && item->isSelected() ? entryOf(item) : QString();
+}
+
+QString frmPasteLogicFnc::selectedFileEntry() const
+{
+    const QListWidgetItem* item = funcSubCategoryLgl()->currentItem();
+    if (item && item->isSelected() && item->data(FileRole).isValid())
+        return item->data(FileRole).toString();
+    return selectedEntryText(funcCategoryLgl());
 }
 
 // Requests never overlap: a handler that code runs while a request of this thread waits for
@@ -62,6 +77,9 @@ void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
     const QStringList functions = udfRequest(service::functionListFragment(fileEntry));
     if (!self || isUnloading())
         return;
+    // Kept for the search over all files.
+    functionsByFile_.insert(fileEntry, functions);
+    showsResults_[1] = false;
     funcSubCategoryLgl()->clear();
     if (functions.isEmpty()) {
         funcSubCategoryLgl()->addItem(QString());
@@ -96,7 +114,7 @@ void frmPasteLogicFnc::FillLogicOptions()
         return;
     QPointer<frmPasteLogicFnc> self(this);
     const QStringList options = udfRequest(service::functionOptionsFragment(
-        selectedEntryText(funcCategoryLgl()), selectedEntryText(funcSubCategoryLgl())));
+        selectedFileEntry(), selectedEntryText(funcSubCategoryLgl())));
     // The last entry remains; an answer without entries keeps the text of the last Next.
     for (const QString& option : options)
         wizardState().logicOptionText = option;
@@ -138,6 +156,11 @@ void frmPasteLogicFnc::cmdNextLgl_Click()
     page->funcName()->setCursorPosition(0);
     // The call name keeps its case here, unlike LogicHelpPage.
     page->lbdetail()->navigate(helpFolderAddress(state.serverUrl, name + QStringLiteral(".HTM")));
+    page->setRecentEntry({host::RecentEntry::Kind::Function,
+                          selectedEntryText(funcSubCategoryLgl()), selectedFileEntry()});
+    page->setEditTarget(std::nullopt);
+    if (auto prepare = takePagePreparation())
+        prepare(*page);
 
     if (state.otherModuleSet()) {
         page->showModal();

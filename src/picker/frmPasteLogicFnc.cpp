@@ -19,6 +19,7 @@
 
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -65,11 +66,13 @@ ui::BrowserView* makeBrowser(QWidget* parent, const QString& name, ui::TwipsGeom
 frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc"))
 {
     setWindowTitle(QStringLiteral("**Quillet"));
-    ui::setClientSizeTwips(this, 9300, 5355);
+    // The design, with the search row above the tab control.
+    ui::setClientSizeTwips(this, 9300, 5355 + SearchRowTwips);
+    buildSearchRow();
 
     SSTab1_ = new QTabWidget(this);
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
-    ui::setGeometryTwips(SSTab1_, 120, 120, 9015, 5115);
+    ui::setGeometryTwips(SSTab1_, 120, 120 + SearchRowTwips, 9015, 5115);
     auto* statementTab = new QWidget;
     statementTab->setObjectName(QStringLiteral("SSTab1_0"));
     auto* udfTab = new QWidget;
@@ -98,11 +101,21 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
 
     // Outside the tab control, below the client area: present but out of sight.
     Command1_ = ui::makeButton(this, QStringLiteral("Command1"), QStringLiteral("Send XML Test"),
-                               {1920, 5520, 3615, 495});
+                               {1920, 5520 + SearchRowTwips, 3615, 495});
     connect(Command1_, &QPushButton::clicked, this, &frmPasteLogicFnc::Command1_Click);
 
     // The dialog opens with the UDF tab in front; no code changes the current tab.
     SSTab1_->setCurrentIndex(1);
+
+    for (QListWidget* list :
+         {funcCategory(), funcSubCategory(), funcCategoryLgl(), funcSubCategoryLgl()})
+        list->installEventFilter(this);
+    // The search follows the tab in front.
+    connect(SSTab1_, &QTabWidget::currentChanged, this, [this] {
+        if (!trimBlanks(txtSearch_->text()).isEmpty())
+            runSearch();
+        showRecent();
+    });
 }
 
 frmPasteLogicFnc::TabControls frmPasteLogicFnc::buildTab(QWidget* tab, const TabNames& names)
@@ -208,6 +221,7 @@ void frmPasteLogicFnc::Form_Load()
     {
         TraceStep step("PickerCaptions");
         applyPickerCaptions(*this);
+        applyAssistCaptions();
     }
     {
         TraceStep step("AttachToExcel");
@@ -245,6 +259,7 @@ void frmPasteLogicFnc::FillStatementList(const QString& index)
 {
     TraceStep step("FillStatementList");
     const QStringList names = catalogue::CatalogueReader().statements(index.toInt());
+    showsResults_[0] = false;
     funcSubCategory()->clear();
     funcSubCategory()->addItems(names);
     selectByCode(funcSubCategory(), 0);
@@ -254,7 +269,7 @@ void frmPasteLogicFnc::FillStatementRecord()
 {
     TraceStep step("FillStatementRecord");
     QListWidgetItem* item = funcSubCategory()->currentItem();
-    catalogue::CatalogueReader().fillStatementRecord(item ? item->text() : QString(),
+    catalogue::CatalogueReader().fillStatementRecord(item ? entryOf(item) : QString(),
                                                      wizardState().statementRecord, recordReady_);
 }
 

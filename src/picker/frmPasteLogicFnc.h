@@ -2,23 +2,55 @@
 // The picker dialog frmPasteLogicFnc: a two-tab dialog whose statement tab offers the
 // catalogue's categories and statements with the chosen statement's description, and hands
 // the statement to the page dispatch. The UDF tab's controls are here too; their behaviour
-// lives in the UDF tab's handlers.
+// lives in the UDF tab's handlers. Above the tabs a search row finds statements and functions
+// (and offers the recently used ones) and "Edit Cell" reopens the statement in the active cell
+// on its page (PickerSearch.cpp, EditActiveCell.cpp); with the search field empty the lists
+// behave as they always do.
+#include "catalogue/CatalogueSearch.h"
 #include "ui/Form.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWindow>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 
 namespace nlw::ui {
 class BrowserView;
 }
+namespace nlw::pages {
+class StatementPage;
+}
+namespace nlw::host {
+struct RecentEntry;
+}
 
 namespace nlw::picker {
+
+// The search row above the tab control: what the picker grows by.
+inline constexpr double SearchRowTwips = 465;
+
+// Item data of search results and recently used entries: the entry as the plain lists hold it
+// (statement name or function entry), the file a function was listed under, and where a
+// statement stands in the category list.
+inline constexpr int EntryRole = 0x0100;    // Qt::UserRole
+inline constexpr int FileRole = 0x0101;     // Qt::UserRole + 1
+inline constexpr int CategoryRole = 0x0102; // Qt::UserRole + 2
+inline constexpr int PositionRole = 0x0103; // Qt::UserRole + 3
+
+// The entry an item stands for: its EntryRole when it is a search result, else its text.
+QString entryOf(const QListWidgetItem* item);
 
 class frmPasteLogicFnc final : public ui::Form {
     Q_OBJECT
@@ -45,6 +77,11 @@ public:
     QPushButton* cmdOkLgl() const { return udfTab_.paste; }
     QPushButton* cmdCancelLgl() const { return udfTab_.cancel; }
     QPushButton* Command1() const { return Command1_; }
+    // The search row and the list of recently used entries under the search field.
+    QLabel* lblSearch() const { return lblSearch_; }
+    QLineEdit* txtSearch() const { return txtSearch_; }
+    QPushButton* cmdEdit() const { return cmdEdit_; }
+    QListWidget* lstRecent() const { return lstRecent_; }
 
     // True once the statement chosen last was found in the description catalogue.
     bool recordReady() const { return recordReady_; }
@@ -76,12 +113,23 @@ public:
     void Command1_Click();
     void lbdetailLgl_DocumentComplete(const QString& address, const QString& documentName);
 
+    // Search (PickerSearch.cpp).
+    void txtSearch_Change();
+    void chooseRecent(int row);
+    // Edit Cell (EditActiveCell.cpp): reads the active cell and opens its statement's page.
+    void cmdEdit_Click();
+
+    // Run by the page dispatch and the UDF tab's Next on the prepared page just before it is
+    // shown; empty unless Edit Cell opens the page.
+    std::function<void(pages::StatementPage&)> takePagePreparation();
+
     // The Activate rule: with a result ready, the picker unloads itself. Run on activation,
     // and by the picker itself when a modal page returns, since not every platform activates
     // the picker again then.
     void applyActivateRule();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Form_Load() override;
     void Form_Unload() override;
     void Form_Activate() override;
@@ -128,10 +176,48 @@ private:
     // Selects a row by code; the list's Click handler runs exactly once, as for a user's click.
     void selectByCode(QListWidget* list, int row);
 
+    void buildSearchRow();
+    void applyAssistCaptions();
+    // The UDF tab's file of the chosen function: a search result's own, else the file list's.
+    QString selectedFileEntry() const;
+    // Search over the current tab; an empty field gives the tabs their plain lists back.
+    void runSearch();
+    void searchStatements(const QStringList& words);
+    void searchFunctions(const QStringList& words);
+    void restorePlainLists();
+    // The functions of every logic file, asking the server for those not fetched yet; false
+    // when the picker went away meanwhile.
+    bool fetchAllFunctions();
+    const std::vector<catalogue::CatalogueStatement>& catalogueForSearch();
+    void showRecent();
+    void hideRecent();
+    bool searchKey(QKeyEvent* event);
+    void moveInResults(int step);
+    void pressNextOfCurrentTab();
+    // Chooses a statement or function as clicks on the lists would; false when it is not there.
+    bool chooseStatementAt(int categoryIndex, int statementIndex);
+    bool chooseStatement(const QString& name);
+    bool chooseFunction(const QString& file, const QString& entry);
+    // Edit Cell for a statement of the catalogue, or for a call of a function of this
+    // application's files; false when the text is neither.
+    bool editStatement(const QString& text, const std::function<void(pages::StatementPage&)>&);
+    bool editFunctionCall(const QString& text, const std::function<void(pages::StatementPage&)>&);
+    void showEditMessage(const QString& message);
+
     QTabWidget* SSTab1_ = nullptr;
     TabControls statementTab_;
     TabControls udfTab_;
     QPushButton* Command1_ = nullptr;
+    QLabel* lblSearch_ = nullptr;
+    QLineEdit* txtSearch_ = nullptr;
+    QPushButton* cmdEdit_ = nullptr;
+    QListWidget* lstRecent_ = nullptr;
+    // Which tab's right-hand list holds search results instead of its plain entries.
+    bool showsResults_[2] = {false, false};
+    std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;
+    // The function entries of each logic file, as the server answered this load.
+    QHash<QString, QStringList> functionsByFile_;
+    std::function<void(pages::StatementPage&)> pagePreparation_;
 
     bool recordReady_ = false;
     QPointer<QWindow> previousOwnerWindow_;

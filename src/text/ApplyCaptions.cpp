@@ -94,7 +94,8 @@ void applyPageCaptions(pages::StatementPage& page)
 void ApplyCaptions()
 {
     auto& picker = ui::form<picker::frmPasteLogicFnc>();
-    ui::setFormSizeTwips(&picker, 9390, 5820);
+    // The design's size, grown by the search row above the tabs.
+    ui::setFormSizeTwips(&picker, 9390, 5820 + picker::SearchRowTwips);
     applyPickerCaptions(picker);
     captionPage<pages::LGF01>();
     captionPage<pages::LGF02>();

@@ -9,7 +9,10 @@
 #include "host/RecentFiles.h"
 #include "host/memory/MemoryApplication.h"
 
+#include "OtherPrograms.h"
+
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -227,6 +230,54 @@ TEST_F(DemoHostWindowTest, SaveAsAndOpenRoundTripTheCellsOfEverySheet)
     ASSERT_TRUE(window->openFile(saved));
     EXPECT_EQ(app()->activeMemoryWorkbook(), book);
     EXPECT_EQ(app()->workbooks().size(), 2u);
+}
+
+// A workbook with formulas, formats and a merged range, as openpyxl saves it: a bar above the
+// grid says what this host cannot keep, and Save As asks before it saves the values alone.
+TEST_F(DemoHostWindowTest, AWorkbookHoldingWhatTheHostCannotKeepIsSavedOnlyWhenTheUserSaysSo)
+{
+    if (nlw::testing::pythonWithOpenpyxl().isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    const QString path = dir.filePath(QStringLiteral("real.xlsx"));
+    nlw::testing::makeRealWorkbook(path);
+    const auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    start();
+    ASSERT_TRUE(window->openFile(path));
+    auto* bar = window->findChild<QLabel*>(QStringLiteral("lossBar"));
+    ASSERT_NE(bar, nullptr);
+    DEMOHOST_TRY_EQ(bar->isVisible(), true);
+    EXPECT_TRUE(
+        bar->text().contains(QStringLiteral("2 formulas, 2 number formats, 1 merged range")))
+        << bar->text().toStdString();
+    EXPECT_LE(bar->mapTo(window.get(), QPoint(0, bar->height())).y(),
+              window->grid()->mapTo(window.get(), QPoint(0, 0)).y());
+
+    // Cancel, the default, writes nothing.
+    QString asked;
+    auto cancelled = whenModal(QStringLiteral("saveLosesContent"), [&](QWidget* box) {
+        asked = box->property("informativeText").toString();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(window->saveActiveAs(path));
+    ASSERT_TRUE(*cancelled);
+    EXPECT_TRUE(asked.contains(QStringLiteral("2 formulas"))) << asked.toStdString();
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(bar->isVisible());
+
+    auto agreed =
+        clickInModal(QStringLiteral("saveLosesContent"), QStringLiteral("saveValuesOnly"));
+    EXPECT_TRUE(window->saveActiveAs(path));
+    ASSERT_TRUE(*agreed);
+    DEMOHOST_TRY_EQ(bar->isVisible(), false);
+    const QJsonObject saved = nlw::testing::readWithOpenpyxl(path);
+    EXPECT_EQ(nlw::testing::cellOf(saved, QStringLiteral("Übersicht"), QStringLiteral("B4")).value,
+              QStringLiteral("1234.5"));
+    EXPECT_FALSE(
+        nlw::testing::cellOf(saved, QStringLiteral("Übersicht"), QStringLiteral("C2")).formula);
 }
 
 TEST_F(DemoHostWindowTest, OpeningAFileThatIsNoWorkbookShowsWhyAndKeepsTheWindow)

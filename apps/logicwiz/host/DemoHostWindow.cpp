@@ -20,9 +20,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace logicwiz::host {
@@ -64,8 +67,24 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
     settings_ = ConnectionSettings::load(*qsettings_);
     recent_ = loadRecentFiles(*qsettings_);
 
-    sheet_ = new SheetGrid(app_, this);
-    setCentralWidget(sheet_);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    lossBar_ = new QLabel(central);
+    lossBar_->setObjectName(QStringLiteral("lossBar"));
+    lossBar_->setWordWrap(true);
+    lossBar_->setMargin(6);
+    lossBar_->setAutoFillBackground(true);
+    QPalette warning = lossBar_->palette();
+    warning.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xce));
+    warning.setColor(QPalette::WindowText, Qt::black);
+    lossBar_->setPalette(warning);
+    lossBar_->hide();
+    layout->addWidget(lossBar_);
+    sheet_ = new SheetGrid(app_, central);
+    layout->addWidget(sheet_);
+    setCentralWidget(central);
     connect(sheet_, &SheetGrid::sheetChosen, this, &DemoHostWindow::syncTitleAndActions);
     connect(sheet_->model(), &SheetModel::cellEditFailed, this, [this](const QString& why) {
         showFailure(QStringLiteral("cellEditFailed"), ht("The cell could not be changed."), why);
@@ -295,8 +314,23 @@ bool DemoHostWindow::saveActiveAs(const QString& path)
     if (!book)
         return false;
     const QString target = QFileInfo(withXlsxSuffix(path)).absoluteFilePath();
+    if (!book->losses().isEmpty()) {
+        QMessageBox ask(QMessageBox::Warning, windowTitle(),
+                        ht("Saving \"%1\" here keeps its values only.").arg(book->name()),
+                        QMessageBox::Cancel, this);
+        ask.setObjectName(QStringLiteral("saveLosesContent"));
+        ask.setInformativeText(ht("The workbook holds what this host cannot keep: %1. It will "
+                                  "not be in the saved file.")
+                                   .arg(book->losses().describe()));
+        QPushButton* valuesOnly = ask.addButton(ht("Save values only"), QMessageBox::AcceptRole);
+        valuesOnly->setObjectName(QStringLiteral("saveValuesOnly"));
+        ask.setDefaultButton(QMessageBox::Cancel);
+        ask.exec();
+        if (ask.clickedButton() != valuesOnly)
+            return false;
+    }
     try {
-        book->saveAs(target);
+        book->saveAs(target, nlw::host::MemoryWorkbook::Losses::Accept);
     } catch (const nlw::AutomationError& e) {
         showFailure(QStringLiteral("saveFailed"), ht("The workbook could not be saved."),
                     e.message());
@@ -487,6 +521,12 @@ void DemoHostWindow::syncTitleAndActions()
         app_->setCaption(title);
     }
     const bool haveBook = book != nullptr;
+    const bool losing = haveBook && !book->losses().isEmpty();
+    if (losing)
+        lossBar_->setText(ht("This workbook holds what the demo host cannot keep: %1. Saving it "
+                             "here keeps its values only.")
+                              .arg(book->losses().describe()));
+    lossBar_->setVisible(losing);
     saveAsAction_->setEnabled(haveBook);
     closeAction_->setEnabled(haveBook);
     wizardAction_->setEnabled(haveBook);

@@ -95,6 +95,8 @@ private:
     int nextBookNumber_ = 1;
 
     SheetGrid* sheet_ = nullptr;
+    // Above the grid while the active workbook holds what this host cannot keep.
+    QLabel* lossBar_ = nullptr;
     QLabel* serverLabel_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;

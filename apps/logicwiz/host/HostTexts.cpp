@@ -68,6 +68,16 @@ const Table& germanTexts()
         {"Save changes to \"%1\" before closing?",
          "Änderungen an \"%1\" vor dem Schließen speichern?"},
         {"Saved %1", "Gespeichert: %1"},
+        {"Saving \"%1\" here keeps its values only.",
+         "Hier gespeichert, behält \"%1\" nur seine Werte."},
+        {"The workbook holds what this host cannot keep: %1. It will not be in the saved file.",
+         "Die Arbeitsmappe enthält, was dieser Host nicht behalten kann: %1. Es fehlt in der "
+         "gespeicherten Datei."},
+        {"Save values only", "Nur Werte speichern"},
+        {"This workbook holds what the demo host cannot keep: %1. Saving it here keeps its "
+         "values only.",
+         "Diese Arbeitsmappe enthält, was der Demo-Host nicht behalten kann: %1. Hier "
+         "gespeichert, behält sie nur ihre Werte."},
         {"Opened %1", "Geöffnet: %1"},
         {"Server: %1", "Server: %1"},
         {"built-in server at %1", "eingebauter Server unter %1"},

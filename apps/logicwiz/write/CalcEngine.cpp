@@ -8,6 +8,7 @@
 #include "host/calc/CalcOffice.h"
 #include "host/calc/CalcWorkbook.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #endif
@@ -49,11 +50,35 @@ QString writeWithCalc(const WriteJob& job)
         throw AutomationError(QStringLiteral("Cannot save \"%1\": %2").arg(job.out, problem));
     if (job.in && !QFileInfo(*job.in).isFile())
         throw AutomationError(QStringLiteral("Cannot open \"%1\": no such file").arg(*job.in));
+    // An office that has the file open keeps a lock file beside it, and a headless office
+    // then refuses to load it without saying why.
+    if (job.in) {
+        const QFileInfo in(*job.in);
+        const QString lock = QStringLiteral(".~lock.") + in.fileName() + QLatin1Char('#');
+        if (QFileInfo::exists(in.absoluteDir().filePath(lock)))
+            throw AutomationError(QStringLiteral("Cannot open \"%1\": it is open in an office "
+                                                 "program (its lock file %2 exists); close it "
+                                                 "there, or remove the lock file if no program "
+                                                 "has it open")
+                                      .arg(*job.in, lock));
+    }
 
     // One office for the command, with a fresh profile of its own; ended when it returns.
     auto office = calc::CalcOffice::start();
     auto book = job.in ? office->openDocument(QFileInfo(*job.in).absoluteFilePath())
                        : office->newDocument();
+    // Closed on every way out, so that the office removes its lock file beside the file.
+    struct CloseDocument {
+        std::shared_ptr<calc::CalcWorkbook> book;
+        ~CloseDocument()
+        {
+            try {
+                if (!book->closed())
+                    book->close();
+            } catch (const AutomationError&) {
+            }
+        }
+    } closeDocument{book};
     // The file keeps its format; a new workbook, or a name that says another format, takes the
     // one its name says.
     QString filter = filterForName(job.out);
@@ -76,7 +101,6 @@ QString writeWithCalc(const WriteJob& job)
     const QString written = scratch.filePath(QStringLiteral("book.") + QFileInfo(job.out).suffix());
     book->saveCopyAs(written, filter);
     book->close();
-    office->shutdown();
     host::replaceFileWithCopy(job.out, written);
     return callerText;
 }

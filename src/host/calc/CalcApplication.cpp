@@ -330,6 +330,17 @@ int CalcApplication::activeColumn() const
     return activeCell(target(QStringLiteral("Reading the active cell"))).second;
 }
 
+QString CalcApplication::activeCellText() const
+{
+    const auto t = target(QStringLiteral("Reading the active cell"));
+    const auto [row, column] = activeCell(t);
+    return link_->call(QStringLiteral("Reading the active cell"), [&] {
+        return toQString(Reference<css::text::XText>(
+                                t.sheet->getCellByPosition(column - 1, row - 1), UNO_QUERY_THROW)
+                                ->getString());
+    });
+}
+
 void CalcApplication::select(const Target& t, int row, int column) const
 {
     const QString what = QStringLiteral("Selecting row %1, column %2").arg(row).arg(column);

@@ -36,6 +36,7 @@ public:
     void insertRowAtActiveCell() override;
     void setCellText(int row, int column, const QString& text) override;
     void selectCell(int row, int column) override;
+    QString activeCellText() const override;
     // One insertion of all rows, one write per block of cells, one selection.
     void applyPaste(const host::PastePlan& plan) override;
 

@@ -95,6 +95,12 @@ int MemoryApplication::activeColumn() const
     return requireActiveWorksheet("ActiveCell")->activeColumn();
 }
 
+QString MemoryApplication::activeCellText() const
+{
+    const auto sheet = requireActiveWorksheet("ActiveCell");
+    return sheet->cellText(sheet->activeRow(), sheet->activeColumn());
+}
+
 void MemoryApplication::insertRowAtActiveCell()
 {
     auto sheet = requireActiveWorksheet("Insert");

@@ -50,6 +50,7 @@ public:
     void insertRowAtActiveCell() override;
     void setCellText(int row, int column, const QString& text) override;
     void selectCell(int row, int column) override;
+    QString activeCellText() const override;
     // Checks the whole paste first, then inserts its rows in one step: no half-pasted block.
     void applyPaste(const PastePlan& plan) override;
     bool screenUpdating() const override { return screenUpdating_; }

@@ -1,0 +1,165 @@
+// Edit Cell: the statement in the active cell reopens on its page with its values filled in.
+// The catalogue statement whose name begins the text (the longest, followed by what its page
+// writes after the name, or by the end) is chosen as clicks would choose it, and its page
+// takes the text back by its composition rule; a call Name(value) of a function in this
+// application's logic files reopens LGF06. Paste then writes over that cell.
+#include "base/Trim.h"
+#include "entry/WizardState.h"
+#include "pages/StatementPage.h"
+#include "pages/StatementParsing.h"
+#include "picker/UdfNames.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "text/AssistTextIds.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace nlw::picker {
+
+namespace {
+using Preparation = std::function<void(pages::StatementPage&)>;
+
+// What the page of a kind writes right after the statement name; nothing for a kind without
+// a page of its own composition.
+std::optional<QString> textAfterName(const QString& pageKind, const QString& separator)
+{
+    if (pageKind == QLatin1String("LGF01") || pageKind == QLatin1String("LGF03"))
+        return separator;
+    if (pageKind == QLatin1String("LGF02") || pageKind == QLatin1String("LGF04") ||
+        pageKind == QLatin1String("LGF05"))
+        return QStringLiteral(" ");
+    return std::nullopt;
+}
+
+QString withName(const QString& format, const QString& name)
+{
+    QString out = format;
+    return out.replace(QLatin1String("%1"), name);
+}
+} // namespace
+
+void frmPasteLogicFnc::showEditMessage(const QString& message)
+{
+    const auto& state = wizardState();
+    QMessageBox box(QMessageBox::NoIcon,
+                    state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText, message,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("EditCellMessage"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void frmPasteLogicFnc::cmdEdit_Click()
+{
+    const auto& state = wizardState();
+    const auto& texts = state.textTable;
+    pages::StatementPage::EditTarget target;
+    QString text;
+    try {
+        const auto app = state.excelApp;
+        const auto book = app ? app->activeWorkbook() : nullptr;
+        const auto sheet =
+            book ? std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet()) : nullptr;
+        if (!sheet) {
+            showEditMessage(texts.text(texts::EditNoActiveCell));
+            return;
+        }
+        target = {sheet, app->activeRow(), app->activeColumn()};
+        text = app->activeCellText();
+    } catch (const std::exception&) {
+        showEditMessage(texts.text(texts::EditNoActiveCell));
+        return;
+    }
+    const auto prepare = [this, text, target](pages::StatementPage& page) {
+        page.setEditTarget(target);
+        if (!page.takeStatementText(text))
+            showEditMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
+                                     trimBlanks(ui::caption(page.frmSet()))));
+    };
+    QPointer<frmPasteLogicFnc> self(this);
+    if (editStatement(text, prepare) || !self)
+        return;
+    if (editFunctionCall(text, prepare) || !self)
+        return;
+    showEditMessage(texts.text(texts::EditNoStatement));
+}
+
+bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& prepare)
+{
+    const auto& state = wizardState();
+    const QString separator = trimBlanks(state.textTable.text(2201));
+    const catalogue::CatalogueStatement* best = nullptr;
+    qsizetype bestLength = 0;
+    for (const auto& s : catalogueForSearch()) {
+        const QString name = trimBlanks(s.name);
+        if (name.size() <= bestLength)
+            continue;
+        const auto after = textAfterName(s.pageKind, separator);
+        // A statement without a page is found by its name alone.
+        const bool found = after ? pages::beginsWithStatement(text, name, *after)
+                                 : !name.isEmpty() && text == name;
+        if (found) {
+            best = &s;
+            bestLength = name.size();
+        }
+    }
+    if (!best)
+        return false;
+    const catalogue::CatalogueStatement chosen = *best;
+    // The plain lists are where a click chooses.
+    txtSearch_->clear();
+    QPointer<frmPasteLogicFnc> self(this);
+    if (!chooseStatementAt(chosen.categoryIndex, chosen.statementIndex) || !self || !recordReady_)
+        return true;
+    if (!textAfterName(state.statementRecord.pageKind(), separator)) {
+        showEditMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
+        return true;
+    }
+    pagePreparation_ = prepare;
+    cmdNext_Click();
+    // The dispatch opened nothing (a kind it does not know): nothing is left waiting.
+    if (self)
+        pagePreparation_ = {};
+    return true;
+}
+
+bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& prepare)
+{
+    const auto call = pages::parseFunctionCall(text);
+    if (!call)
+        return false;
+    QPointer<frmPasteLogicFnc> self(this);
+    if (!fetchAllFunctions())
+        return !self;
+    // The exact name first; the server's files may write it in another case.
+    QString file, entry;
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (int i = 0; i < funcCategoryLgl()->count() && entry.isEmpty(); ++i) {
+            const QString f = entryOf(funcCategoryLgl()->item(i));
+            for (const QString& e : functionsByFile_.value(f)) {
+                if (udfCallName(e).compare(call->name, cs) == 0) {
+                    file = f;
+                    entry = e;
+                    break;
+                }
+            }
+        }
+        if (!entry.isEmpty())
+            break;
+    }
+    if (entry.isEmpty())
+        return false;
+    txtSearch_->clear();
+    if (!chooseFunction(file, entry) || !self)
+        return !self;
+    pagePreparation_ = prepare;
+    cmdNextLgl_Click();
+    if (self)
+        pagePreparation_ = {};
+    return true;
+}
+
+} // namespace nlw::picker

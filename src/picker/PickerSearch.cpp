@@ -1,0 +1,386 @@
+// The picker's search row: the search field over both tabs (statements by name, syntax,
+// sample and category; functions by name across all logic files), the recently used entries
+// offered while the field is empty, and the keys that lead there. With the field empty the
+// tabs' lists are the plain ones and their handlers run as always.
+#include "base/Trim.h"
+#include "entry/WizardState.h"
+#include "host/RecentUse.h"
+#include "picker/SearchRanking.h"
+#include "picker/ServiceWait.h"
+#include "picker/UdfNames.h"
+#include "picker/UdfRequest.h"
+#include "picker/UdfTab.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "service/QueryMessage.h"
+#include "text/AssistTextIds.h"
+#include "ui/Accessibility.h"
+#include "ui/BrowserView.h"
+#include "ui/Controls.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+
+#include <utility>
+
+namespace nlw::picker {
+
+namespace {
+// Between a result's place and its name, as the lists show them.
+const QString InBetween = QStringLiteral(" \u203A ");
+
+bool isTypedText(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    // The space bar keeps its meaning in a list.
+    return !text.isEmpty() && text.at(0).isPrint() && text.at(0) != u' ';
+}
+} // namespace
+
+void frmPasteLogicFnc::buildSearchRow()
+{
+    lblSearch_ = ui::makeLabel(this, QStringLiteral("lblSearch"), QStringLiteral("**&Find:"),
+                               {120, 180, 855, 255});
+    txtSearch_ = ui::makeTextBox(this, QStringLiteral("txtSearch"), {1035, 150, 5835, 315});
+    cmdEdit_ = ui::makeButton(this, QStringLiteral("cmdEdit"), QStringLiteral("**&Edit Cell"),
+                              {7005, 120, 2130, 375});
+    lblSearch_->setBuddy(txtSearch_);
+    // Over the tabs' lists, under the search field, while the field has the focus and is empty;
+    // it never takes the focus, so typing goes on in the field.
+    lstRecent_ = ui::makeList(this, QStringLiteral("lstRecent"), {1035, 465, 5835, 1995});
+    lstRecent_->setFocusPolicy(Qt::NoFocus);
+    lstRecent_->hide();
+
+    txtSearch_->installEventFilter(this);
+    connect(txtSearch_, &QLineEdit::textChanged, this, &frmPasteLogicFnc::txtSearch_Change);
+    connect(cmdEdit_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdEdit_Click);
+    connect(lstRecent_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { chooseRecent(lstRecent_->row(item)); });
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        txtSearch_->setFocus(Qt::ShortcutFocusReason);
+        txtSearch_->selectAll();
+    });
+    auto* edit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    connect(edit, &QShortcut::activated, this, [this] {
+        if (cmdEdit_->isEnabled())
+            cmdEdit_Click();
+    });
+}
+
+void frmPasteLogicFnc::applyAssistCaptions()
+{
+    const auto& texts = wizardState().textTable;
+    ui::setCaption(lblSearch_, texts.text(texts::SearchLabel));
+    ui::setCaption(cmdEdit_, texts.text(texts::EditCellButton));
+    ui::nameAfter(txtSearch_, lblSearch_);
+    ui::nameAs(lstRecent_, texts.text(texts::RecentList));
+    for (const TabControls* tab : {&statementTab_, &udfTab_}) {
+        ui::nameAfter(tab->category, tab->categoryLabel);
+        ui::nameAfter(tab->statements, tab->nameLabel);
+        ui::nameAfter(tab->description, tab->descriptionLabel);
+    }
+}
+
+std::function<void(pages::StatementPage&)> frmPasteLogicFnc::takePagePreparation()
+{
+    return std::exchange(pagePreparation_, {});
+}
+
+bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtSearch_) {
+        if (event->type() == QEvent::FocusIn)
+            showRecent();
+        else if (event->type() == QEvent::FocusOut)
+            hideRecent();
+        else if (event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        return ui::Form::eventFilter(watched, event);
+    }
+    // Typing while a list has the focus goes on in the search field.
+    if (event->type() == QEvent::KeyPress && isTypedText(static_cast<QKeyEvent*>(event))) {
+        for (QListWidget* list :
+             {funcCategory(), funcSubCategory(), funcCategoryLgl(), funcSubCategoryLgl()}) {
+            if (watched == list) {
+                txtSearch_->setFocus(Qt::ShortcutFocusReason);
+                txtSearch_->insert(static_cast<QKeyEvent*>(event)->text());
+                return true;
+            }
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+bool frmPasteLogicFnc::searchKey(QKeyEvent* key)
+{
+    const bool offering = lstRecent_->isVisible();
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = key->key() == Qt::Key_Up ? -1 : 1;
+        if (offering) {
+            const int row = std::clamp(lstRecent_->currentRow() + step, 0, lstRecent_->count() - 1);
+            lstRecent_->setCurrentRow(row);
+        } else {
+            moveInResults(step);
+        }
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (offering && lstRecent_->currentRow() >= 0)
+            chooseRecent(lstRecent_->currentRow());
+        else
+            pressNextOfCurrentTab();
+        return true;
+    case Qt::Key_Escape:
+        if (!offering)
+            return false;
+        hideRecent();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmPasteLogicFnc::moveInResults(int step)
+{
+    QListWidget* list = SSTab1_->currentIndex() == 0 ? funcSubCategory() : funcSubCategoryLgl();
+    if (list->count() == 0)
+        return;
+    const int row = std::clamp(list->currentRow() + step, 0, list->count() - 1);
+    // As the arrow keys in the list itself would.
+    if (row != list->currentRow() || !list->currentItem()->isSelected())
+        list->setCurrentRow(row);
+}
+
+void frmPasteLogicFnc::pressNextOfCurrentTab()
+{
+    if (SSTab1_->currentIndex() == 1) {
+        if (cmdNextLgl()->isEnabled())
+            cmdNextLgl()->click();
+        return;
+    }
+    // A statement without a page has Paste instead; both run the page dispatch.
+    if (cmdNext()->isEnabled())
+        cmdNext()->click();
+    else if (cmdOk()->isEnabled())
+        cmdOk()->click();
+}
+
+void frmPasteLogicFnc::txtSearch_Change()
+{
+    if (txtSearch_->text().isEmpty())
+        showRecent();
+    else
+        hideRecent();
+    runSearch();
+}
+
+void frmPasteLogicFnc::runSearch()
+{
+    const QStringList words = searchWords(txtSearch_->text());
+    if (words.isEmpty()) {
+        restorePlainLists();
+        return;
+    }
+    if (SSTab1_->currentIndex() == 0)
+        searchStatements(words);
+    else
+        searchFunctions(words);
+}
+
+void frmPasteLogicFnc::restorePlainLists()
+{
+    // As a click on the chosen category or file would fill them.
+    if (showsResults_[0]) {
+        if (funcCategory()->currentRow() >= 0) {
+            funcCategory_Click();
+        } else {
+            showsResults_[0] = false;
+            funcSubCategory()->clear();
+        }
+    }
+    if (showsResults_[1])
+        FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
+}
+
+const std::vector<catalogue::CatalogueStatement>& frmPasteLogicFnc::catalogueForSearch()
+{
+    if (!catalogue_)
+        catalogue_ = catalogue::catalogueStatements(catalogue::CatalogueReader());
+    return *catalogue_;
+}
+
+void frmPasteLogicFnc::searchStatements(const QStringList& words)
+{
+    const auto& all = catalogueForSearch();
+    std::vector<SearchTexts> texts;
+    texts.reserve(all.size());
+    for (const auto& s : all)
+        texts.push_back({s.name, s.formula, s.category, s.sample});
+    const std::vector<int> order = rankMatches(words, texts);
+
+    funcSubCategory()->clear();
+    showsResults_[0] = true;
+    for (int i : order) {
+        const auto& s = all[static_cast<size_t>(i)];
+        auto* item = new QListWidgetItem(s.category + InBetween + s.name);
+        item->setData(EntryRole, s.name);
+        item->setData(CategoryRole, s.categoryIndex);
+        item->setData(PositionRole, s.statementIndex);
+        funcSubCategory()->addItem(item);
+    }
+    if (order.empty()) {
+        // Nothing chosen: neither button may act on the statement chosen before.
+        cmdNext()->setEnabled(false);
+        cmdOk()->setEnabled(false);
+        return;
+    }
+    selectByCode(funcSubCategory(), 0);
+}
+
+bool frmPasteLogicFnc::fetchAllFunctions()
+{
+    QStringList files;
+    for (int i = 0; i < funcCategoryLgl()->count(); ++i)
+        files << entryOf(funcCategoryLgl()->item(i));
+    QPointer<frmPasteLogicFnc> self(this);
+    for (const QString& file : std::as_const(files)) {
+        if (functionsByFile_.contains(file))
+            continue;
+        if (serviceRequestRunning())
+            return false;
+        const QStringList functions = udfRequest(service::functionListFragment(file));
+        if (!self || isUnloading())
+            return false;
+        functionsByFile_.insert(file, functions);
+    }
+    return true;
+}
+
+void frmPasteLogicFnc::searchFunctions(const QStringList& words)
+{
+    QPointer<frmPasteLogicFnc> self(this);
+    if (!fetchAllFunctions() || !self)
+        return;
+    std::vector<std::pair<QString, QString>> found; // (file, entry)
+    std::vector<SearchTexts> texts;
+    for (int i = 0; i < funcCategoryLgl()->count(); ++i) {
+        const QString file = entryOf(funcCategoryLgl()->item(i));
+        for (const QString& entry : functionsByFile_.value(file)) {
+            if (udfCallName(entry).isEmpty())
+                continue;
+            found.emplace_back(file, entry);
+            texts.push_back({udfCallName(entry), QString(), QString(), QString()});
+        }
+    }
+    const std::vector<int> order = rankMatches(words, texts);
+
+    funcSubCategoryLgl()->clear();
+    showsResults_[1] = true;
+    for (int i : order) {
+        const auto& [file, entry] = found[static_cast<size_t>(i)];
+        auto* item = new QListWidgetItem(file + InBetween + entry);
+        item->setData(EntryRole, entry);
+        item->setData(FileRole, file);
+        funcSubCategoryLgl()->addItem(item);
+    }
+    cmdNextLgl()->setEnabled(!order.empty());
+    if (!order.empty())
+        selectByCode(funcSubCategoryLgl(), 0);
+}
+
+void frmPasteLogicFnc::showRecent()
+{
+    if (!txtSearch_->hasFocus() || !txtSearch_->text().isEmpty()) {
+        hideRecent();
+        return;
+    }
+    const bool functions = SSTab1_->currentIndex() == 1;
+    const auto wanted =
+        functions ? host::RecentEntry::Kind::Function : host::RecentEntry::Kind::Statement;
+    lstRecent_->clear();
+    for (const host::RecentEntry& e : host::loadRecentUse()) {
+        if (e.kind != wanted)
+            continue;
+        auto* item = new QListWidgetItem(functions ? e.file + InBetween + e.name : e.name);
+        item->setData(EntryRole, e.name);
+        if (functions)
+            item->setData(FileRole, e.file);
+        lstRecent_->addItem(item);
+    }
+    if (lstRecent_->count() == 0) {
+        hideRecent();
+        return;
+    }
+    lstRecent_->setCurrentRow(0);
+    lstRecent_->show();
+    lstRecent_->raise();
+}
+
+void frmPasteLogicFnc::hideRecent()
+{
+    lstRecent_->hide();
+}
+
+void frmPasteLogicFnc::chooseRecent(int row)
+{
+    const QListWidgetItem* item = lstRecent_->item(row);
+    if (!item)
+        return;
+    const QString entry = entryOf(item);
+    const QVariant file = item->data(FileRole);
+    hideRecent();
+    if (file.isValid())
+        chooseFunction(file.toString(), entry);
+    else
+        chooseStatement(entry);
+}
+
+bool frmPasteLogicFnc::chooseStatementAt(int categoryIndex, int statementIndex)
+{
+    if (categoryIndex >= funcCategory()->count())
+        return false;
+    QPointer<frmPasteLogicFnc> self(this);
+    selectByCode(funcCategory(), categoryIndex);
+    if (!self || isUnloading() || statementIndex >= funcSubCategory()->count())
+        return false;
+    selectByCode(funcSubCategory(), statementIndex);
+    return true;
+}
+
+bool frmPasteLogicFnc::chooseStatement(const QString& name)
+{
+    for (const auto& s : catalogueForSearch()) {
+        if (s.name == name)
+            return chooseStatementAt(s.categoryIndex, s.statementIndex);
+    }
+    return false;
+}
+
+bool frmPasteLogicFnc::chooseFunction(const QString& file, const QString& entry)
+{
+    const auto files = funcCategoryLgl()->findItems(file, Qt::MatchExactly);
+    if (files.isEmpty())
+        return false;
+    QPointer<frmPasteLogicFnc> self(this);
+    selectByCode(funcCategoryLgl(), funcCategoryLgl()->row(files.first()));
+    if (!self || isUnloading())
+        return false;
+    const auto functions = funcSubCategoryLgl()->findItems(entry, Qt::MatchExactly);
+    if (functions.isEmpty())
+        return false;
+    selectByCode(funcSubCategoryLgl(), funcSubCategoryLgl()->row(functions.first()));
+    return true;
+}
+
+} // namespace nlw::picker

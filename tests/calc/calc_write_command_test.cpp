@@ -1,0 +1,133 @@
+// `logicwiz write` with the Calc engine, its default where the Calc host is built: the office
+// loads the workbook, the writer runs against the Calc host, and the office stores the file in
+// its own format. Workbooks saved by openpyxl and by the office keep their formulas (moved
+// with the inserted rows), their formats, merged range and sheet names; read back with openpyxl.
+#include "OtherPrograms.h"
+#include "TempFiles.h"
+#include "ToolRun.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace nlw::calc::test {
+namespace {
+
+using nlw::testing::cellOf;
+using nlw::testing::runLogicwiz;
+using nlw::testing::ToolRun;
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class CalcWriteCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (nlw::testing::pythonWithOpenpyxl().isEmpty())
+            GTEST_SKIP() << "python3-openpyxl is not installed";
+        nlw::testing::makeRealWorkbook(path("book.xlsx"));
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString convert(const QString& file, const QString& format)
+    {
+        return nlw::testing::convertWithOffice(file, format, path("converted"), dir.path());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CalcWriteCommand, FormulasMoveWithTheInsertedRowsAndFormatsStay)
+{
+    const QStringList files{path("book.xlsx"), convert(path("book.xlsx"), "xlsx")};
+    for (const QString& file : files) {
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+        const ToolRun run = runLogicwiz({"write", "--mode", "2", "--text", "X\\nY", "--cell", "A2",
+                                         "--in", file, "--out", file},
+                                        120000);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, "X/Y\n");
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+        const QJsonObject book = nlw::testing::readWithOpenpyxl(file);
+        const QString sheet = QStringLiteral("Übersicht");
+        EXPECT_EQ(book["sheets"].toArray(), (QJsonArray{"Übersicht", "Zweite Größe"}));
+        EXPECT_EQ(cellOf(book, sheet, "A2").value, "X");
+        EXPECT_EQ(cellOf(book, sheet, "A3").value, "Y");
+        EXPECT_EQ(cellOf(book, sheet, "C4").value, "=A4+B4");
+        EXPECT_TRUE(cellOf(book, sheet, "C4").formula);
+        EXPECT_EQ(cellOf(book, sheet, "C5").value, "=SUM(A4:B5)");
+        EXPECT_EQ(cellOf(book, sheet, "A6").value, "2025-01-15 00:00:00");
+        EXPECT_EQ(cellOf(book, sheet, "A6").format.remove('\\'), "yyyy-mm-dd");
+        EXPECT_EQ(cellOf(book, sheet, "B6").format, "#,##0.00");
+        EXPECT_EQ(book[sheet].toObject()["merged"].toArray(), QJsonArray{"A8:C8"});
+        EXPECT_EQ(cellOf(book, "Zweite Größe", "A1").value, "zwei");
+    }
+}
+
+// An .ods stays an .ods, and the text lands on the sheet named.
+TEST_F(CalcWriteCommand, AnOpenDocumentFileStaysOne)
+{
+    const QString ods = convert(path("book.xlsx"), "ods");
+    ASSERT_FALSE(ods.isEmpty());
+    const ToolRun run = runLogicwiz({"write", "--mode", "3", "--text", "L1\\nL2", "--cell", "A2",
+                                     "--sheet", "Zweite Größe", "--in", ods, "--out", ods},
+                                    120000);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(contentOf(ods).mid(30, 54), "mimetypeapplication/vnd.oasis.opendocument.spreadsheet");
+    const QJsonObject book = nlw::testing::readWithOpenpyxl(convert(ods, "xlsx"));
+    EXPECT_EQ(cellOf(book, "Zweite Größe", "A1").value, "zwei");
+    EXPECT_EQ(cellOf(book, "Zweite Größe", "A2").value, "L1");
+    EXPECT_EQ(cellOf(book, "Zweite Größe", "A3").value, "L2");
+    EXPECT_EQ(cellOf(book, "Übersicht", "C2").value, "=A2+B2");
+}
+
+// A write that fails changes nothing: the file stays byte for byte.
+TEST_F(CalcWriteCommand, ARefusedWriteLeavesTheFileAlone)
+{
+    nlw::testing::runPython(R"py(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+wb.active["A1"] = "locked"
+wb.active.protection.sheet = True
+wb.save(sys.argv[1])
+)py",
+                            {path("locked.xlsx")});
+    const QByteArray before = contentOf(path("locked.xlsx"));
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"--in", path("locked.xlsx")}, "protected"},
+        {{"--in", path("locked.xlsx"), "--sheet", "Nope"}, "no sheet named"},
+        {{"--in", path("nope.xlsx")}, "no such file"},
+    };
+    for (const auto& [extra, why] : cases) {
+        const ToolRun run = runLogicwiz(QStringList{"write", "--mode", "0", "--text", "A", "--cell",
+                                                    "A1", "--out", path("locked.xlsx")} +
+                                            extra,
+                                        120000);
+        EXPECT_EQ(run.exitCode, 2) << why.toStdString();
+        EXPECT_TRUE(run.err.contains(why)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_EQ(contentOf(path("locked.xlsx")), before);
+    }
+    // A refused write closed the document: no lock file of the office stays behind to block
+    // the next run, which once failed with "it is not a spreadsheet".
+    EXPECT_FALSE(QFile::exists(path(".~lock.locked.xlsx#")));
+    // A lock file of an office that has the file open is named.
+    nlw::testing::writeFile(path(".~lock.locked.xlsx#"), "someone,host,user,01.01.2026 10:00,");
+    const ToolRun run = runLogicwiz({"write", "--mode", "0", "--text", "A", "--cell", "A1", "--in",
+                                     path("locked.xlsx"), "--out", path("out.xlsx")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("it is open in an office program")) << run.err.toStdString();
+}
+
+} // namespace
+} // namespace nlw::calc::test
