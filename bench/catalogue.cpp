@@ -1,8 +1,16 @@
-// One statement click (FillStatementRecord) on generated catalogues of 100, 1,000 and 10,000
-// statements, against pugixml's bare parse of the same description file. "Click" reuses the
-// parsed file while it is unchanged (the usual case); "ColdClick" reads and parses it afresh.
+// The statement click (FillStatementRecord) on generated catalogues of 100, 10,000 and 100,000
+// statements of about 500 bytes each. "Click" finds the kept index (the usual case); "ColdClick"
+// reads, decodes, parses and indexes the file afresh, as the first click in a process or after
+// an edit does. Beside them, what any fresh read costs at least: reading the file, and pugixml's
+// parse of it copied, in place, and in place with parse_minimal (the options for the cold
+// click). "Kept" is the heap the kept index holds, against the files' size. "Check" is
+// `catalogue check` on a file of 10,000 and 40,000 duplicate descriptions (one problem each),
+// against pugixml's parse of the same file. Every ratio is a ratio of medians.
+#include "catalogue/CatalogueCheck.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueReader.h"
+
+#include "GeneratedCatalogue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,55 +21,48 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <string.h>
 
 namespace {
 
 struct Generated {
     std::unique_ptr<QTemporaryDir> dir;
-    QString last; // the name of the last statement, the farthest from the start
+    QString last;     // the name of the last statement, the farthest from the start
+    qint64 bytes = 0; // both files
 };
 
-// About 500 bytes per statement element.
+void writeTo(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// About 500 bytes per statement element, all in one category.
 Generated generate(int count)
 {
     Generated g{std::make_unique<QTemporaryDir>(), QString()};
-    QByteArray desc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<statements>\n";
-    QByteArray catg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue>\n"
-                      "  <category name=\"Generated\">\n";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray name = "STMT." + QByteArray::number(i);
-        catg += "    <statement>" + name + "</statement>\n";
-        desc += "  <statement name=\"" + name +
-                "\">\n"
-                "    <parmCnt>3</parmCnt>\n"
-                "    <AppName>LGF01</AppName>\n"
-                "    <Formular>" +
-                name +
-                "=&lt;value&gt;</Formular>\n"
-                "    <FormularOpt><option>FIRST</option><option>SECOND</option>"
-                "<option>THIRD</option></FormularOpt>\n"
-                "    <ShortDesc>stmt_" +
-                QByteArray::number(i) +
-                ".htm</ShortDesc>\n"
-                "    <LongDesc>stmt_" +
-                QByteArray::number(i) +
-                "</LongDesc>\n"
-                "    <SampleCode>" +
-                name +
-                "=FIRST</SampleCode>\n"
-                "    <Note>Sets the value of the statement for the following lines of the "
-                "logic file; a later line of the same kind replaces it. Padding text.</Note>\n"
-                "  </statement>\n";
-        g.last = QString::fromLatin1(name);
-    }
-    desc += "</statements>\n";
-    catg += "  </category>\n</catalogue>\n";
-    QFile d(g.dir->path() + "/NorvoLogicDesc.xml");
-    QFile c(g.dir->path() + "/NorvoLogicCatg.xml");
-    if (d.open(QIODevice::WriteOnly))
-        d.write(desc);
-    if (c.open(QIODevice::WriteOnly))
-        c.write(catg);
+    const nlw::bench::GeneratedCatalogue made = nlw::bench::generateCatalogue(count, count);
+    if (!nlw::bench::writeCatalogue(made, g.dir->path()))
+        std::fprintf(stderr, "cannot write the catalogue\n");
+    g.last = made.lastStatement;
+    g.bytes = made.categories.size() + made.descriptions.size();
+    return g;
+}
+
+// One category of statement A, described `copies` times: one problem per later copy.
+Generated generateDuplicates(int copies)
+{
+    Generated g{std::make_unique<QTemporaryDir>(), QStringLiteral("A")};
+    QByteArray desc = "<r>\n";
+    for (int i = 0; i < copies; ++i)
+        desc += "<s n=\"A\"><parmCnt>1</parmCnt><AppName>LGS01</AppName><ShortDesc>a</ShortDesc>"
+                "<LongDesc>a</LongDesc></s>\n";
+    desc += "</r>\n";
+    const QByteArray catg = "<r>\n<c n=\"a\"><s>A</s></c>\n</r>\n";
+    writeTo(g.dir->path() + "/NorvoLogicDesc.xml", desc);
+    writeTo(g.dir->path() + "/NorvoLogicCatg.xml", catg);
+    g.bytes = desc.size() + catg.size();
     return g;
 }
 
@@ -72,6 +73,21 @@ Generated& catalogueOf(int count)
     if (it == made.end())
         it = made.emplace(count, generate(count)).first;
     return it->second;
+}
+
+Generated& duplicatesOf(int count)
+{
+    static std::map<int, Generated> made;
+    auto it = made.find(count);
+    if (it == made.end())
+        it = made.emplace(count, generateDuplicates(count)).first;
+    return it->second;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 void Click(benchmark::State& state)
@@ -103,40 +119,122 @@ void ColdClick(benchmark::State& state)
         state.SkipWithError("statement not found");
 }
 
-void PugixmlParse(benchmark::State& state)
+// The heap held by the kept indexes of both files, after the category list and one click.
+void Kept(benchmark::State& state)
 {
     Generated& g = catalogueOf(static_cast<int>(state.range(0)));
-    // Reading the file and parsing it, the least any fresh read must do. (pugixml's load_file
-    // reads the file much more slowly than this here, so it would flatter the click.)
-    const QString path = g.dir->path() + "/NorvoLogicDesc.xml";
+    const nlw::catalogue::CatalogueReader reader(g.dir->path());
+    double kept = 0;
     for (auto _ : state) {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
-            state.SkipWithError("cannot read");
-        const QByteArray bytes = in.readAll();
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(
-            doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+        nlw::catalogue::clearCatalogueCache();
+        malloc_trim(0);
+        const struct mallinfo2 before = mallinfo2();
+        nlw::StatementRecord record;
+        bool ready = false;
+        benchmark::DoNotOptimize(reader.statements(0));
+        reader.fillStatementRecord(g.last, record, ready);
+        const struct mallinfo2 after = mallinfo2();
+        kept = static_cast<double>((after.uordblks + after.hblkhd) -
+                                   (before.uordblks + before.hblkhd));
+    }
+    state.counters["kept_MB"] = kept / 1e6;
+    state.counters["files_MB"] = static_cast<double>(g.bytes) / 1e6;
+    state.counters["kept_per_file_byte"] = kept / static_cast<double>(g.bytes);
+}
+
+void ReadFile(benchmark::State& state)
+{
+    Generated& g = catalogueOf(static_cast<int>(state.range(0)));
+    const QString path = g.dir->path() + "/NorvoLogicDesc.xml";
+    const QByteArray key = "name=\"" + g.last.toLatin1() + "\"";
+    for (auto _ : state) {
+        const QByteArray bytes = readAll(path);
+        // Reading only what is needed: the file and a search for the one element.
+        benchmark::DoNotOptimize(::memmem(bytes.constData(), static_cast<size_t>(bytes.size()),
+                                          key.constData(), static_cast<size_t>(key.size())));
     }
 }
 
-BENCHMARK(Click)->Arg(100)->Arg(1000)->Arg(10000)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(ColdClick)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(PugixmlParse)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+enum class Parse { Copy, InPlace, InPlaceMinimal };
 
-// Keeps the medians so that the ratios to the bare parse can be printed at the end.
+void pugixmlParse(benchmark::State& state, const QString& path, Parse how)
+{
+    const unsigned options = how == Parse::InPlaceMinimal
+                                 ? pugi::parse_minimal
+                                 : pugi::parse_default | pugi::parse_ws_pcdata_single;
+    for (auto _ : state) {
+        QByteArray bytes = readAll(path);
+        pugi::xml_document doc;
+        if (how == Parse::Copy)
+            benchmark::DoNotOptimize(
+                doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), options));
+        else
+            benchmark::DoNotOptimize(
+                doc.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), options));
+    }
+}
+
+void PugixmlParse(benchmark::State& state)
+{
+    pugixmlParse(state,
+                 catalogueOf(static_cast<int>(state.range(0))).dir->path() + "/NorvoLogicDesc.xml",
+                 Parse::Copy);
+}
+
+void PugixmlInPlace(benchmark::State& state)
+{
+    pugixmlParse(state,
+                 catalogueOf(static_cast<int>(state.range(0))).dir->path() + "/NorvoLogicDesc.xml",
+                 Parse::InPlace);
+}
+
+void PugixmlInPlaceMinimal(benchmark::State& state)
+{
+    pugixmlParse(state,
+                 catalogueOf(static_cast<int>(state.range(0))).dir->path() + "/NorvoLogicDesc.xml",
+                 Parse::InPlaceMinimal);
+}
+
+void Check(benchmark::State& state)
+{
+    Generated& g = duplicatesOf(static_cast<int>(state.range(0)));
+    std::size_t problems = 0;
+    for (auto _ : state)
+        problems = nlw::catalogue::checkCatalogue(g.dir->path()).size();
+    state.counters["problems"] = static_cast<double>(problems);
+}
+
+void CheckParse(benchmark::State& state)
+{
+    Generated& g = duplicatesOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const char* name : {"/NorvoLogicCatg.xml", "/NorvoLogicDesc.xml"}) {
+            const QByteArray bytes = readAll(g.dir->path() + QLatin1String(name));
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(
+                doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+        }
+    }
+}
+
+#define SIZES Arg(100)->Arg(10000)->Arg(100000)->Repetitions(7)->ReportAggregatesOnly(true)
+BENCHMARK(Click)->SIZES;
+BENCHMARK(ColdClick)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(Kept)->SIZES->Iterations(1);
+BENCHMARK(ReadFile)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(PugixmlParse)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(PugixmlInPlace)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(PugixmlInPlaceMinimal)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(Check)->Arg(10000)->Arg(40000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(CheckParse)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// Keeps the medians so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -146,37 +244,55 @@ public:
                 const std::string name = run.run_name.function_name + "/" + run.run_name.args;
                 medians[name] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                for (const auto& [counter, value] : run.counters)
+                    counters[name + ":" + counter] = value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    double median(const std::string& bench, const std::string& arg) const
+    {
+        auto it = medians.find(bench + "/" + arg);
+        return it == medians.end() ? 0.0 : it->second;
+    }
+    double counter(const std::string& bench, const std::string& arg, const char* name) const
+    {
+        auto it = counters.find(bench + "/" + arg + ":" + name);
+        return it == counters.end() ? 0.0 : it->second;
+    }
     std::map<std::string, double> medians; // seconds
+    std::map<std::string, double> counters;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Keep freed memory in the process: otherwise every large document given back to the system
-    // costs page faults on the next parse, which swamps the parse itself (4x here).
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nmedian per click, and ratio to pugixml's bare parse of the same file:\n");
-    for (const char* n : {"100", "1000", "10000"}) {
-        const auto value = [&](const char* bench) {
-            auto it = reporter.medians.find(std::string(bench) + "/" + n);
-            return it == reporter.medians.end() ? 0.0 : it->second;
-        };
-        const double parse = value("PugixmlParse");
-        if (parse <= 0)
+    RatioReporter r;
+    benchmark::RunSpecifiedBenchmarks(&r);
+    std::printf(
+        "\nmedians: click warm and cold, the floors of a fresh read, and the memory kept\n");
+    for (const char* n : {"100", "10000", "100000"}) {
+        if (r.median("ColdClick", n) <= 0)
             continue;
-        std::printf("  %6s statements: click %9.1f us (%.3fx), cold click %9.1f us (%.3fx), "
-                    "bare parse %9.1f us\n",
-                    n, value("Click") * 1e6, value("Click") / parse, value("ColdClick") * 1e6,
-                    value("ColdClick") / parse, parse * 1e6);
+        std::printf("  %6s statements: click %.2f us, cold click %.0f us (%.2fx the copied "
+                    "parse); read+find %.0f us, parse copied %.0f / in place %.0f / in place "
+                    "minimal %.0f us; kept %.1f MB for %.1f MB of files (%.2fx)\n",
+                    n, r.median("Click", n) * 1e6, r.median("ColdClick", n) * 1e6,
+                    r.median("ColdClick", n) / r.median("PugixmlParse", n),
+                    r.median("ReadFile", n) * 1e6, r.median("PugixmlParse", n) * 1e6,
+                    r.median("PugixmlInPlace", n) * 1e6, r.median("PugixmlInPlaceMinimal", n) * 1e6,
+                    r.counter("Kept", n, "kept_MB"), r.counter("Kept", n, "files_MB"),
+                    r.counter("Kept", n, "kept_per_file_byte"));
+    }
+    for (const char* n : {"10000", "40000"}) {
+        if (r.median("Check", n) <= 0)
+            continue;
+        std::printf("  check, %5s duplicates: %.1f ms, %.2fx pugixml's parse of the files "
+                    "(%.1f ms)\n",
+                    n, r.median("Check", n) * 1e3, r.median("Check", n) / r.median("CheckParse", n),
+                    r.median("CheckParse", n) * 1e3);
     }
     benchmark::Shutdown();
     return 0;

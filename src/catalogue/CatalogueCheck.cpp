@@ -282,9 +282,10 @@ Diagnostics checkCatalogue(const QString& folder)
                                 .arg(firstAttribute(element), QLatin1String(CategoryFileName)));
     }
     // Category file first, then the description file, each by line.
+    const QString categoryFile = reader.categoryFile();
     std::stable_sort(out.begin(), out.end(), [&](const Diagnostic& a, const Diagnostic& b) {
-        const bool aFirst = a.file == reader.categoryFile();
-        const bool bFirst = b.file == reader.categoryFile();
+        const bool aFirst = a.file == categoryFile;
+        const bool bFirst = b.file == categoryFile;
         if (aFirst != bFirst)
             return aFirst;
         return a.file == b.file && a.line < b.line;

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueDocument.h"
 
 #include "catalogue/CatalogueEncoding.h"
+#include "catalogue/NodeWalk.h"
 
 #include <QFile>
 
@@ -95,43 +96,11 @@ int lineIn(const std::vector<std::ptrdiff_t>& breaks, std::ptrdiff_t offset)
                                 breaks.begin());
 }
 
-// The first element nested deeper than MaxDepth, found without recursion; empty when none.
-pugi::xml_node tooDeep(pugi::xml_node root)
-{
-    int depth = 1;
-    pugi::xml_node node = root;
-    while (node) {
-        pugi::xml_node child = node.first_child();
-        while (child && child.type() != pugi::node_element)
-            child = child.next_sibling();
-        if (child) {
-            if (++depth > MaxDepth)
-                return child;
-            node = child;
-            continue;
-        }
-        // Climb until an element with a next element sibling, or past the root.
-        while (node && node != root) {
-            pugi::xml_node next = node.next_sibling();
-            while (next && next.type() != pugi::node_element)
-                next = next.next_sibling();
-            if (next) {
-                node = next;
-                break;
-            }
-            node = node.parent();
-            --depth;
-        }
-        if (node == root)
-            break;
-    }
-    return {};
-}
-
 } // namespace
 
 std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(const QString& path, Diagnostics* diag,
-                                                            FileIdentity* identity)
+                                                            FileIdentity* identity,
+                                                            DepthCheck depth)
 {
     std::unique_ptr<CatalogueDocument> file(new CatalogueDocument);
     file->path_ = path;
@@ -147,9 +116,9 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(const QString& path,
     }
     file->lineEnds_ = breaksIn(file->bytes_);
 
-    // The parser works on its own copy, so that offsets keep pointing into the text as written
-    // (lines are counted there).
-    const pugi::xml_parse_result result = file->doc_.load_buffer(
+    // Parsed in place: no second copy of a large file. The parser writes into the text, but
+    // nodes keep their offsets, and the lines were counted before.
+    const pugi::xml_parse_result result = file->doc_.load_buffer_inplace(
         file->bytes_.data(), file->bytes_.size(), ParseOptions, pugi::encoding_utf8);
     if (!result) {
         report(
@@ -165,12 +134,20 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(const QString& path,
             return nullptr;
         }
     }
-    if (const pugi::xml_node deep = tooDeep(file->root())) {
-        report(diag, path, file->lineOf(deep),
-               QStringLiteral("elements are nested more than %1 levels deep").arg(MaxDepth));
-        return nullptr;
+    if (depth == DepthCheck::Walk) {
+        const auto none = [](pugi::xml_node, int) {};
+        if (const pugi::xml_node deep = walkNodes(file->root(), MaxDepth, none, none)) {
+            file->reportTooDeep(deep, diag);
+            return nullptr;
+        }
     }
     return file;
+}
+
+void CatalogueDocument::reportTooDeep(pugi::xml_node deep, Diagnostics* diag) const
+{
+    report(diag, path_, lineOf(deep),
+           QStringLiteral("elements are nested more than %1 levels deep").arg(MaxDepth));
 }
 
 int CatalogueDocument::lineOf(pugi::xml_node node) const

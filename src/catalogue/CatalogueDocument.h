@@ -20,11 +20,18 @@ inline constexpr int MaxDepth = 256;
 
 class CatalogueDocument {
 public:
+    // Whether parse walks the tree for its depth, or leaves that to a caller that walks it
+    // anyway (walkNodes with MaxDepth, then reportTooDeep).
+    enum class DepthCheck { Walk, ByCaller };
+
     // The parsed file, or null with a diagnostic when it is missing, unreadable, too large, not
     // in its declared encoding, not well formed or nested too deeply. identity receives what
     // the file was when it was read.
     static std::unique_ptr<CatalogueDocument> parse(const QString& path, Diagnostics* diag,
-                                                    FileIdentity* identity = nullptr);
+                                                    FileIdentity* identity = nullptr,
+                                                    DepthCheck depth = DepthCheck::Walk);
+    // The diagnostic for an element nested deeper than MaxDepth.
+    void reportTooDeep(pugi::xml_node deep, Diagnostics* diag) const;
 
     const QString& path() const { return path_; }
     // The root element; never empty for a parsed file.
@@ -45,7 +52,7 @@ private:
     CatalogueDocument() = default;
 
     QString path_;
-    std::string bytes_;                    // the decoded text, as the parser saw it
+    std::string bytes_;                    // the decoded text; the parser's buffer
     std::vector<std::ptrdiff_t> lineEnds_; // offset of every line break, for lineAt
     pugi::xml_document doc_;
 };

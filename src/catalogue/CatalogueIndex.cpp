@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CatalogueNodes.h"
 #include "catalogue/FileIdentity.h"
+#include "catalogue/NodeWalk.h"
 
 #include <map>
 #include <mutex>
@@ -85,10 +86,13 @@ template <class Index> std::shared_ptr<const Index> cached(const QString& path, 
         cache().erase(key);
     }
     FileIdentity read;
-    const auto doc = CatalogueDocument::parse(path, diag, &read);
+    const auto doc =
+        CatalogueDocument::parse(path, diag, &read, CatalogueDocument::DepthCheck::ByCaller);
     if (!doc)
         return nullptr;
-    auto index = std::make_shared<const Index>(*doc);
+    auto index = Index::build(*doc, diag);
+    if (!index)
+        return nullptr;
     FileIdentity after;
     if (identityOf(path, &after) && after == read) {
         std::lock_guard lock(cacheMutex);
@@ -119,6 +123,44 @@ TextRef IndexedTexts::since(std::size_t start) const
                    static_cast<std::uint32_t>(texts_.size() - start)};
 }
 
+namespace {
+
+// The text of one node at a time, gathered from the text nodes the walk meets below it.
+class TextCollector {
+public:
+    explicit TextCollector(std::string& out) : out_(out) {}
+    bool active() const { return bool(root_); }
+    void begin(pugi::xml_node node)
+    {
+        root_ = node;
+        start_ = out_.size();
+        if (isText(node))
+            out_ += node.value();
+    }
+    void enter(pugi::xml_node node)
+    {
+        if (root_ && isText(node))
+            out_ += node.value();
+    }
+    // Whether node ends the text begun; ref then holds it.
+    bool leave(pugi::xml_node node, TextRef* ref)
+    {
+        if (!root_ || node != root_)
+            return false;
+        *ref = TextRef{static_cast<std::uint32_t>(start_),
+                       static_cast<std::uint32_t>(out_.size() - start_)};
+        root_ = pugi::xml_node();
+        return true;
+    }
+
+private:
+    std::string& out_;
+    pugi::xml_node root_;
+    std::size_t start_ = 0;
+};
+
+} // namespace
+
 // ---- category file ----------------------------------------------------------------------------
 
 std::shared_ptr<const CategoryIndex> CategoryIndex::load(const QString& path, Diagnostics* diag)
@@ -126,31 +168,53 @@ std::shared_ptr<const CategoryIndex> CategoryIndex::load(const QString& path, Di
     return cached<CategoryIndex>(path, diag);
 }
 
-CategoryIndex::CategoryIndex(const CatalogueDocument& doc)
+std::shared_ptr<const CategoryIndex> CategoryIndex::build(const CatalogueDocument& doc,
+                                                          Diagnostics* diag)
 {
-    path_ = doc.path();
+    std::shared_ptr<CategoryIndex> index(new CategoryIndex);
+    index->path_ = doc.path();
+    if (const pugi::xml_node deep = index->read(doc)) {
+        doc.reportTooDeep(deep, diag);
+        return nullptr;
+    }
+    return index;
+}
+
+// One walk over the file: categories at depth 2, their statement entries at depth 3.
+pugi::xml_node CategoryIndex::read(const CatalogueDocument& doc)
+{
     LineCursor line(doc);
     rootLine_ = line(doc.root());
-    forEachNode(doc.root(), [&](pugi::xml_node category) {
-        Category c;
-        c.line = line(category);
-        c.isElement = category.type() == pugi::node_element;
-        c.hasAttribute = hasAttribute(category);
-        const std::size_t start = texts_.size();
-        texts_ += category.first_attribute().value();
-        c.title = since(start);
-        c.firstEntry = static_cast<std::uint32_t>(entries_.size());
-        forEachNode(category, [&](pugi::xml_node entry) {
-            const std::size_t at = texts_.size();
-            appendNodeText(entry, texts_);
-            entries_.push_back(Entry{since(at), line(entry)});
-        });
-        c.entryCount = static_cast<std::uint32_t>(entries_.size()) - c.firstEntry;
-        categories_.push_back(c);
-    });
+    TextCollector text(texts_);
+    const auto enter = [&](pugi::xml_node node, int depth) {
+        if (depth > 3 || !isNode(node)) {
+            text.enter(node);
+        } else if (depth == 2) {
+            Category c;
+            c.line = line(node);
+            c.isElement = node.type() == pugi::node_element;
+            c.hasAttribute = hasAttribute(node);
+            const std::size_t start = texts_.size();
+            texts_ += node.first_attribute().value();
+            c.title = since(start);
+            c.firstEntry = static_cast<std::uint32_t>(entries_.size());
+            categories_.push_back(c);
+        } else {
+            entries_.push_back(Entry{TextRef{}, line(node)});
+            text.begin(node);
+            ++categories_.back().entryCount;
+        }
+    };
+    const auto leave = [&](pugi::xml_node node, int) {
+        TextRef ref;
+        if (text.leave(node, &ref))
+            entries_.back().name = ref;
+    };
+    const pugi::xml_node deep = walkNodes(doc.root(), MaxDepth, enter, leave);
     texts_.shrink_to_fit();
     categories_.shrink_to_fit();
     entries_.shrink_to_fit();
+    return deep;
 }
 
 std::size_t CategoryIndex::memoryUsed() const
@@ -166,77 +230,106 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::load(const QString& pa
     return cached<DescriptionIndex>(path, diag);
 }
 
-DescriptionIndex::DescriptionIndex(const CatalogueDocument& doc)
+std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(const CatalogueDocument& doc,
+                                                                Diagnostics* diag)
 {
-    path_ = doc.path();
+    std::shared_ptr<DescriptionIndex> index(new DescriptionIndex);
+    index->path_ = doc.path();
+    if (const pugi::xml_node deep = index->read(doc)) {
+        doc.reportTooDeep(deep, diag);
+        return nullptr;
+    }
+    index->indexNames();
+    return index;
+}
+
+// One walk over the file: statement elements at depth 2, the children the record is filled
+// from at depth 3, options and the first node of ShortDesc and LongDesc at depth 4.
+pugi::xml_node DescriptionIndex::read(const CatalogueDocument& doc)
+{
     LineCursor line(doc);
-    const auto addText = [&](pugi::xml_node node) {
-        const std::size_t start = texts_.size();
-        appendNodeText(node, texts_);
-        return since(start);
+    TextCollector text(texts_);
+    bool inElement = false;    // below a statement element with a name
+    Kind parent = Kind::Other; // the kind of the depth-3 item being walked
+    bool firstSeen = false;    // below ShortDesc or LongDesc: its first node was met
+    const auto addItem = [&](pugi::xml_node node, Kind kind) {
+        Item item;
+        item.kind = kind;
+        item.line = line(node);
+        items_.push_back(item);
+        ++elements_.back().itemCount;
     };
-    for (pugi::xml_node element = firstNode(doc.root()); element; element = nextNode(element)) {
-        if (element.type() != pugi::node_element || !element.first_attribute())
-            continue;
-        Element e;
-        e.line = line(element);
-        const std::size_t nameAt = texts_.size();
-        texts_ += element.first_attribute().value();
-        e.name = since(nameAt);
-        e.firstItem = static_cast<std::uint32_t>(items_.size());
-        forEachNode(element, [&](pugi::xml_node x) {
-            Item item;
-            item.kind = kindOf(x);
-            item.line = line(x);
-            switch (item.kind) {
+    const auto enter = [&](pugi::xml_node node, int depth) {
+        if (depth == 2) {
+            inElement = node.type() == pugi::node_element && node.first_attribute();
+            if (inElement) {
+                Element e;
+                e.line = line(node);
+                const std::size_t start = texts_.size();
+                texts_ += node.first_attribute().value();
+                e.name = since(start);
+                e.firstItem = static_cast<std::uint32_t>(items_.size());
+                elements_.push_back(e);
+            }
+            return;
+        }
+        if (depth > 4 || !inElement || !isNode(node)) {
+            text.enter(node);
+            return;
+        }
+        if (depth == 3) {
+            parent = kindOf(node);
+            firstSeen = false;
+            addItem(node, parent);
+            switch (parent) {
             case Kind::ParmCnt:
             case Kind::AppName:
             case Kind::Formular:
             case Kind::SampleCode:
-                item.text = addText(x);
-                items_.push_back(item);
+                text.begin(node);
                 break;
-            case Kind::FormularOpt:
-                items_.push_back(item);
-                forEachNode(x, [&](pugi::xml_node option) {
-                    Item o;
-                    o.kind = Kind::Option;
-                    o.line = line(option);
-                    o.text = addText(option);
-                    items_.push_back(o);
-                });
-                break;
-            case Kind::ShortDesc:
-            case Kind::LongDesc:
-                if (const pugi::xml_node first = firstNode(x)) {
-                    item.hasFirstNode = true;
-                    item.text = addText(first);
-                }
-                items_.push_back(item);
-                break;
-            case Kind::Option:
-            case Kind::Other:
-                items_.push_back(item);
+            default:
                 break;
             }
-        });
-        e.itemCount = static_cast<std::uint32_t>(items_.size()) - e.firstItem;
-        elements_.push_back(e);
-    }
+            return;
+        }
+        // depth 4
+        if (parent == Kind::FormularOpt) {
+            addItem(node, Kind::Option);
+            text.begin(node);
+        } else if ((parent == Kind::ShortDesc || parent == Kind::LongDesc) && !firstSeen) {
+            firstSeen = true;
+            items_.back().hasFirstNode = true;
+            text.begin(node);
+        } else {
+            text.enter(node);
+        }
+    };
+    const auto leave = [&](pugi::xml_node node, int) {
+        // Texts are never nested, and each belongs to the last item added.
+        TextRef ref;
+        if (text.leave(node, &ref))
+            items_.back().text = ref;
+    };
+    const pugi::xml_node deep = walkNodes(doc.root(), MaxDepth, enter, leave);
     texts_.shrink_to_fit();
     elements_.shrink_to_fit();
     items_.shrink_to_fit();
-    // Later elements of a name are chained behind the first, so that all of them are found in
-    // document order.
+    return deep;
+}
+
+// Later elements of a name are chained behind the first, so that all of them are found in
+// document order.
+void DescriptionIndex::indexNames()
+{
     first_.reserve(elements_.size());
-    std::unordered_map<std::string_view, std::uint32_t> last;
+    std::vector<std::uint32_t> lastOfFirst(elements_.size()); // by the first's index
     for (std::uint32_t i = 0; i < elements_.size(); ++i) {
-        const std::string_view name = view(elements_[i].name);
-        const bool isFirst = first_.emplace(name, i + 1).second;
-        std::uint32_t& previous = last[name];
+        const auto [at, isFirst] = first_.emplace(view(elements_[i].name), i + 1);
+        std::uint32_t& last = lastOfFirst[at->second - 1];
         if (!isFirst)
-            elements_[previous - 1].nextSameName = i + 1;
-        previous = i + 1;
+            elements_[last - 1].nextSameName = i + 1;
+        last = i + 1;
     }
 }
 

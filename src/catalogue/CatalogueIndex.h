@@ -7,6 +7,7 @@
 #include "catalogue/CatalogueDiagnostic.h"
 
 #include <QString>
+#include <pugixml.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -63,7 +64,9 @@ public:
     // The kept index of the file, or a new one; null with a diagnostic when the file cannot be
     // used.
     static std::shared_ptr<const CategoryIndex> load(const QString& path, Diagnostics* diag);
-    explicit CategoryIndex(const CatalogueDocument& doc);
+    // The index of a parsed file; null with a diagnostic when it is nested too deeply.
+    static std::shared_ptr<const CategoryIndex> build(const CatalogueDocument& doc,
+                                                      Diagnostics* diag);
 
     int rootLine() const { return rootLine_; }
     const std::vector<Category>& categories() const { return categories_; }
@@ -74,6 +77,9 @@ public:
     std::size_t memoryUsed() const override;
 
 private:
+    CategoryIndex() = default;
+    pugi::xml_node read(const CatalogueDocument& doc);
+
     int rootLine_ = 0;
     std::vector<Category> categories_;
     std::vector<Entry> entries_;
@@ -108,7 +114,8 @@ public:
     };
 
     static std::shared_ptr<const DescriptionIndex> load(const QString& path, Diagnostics* diag);
-    explicit DescriptionIndex(const CatalogueDocument& doc);
+    static std::shared_ptr<const DescriptionIndex> build(const CatalogueDocument& doc,
+                                                         Diagnostics* diag);
 
     // Elements whose first attribute equals name exactly, in document order.
     std::vector<const Element*> named(const QString& name) const;
@@ -121,6 +128,10 @@ public:
     std::size_t memoryUsed() const override;
 
 private:
+    DescriptionIndex() = default;
+    pugi::xml_node read(const CatalogueDocument& doc);
+    void indexNames();
+
     std::vector<Element> elements_;
     std::vector<Item> items_;
     std::unordered_map<std::string_view, std::uint32_t> first_; // name -> index + 1

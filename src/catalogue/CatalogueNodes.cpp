@@ -1,36 +1,29 @@
 #include "catalogue/CatalogueNodes.h"
 
 #include "base/Trim.h"
+#include "catalogue/NodeWalk.h"
+
+#include <limits>
 
 #include <string>
 
 namespace nlw::catalogue {
 
-namespace {
 bool isText(pugi::xml_node node)
 {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
-// Depth first through the elements below node, by parent links rather than recursion, so that
-// no nesting can exhaust the stack.
+namespace {
+
 void appendText(pugi::xml_node node, std::string& out)
 {
-    pugi::xml_node at = node.first_child();
-    while (at) {
+    const auto enter = [&](pugi::xml_node at, int) {
         if (isText(at))
             out += at.value();
-        else if (at.type() == pugi::node_element && at.first_child()) {
-            at = at.first_child();
-            continue;
-        }
-        while (!at.next_sibling() && at != node) {
-            at = at.parent();
-            if (at == node)
-                return;
-        }
-        at = at.next_sibling();
-    }
+    };
+    walkNodes(node, std::numeric_limits<int>::max(), enter, [](pugi::xml_node, int) {});
 }
 } // namespace
 
@@ -75,9 +68,10 @@ QString nodeName(pugi::xml_node node)
 
 bool isNode(pugi::xml_node node)
 {
-    if (node.type() == pugi::node_element || node.type() == pugi::node_cdata)
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_element || type == pugi::node_cdata)
         return true;
-    if (node.type() != pugi::node_pcdata)
+    if (type != pugi::node_pcdata)
         return false;
     for (const char* c = node.value(); *c; ++c) {
         if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')

@@ -19,6 +19,8 @@ QString firstAttribute(pugi::xml_node node);
 bool hasAttribute(pugi::xml_node node);
 // The node's name with leading and trailing spaces removed; text nodes are "#text".
 QString nodeName(pugi::xml_node node);
+// Whether a node is text or a CDATA section.
+bool isText(pugi::xml_node node);
 // Whether a child of the parsed tree counts as a node.
 bool isNode(pugi::xml_node node);
 // The first child node, or an empty handle.
