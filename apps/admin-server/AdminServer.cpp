@@ -28,16 +28,22 @@ thread_local bool requestStarted = false;
 constexpr const char* XmlType = "text/xml; charset=utf-8";
 constexpr const char* HtmlType = "text/html; charset=utf-8";
 
-ReceivedRequest receivedFrom(const httplib::Request& req, int status)
+ReceivedRequest receivedFrom(const httplib::Request& req, int status, std::string body = {})
 {
     ReceivedRequest r;
     r.method = req.method;
     r.path = req.path;
     for (const auto& [name, value] : req.headers)
         r.headers.emplace(name, value);
-    r.body = req.body;
+    r.body = body.empty() ? req.body : std::move(body);
     r.status = status;
     return r;
+}
+
+bool hasBody(const httplib::Request& req)
+{
+    return req.has_header("Transfer-Encoding") ||
+           (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
 }
 
 // A decoded path may hold line breaks; the log keeps one line per request.
@@ -96,12 +102,16 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
             (fs::exists(root, error) ? " is not a folder" : " does not exist"));
     root_ = root;
     bind_ = bind;
-    auto server = std::make_unique<httplib::Server>();
+    ConnectionLimits limits = options_.connections;
+    // Room for the headers and a chunked body's framing beside the body itself.
+    limits.request.readBytes = 2 * options_.bodyLimit + 1024 * 1024;
+    auto server = std::make_unique<ConnectionServer>(limits);
+    const std::size_t bodyLimit = options_.bodyLimit;
     const std::string serviceNs = serviceNamespaceFor(options_.namespaceBase);
     const fs::path helpRoot = root / "help";
     const fs::path logicRoot = root / "logic";
 
-    server->set_payload_max_length(16 * 1024 * 1024);
+    server->set_payload_max_length(bodyLimit);
     server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         requestStart = Clock::now();
         requestStarted = true;
@@ -113,11 +123,23 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
             record(receivedFrom(req, res.status));
             return httplib::Server::HandlerResponse::Handled;
         }
+        // Only the service reads a body, and only its reading is bounded after decoding: any
+        // other body is refused unread, and the rest of it goes with the connection.
+        if (req.path != ServicePath && hasBody(req)) {
+            res.status = 413;
+            res.set_content("<!DOCTYPE html>\n<html><body><p>Only the admin service takes a "
+                            "request body.</p></body></html>\n",
+                            HtmlType);
+            ConnectionServer::closeAfterAnswer(res);
+            record(receivedFrom(req, res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
     server->Get(R"(/norvo/help/admin/(.*))",
                 [this, helpRoot](const httplib::Request& req, httplib::Response& res) {
+                    ConnectionServer::requestRead();
                     const auto file = helpFileFor(helpRoot, req.matches[1].str());
                     std::ifstream in;
                     if (file)
@@ -134,9 +156,34 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
                     record(receivedFrom(req, res.status));
                 });
 
-    server->Post(ServicePath, [this, serviceNs, logicRoot](const httplib::Request& req,
-                                                           httplib::Response& res) {
-        auto read = readServiceQuery(req.body, req.get_header_value("SOAPAction"), serviceNs);
+    server->Post(ServicePath, [this, serviceNs, logicRoot,
+                               bodyLimit](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& content) {
+        // Refused bodies are faults like every malformed request to the service (status 500).
+        // The body as the library decodes it (chunks joined, gzip or deflate undone), counted
+        // as it comes: a small body must not inflate beyond the limit in memory.
+        std::string body;
+        bool tooLarge = false;
+        const bool complete = content([&](const char* data, size_t length) {
+            if (length > bodyLimit - body.size()) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        ConnectionServer::requestRead();
+        if (!complete) {
+            tooLarge = tooLarge || res.status == 413;
+            ConnectionServer::closeAfterAnswer(res);
+            answerFault(res,
+                        Fault{"soap:Client", tooLarge ? "The request body is larger than " +
+                                                            std::to_string(bodyLimit) + " bytes"
+                                                      : "The request body cannot be read"});
+            record(receivedFrom(req, res.status));
+            return;
+        }
+        auto read = readServiceQuery(body, req.get_header_value("SOAPAction"), serviceNs);
         std::variant<std::vector<std::string>, Fault> answer =
             std::holds_alternative<Fault>(read)
                 ? std::variant<std::vector<std::string>, Fault>(std::get<Fault>(read))
@@ -148,7 +195,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
             res.set_content(resultEnvelope(serviceNs, std::get<std::vector<std::string>>(answer)),
                             XmlType);
         }
-        record(receivedFrom(req, res.status));
+        record(receivedFrom(req, res.status, std::move(body)));
     });
 
     server->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
@@ -182,15 +229,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         });
     }
 
-    // The library's default also sets SO_REUSEPORT, with which a second server on a port in
-    // use starts and takes about half of its connections.
-    server->set_socket_options([](int sock) {
-        const int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    errno = 0;
-    const int bound =
-        port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
+    const int bound = server->bindTo(bind, port);
     if (bound <= 0) {
         const int why = errno;
         throw std::runtime_error("cannot listen on " + bind + ":" + std::to_string(port) +
@@ -199,12 +238,12 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
                                                     : ""));
     }
     port_ = bound;
-    httplib::Server* raw = server.get();
+    ConnectionServer* raw = server.get();
     server_ = std::move(server);
-    thread_ = std::thread([raw] { raw->listen_after_bind(); });
-    // stop() only takes effect once the accept loop runs; wait for it (bounded).
+    thread_ = std::thread([raw] { raw->serve(); });
+    // Requests are answered once the accept loop runs; wait for it (bounded).
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!raw->is_running() && Clock::now() < deadline)
+    while (!raw->serving() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
@@ -212,7 +251,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
 void AdminServer::stop()
 {
     if (server_)
-        server_->stop();
+        server_->stopServing();
     if (thread_.joinable())
         thread_.join();
     server_.reset();

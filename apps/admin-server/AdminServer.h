@@ -2,7 +2,10 @@
 // The stand-in admin server: publishes <root>/help at /norvo/help/admin/ and answers the
 // admin web service (SOAP 1.1 NewQueryMethod) from <root>/logic. Runs on its own thread, so
 // the demo host and the tests can start it inside their process.
+#include "ConnectionServer.h"
+
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,10 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace httplib {
-class Server;
-}
 
 namespace nlw::admin {
 
@@ -38,6 +37,12 @@ struct AdminServerOptions {
     // Keep every request for receivedRequests(). A server that runs for long turns this off:
     // it would hold every header and body it was ever sent.
     bool keepRequests = true;
+    // The largest request body, counted after any Content-Encoding is undone; a larger one
+    // is refused with 413 and the connection closed.
+    std::size_t bodyLimit = 16 * 1024 * 1024;
+    // How long a request may take to arrive, how long a kept-alive connection may idle, and
+    // how many connections are served at once (readBytes is derived from bodyLimit).
+    ConnectionLimits connections;
 };
 
 class AdminServer {
@@ -73,7 +78,7 @@ private:
     void record(ReceivedRequest request);
 
     AdminServerOptions options_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<ConnectionServer> server_;
     std::thread thread_;
     std::filesystem::path root_;
     std::string bind_;

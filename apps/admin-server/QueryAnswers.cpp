@@ -34,8 +34,7 @@ std::optional<std::string> readText(const fs::path& file)
 bool isLogicFileName(const std::string& name)
 {
     const std::string ext = LogicFileExtension;
-    return name.size() > ext.size() &&
-           name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+    return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
 }
 
 // The logic files of an application folder, by name.
@@ -50,6 +49,12 @@ std::vector<std::string> logicFilesIn(const fs::path& logicRoot, const std::stri
         const std::string name = entry.path().filename().string();
         if (!isLogicFileName(name))
             continue;
+        // A plain file of a folder inside the logic folder is inside too; only a link needs
+        // resolving (the entry knows its type from the listing, without a system call).
+        if (!entry.is_symlink(error) && entry.is_regular_file(error)) {
+            names.push_back(name);
+            continue;
+        }
         // A link that leads out of the logic folder is not one of its files.
         const auto file = resolveInside(logicRoot, appRelative + "/" + name);
         if (file && fs::is_regular_file(*file, error))

@@ -21,9 +21,17 @@ bool isPlainName(const std::string& name)
 std::optional<fs::path> resolveInside(const fs::path& base, const std::string& relative)
 {
     std::error_code error;
-    const fs::path root = fs::canonical(base, error);
-    if (error)
-        return std::nullopt;
+    // The server asks about one root again and again; resolving it costs a system call per
+    // component. A root that moves later is only refused more, never escaped: the result
+    // must still lie inside the root as first resolved.
+    thread_local fs::path lastBase, lastRoot;
+    if (base != lastBase || lastRoot.empty()) {
+        lastRoot = fs::canonical(base, error);
+        lastBase = error ? fs::path() : base;
+        if (error)
+            return std::nullopt;
+    }
+    const fs::path root = lastRoot;
     fs::path joined = root;
     size_t start = 0;
     while (start <= relative.size()) {

@@ -53,8 +53,8 @@ std::variant<ServiceQuery, Fault> readServiceQuery(const std::string& body,
         return clientFault("Unknown SOAPAction: " + action);
 
     pugi::xml_document envelope;
-    if (!envelope.load_buffer(body.data(), body.size(),
-                              pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_auto))
+    if (!envelope.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata,
+                              pugi::encoding_auto))
         return clientFault("The request is not well-formed XML");
     const pugi::xml_node root = envelope.document_element();
     if (localName(root) != "Envelope" || namespaceUri(root) != Soap11)

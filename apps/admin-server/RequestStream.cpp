@@ -1,0 +1,160 @@
+#include "RequestStream.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace nlw::admin {
+
+namespace {
+
+bool waitFor(int sock, short events, int timeoutMs)
+{
+    pollfd entry{sock, events, 0};
+    int ready;
+    do {
+        ready = poll(&entry, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+void addressOf(const sockaddr_storage& address, std::string& ip, int& port)
+{
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+        port = ntohs(v4->sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+        port = ntohs(v6->sin6_port);
+    }
+    ip = text;
+}
+
+} // namespace
+
+void RequestStream::beginRequest(const RequestBounds& bounds)
+{
+    bounded_ = true;
+    boundReached_ = false;
+    deadline_ = Clock::now() + bounds.readTime;
+    // Bytes already buffered belong to this request.
+    bytesLeft_ = bounds.readBytes;
+}
+
+bool RequestStream::is_readable() const
+{
+    return begin_ < end_ || !bounded_ || Clock::now() < deadline_;
+}
+
+ssize_t RequestStream::read(char* ptr, size_t size)
+{
+    if (begin_ == end_) {
+        int timeoutMs = waitMs();
+        if (bounded_) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+            if (left.count() <= 0 || bytesLeft_ == 0) {
+                boundReached_ = true;
+                return -1;
+            }
+            timeoutMs = int(std::min<long long>(timeoutMs, left.count() + 1));
+        }
+        const ssize_t got = receive(buffer_.data(), buffer_.size(), timeoutMs);
+        if (got <= 0) {
+            if (got < 0 && bounded_ && Clock::now() >= deadline_)
+                boundReached_ = true;
+            return got;
+        }
+        begin_ = 0;
+        end_ = size_t(got);
+    }
+    size_t n = std::min(size, end_ - begin_);
+    if (bounded_) {
+        if (bytesLeft_ == 0) {
+            boundReached_ = true;
+            return -1;
+        }
+        n = std::min(n, bytesLeft_);
+        bytesLeft_ -= n;
+    }
+    std::memcpy(ptr, buffer_.data() + begin_, n);
+    begin_ += n;
+    return ssize_t(n);
+}
+
+bool RequestStream::waitForRequest(std::chrono::milliseconds timeout)
+{
+    if (begin_ < end_)
+        return true; // a pipelined request is already here
+    if (!waitReadable(int(timeout.count())))
+        return false;
+    const ssize_t got = receive(buffer_.data(), buffer_.size(), 0);
+    if (got <= 0)
+        return false;
+    begin_ = 0;
+    end_ = size_t(got);
+    return true;
+}
+
+SocketRequestStream::SocketRequestStream(int sock, std::chrono::milliseconds ioTimeout)
+    : sock_(sock), ioTimeout_(ioTimeout)
+{
+}
+
+ssize_t SocketRequestStream::receive(char* ptr, size_t size, int timeoutMs)
+{
+    if (!waitFor(sock_, POLLIN, timeoutMs))
+        return -1;
+    ssize_t got;
+    do {
+        got = recv(sock_, ptr, size, 0);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool SocketRequestStream::waitReadable(int timeoutMs) const
+{
+    return waitFor(sock_, POLLIN, timeoutMs);
+}
+
+bool SocketRequestStream::is_writable() const
+{
+    return waitFor(sock_, POLLOUT, int(ioTimeout_.count()));
+}
+
+ssize_t SocketRequestStream::write(const char* ptr, size_t size)
+{
+    if (!is_writable())
+        return -1;
+    ssize_t sent;
+    do {
+        sent = send(sock_, ptr, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+}
+
+void SocketRequestStream::get_remote_ip_and_port(std::string& ip, int& port) const
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        addressOf(address, ip, port);
+}
+
+void SocketRequestStream::get_local_ip_and_port(std::string& ip, int& port) const
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        addressOf(address, ip, port);
+}
+
+} // namespace nlw::admin

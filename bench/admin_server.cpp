@@ -1,0 +1,203 @@
+// The stand-in admin server over loopback, beside a minimal cpp-httplib server that sends the
+// same answer bytes: requests per second for one client on fresh connections (goal: at least
+// 0.9 of the minimal server's), and the second request on a kept-alive connection.
+#include "AdminServer.h"
+
+#include "MedianReporter.h"
+#include "service/QueryMessage.h"
+#include "service/ServiceConfig.h"
+#include "service/ServiceRequest.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using nlw::admin::AdminServer;
+
+std::unique_ptr<AdminServer> standIn;
+std::unique_ptr<httplib::Server> minimal;
+std::thread minimalThread;
+int minimalPort = 0;
+
+// A file list request as the wizard sends it, with the wizard's own request builder.
+std::string serviceRequest(bool close)
+{
+    const nlw::ConnectionFacts facts{QString::fromStdString(standIn->baseUrl()),
+                                     QStringLiteral("bob"), QStringLiteral("Finance"),
+                                     QStringLiteral("Budget")};
+    const auto post = nlw::service::buildServiceRequest(
+        QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+        nlw::service::fileListFragment(), facts,
+        nlw::service::ServiceConfig::current().namespaceBase);
+    std::string request =
+        std::string("POST ") + AdminServer::ServicePath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (const auto& [name, value] : post->headers)
+        request += (name + ": " + value + "\r\n").toStdString();
+    if (close)
+        request += "Connection: close\r\n";
+    return request + "\r\n" + post->body.toStdString();
+}
+
+int connectTo(int port)
+{
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+// Sends one request and reads its answer: to the end of the stream, or (keptAlive) to the
+// end of a body of the length the headers give.
+bool exchange(int sock, const std::string& request, bool keptAlive)
+{
+    if (send(sock, request.data(), request.size(), 0) != ssize_t(request.size()))
+        return false;
+    std::string answer;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = recv(sock, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return !keptAlive && answer.rfind("HTTP/1.1 200", 0) == 0;
+        answer.append(buffer, size_t(got));
+        if (!keptAlive)
+            continue;
+        const size_t end = answer.find("\r\n\r\n");
+        const size_t length = answer.find("Content-Length: ");
+        if (end != std::string::npos && length != std::string::npos &&
+            answer.size() >= end + 4 + std::stoul(answer.substr(length + 16)))
+            return answer.rfind("HTTP/1.1 200", 0) == 0;
+    }
+}
+
+void freshConnections(benchmark::State& state, int port)
+{
+    const std::string request = serviceRequest(true);
+    for (auto _ : state) {
+        const int sock = connectTo(port);
+        const bool done = sock >= 0 && exchange(sock, request, false);
+        close(sock);
+        if (!done) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
+    state.counters["requests/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_StandInFresh(benchmark::State& state)
+{
+    freshConnections(state, standIn->port());
+}
+
+void BM_MinimalFresh(benchmark::State& state)
+{
+    freshConnections(state, minimalPort);
+}
+
+// The second request on one connection, where Nagle's algorithm meets the client's delayed
+// acknowledgement unless the server sends without delay.
+void BM_StandInKeptAliveSecond(benchmark::State& state)
+{
+    const std::string request = serviceRequest(false);
+    for (auto _ : state) {
+        const int sock = connectTo(standIn->port());
+        const bool first = sock >= 0 && exchange(sock, request, true);
+        const auto start = std::chrono::steady_clock::now();
+        const bool second = first && exchange(sock, request, true);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        close(sock);
+        if (!second) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_StandInFresh)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_MinimalFresh)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_StandInKeptAliveSecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Iterations(50);
+
+void setUp()
+{
+    nlw::admin::AdminServerOptions options;
+    options.log = nullptr;
+    options.keepRequests = false;
+    standIn = std::make_unique<AdminServer>(options);
+    standIn->start(NLW_BINARY_DIR "/lib/admin-root");
+
+    // The stand-in's own answer, sent by a server that does nothing else.
+    const int sock = connectTo(standIn->port());
+    std::string answer;
+    const std::string request = serviceRequest(true);
+    send(sock, request.data(), request.size(), 0);
+    char buffer[16384];
+    for (ssize_t got; (got = recv(sock, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, size_t(got));
+    close(sock);
+    const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+    minimal = std::make_unique<httplib::Server>();
+    minimal->Post(AdminServer::ServicePath,
+                  [body](const httplib::Request&, httplib::Response& res) {
+                      res.set_content(body, "text/xml; charset=utf-8");
+                  });
+    minimalPort = minimal->bind_to_any_port("127.0.0.1");
+    minimalThread = std::thread([] { minimal->listen_after_bind(); });
+    while (!minimal->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    setUp();
+    nlw::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.medians["BM_StandInFresh"];
+    const double bare = reporter.medians["BM_MinimalFresh"];
+    if (ours > 0 && bare > 0) {
+        std::printf("\nmedian request, fresh connection: stand-in %8.1f us, minimal %8.1f us\n",
+                    ours / 1000.0, bare / 1000.0);
+        std::printf("requests/s stand-in / minimal:    %8.3f (goal: at least 0.90)\n", bare / ours);
+    }
+    const double second = reporter.medians["BM_StandInKeptAliveSecond"];
+    if (second > 0)
+        std::printf("second request on a kept-alive connection: %8.1f us\n", second / 1000.0);
+    minimal->stop();
+    minimalThread.join();
+    standIn->stop();
+    benchmark::Shutdown();
+    return 0;
+}
