@@ -4,9 +4,21 @@
  *
  * No C++ exception crosses this interface. Every function that can fail returns an nlw_status;
  * on failure nlw_last_error() gives a message for the calling thread. Strings are UTF-8.
- * The library's state is per thread: call it from the thread that created the objects. */
+ * The library's state is per thread: call it from the thread that created the objects.
+ * These functions are all the library exports (NLW_EXPORT, from norvo_logicwiz_export.h). */
 #ifndef NORVO_LOGICWIZ_H
 #define NORVO_LOGICWIZ_H
+
+/* The export macro comes with the installed library; a host that only dlopens the library
+ * needs no more than this header. */
+#if defined(__has_include)
+#if __has_include("norvo_logicwiz_export.h")
+#include "norvo_logicwiz_export.h"
+#endif
+#endif
+#ifndef NLW_EXPORT
+#define NLW_EXPORT
+#endif
 
 #include <stdint.h>
 
@@ -55,44 +67,51 @@ typedef struct nlw_value {
     nlw_object* object;
 } nlw_value;
 
-void nlw_value_init(nlw_value* value);
+NLW_EXPORT void nlw_value_init(nlw_value* value);
 /* Frees the value's string and object; the value becomes empty. */
-void nlw_value_clear(nlw_value* value);
-nlw_status nlw_value_set_string(nlw_value* value, const char* utf8, int by_ref);
+NLW_EXPORT void nlw_value_clear(nlw_value* value);
+NLW_EXPORT nlw_status nlw_value_set_string(nlw_value* value, const char* utf8, int by_ref);
 /* The value takes its own reference; the caller keeps (and releases) its own. */
-nlw_status nlw_value_set_object(nlw_value* value, nlw_object* object);
-void nlw_value_set_bool(nlw_value* value, int on);
-void nlw_value_set_i2(nlw_value* value, int16_t v);
-void nlw_value_set_i4(nlw_value* value, int32_t v);
+NLW_EXPORT nlw_status nlw_value_set_object(nlw_value* value, nlw_object* object);
+NLW_EXPORT void nlw_value_set_bool(nlw_value* value, int on);
+NLW_EXPORT void nlw_value_set_i2(nlw_value* value, int16_t v);
+NLW_EXPORT void nlw_value_set_i4(nlw_value* value, int32_t v);
 
 /* The message of this thread's last failed call ("" before any). */
-const char* nlw_last_error(void);
+NLW_EXPORT const char* nlw_last_error(void);
 
 /* "Zu7LogicFuncWiz50.clsZuLogicFuncWiz" or "{CBA9F006-489A-4B1B-883B-8DF5F680E472}". */
-nlw_status nlw_create_object(const char* prog_id_or_class_id, nlw_object** out);
-void nlw_release(nlw_object* object);
+NLW_EXPORT nlw_status nlw_create_object(const char* prog_id_or_class_id, nlw_object** out);
+NLW_EXPORT void nlw_release(nlw_object* object);
 
 /* Case-insensitive, as automation looks names up. */
-nlw_status nlw_get_id_of_name(nlw_object* object, const char* name, int32_t* dispatch_id);
+NLW_EXPORT nlw_status nlw_get_id_of_name(nlw_object* object, const char* name,
+                                         int32_t* dispatch_id);
 /* Arguments in parameter order. By-reference strings receive the callee's changes. The result
  * (may be NULL) is overwritten, not freed, and must be cleared by the caller. */
-nlw_status nlw_invoke(nlw_object* object, int32_t dispatch_id, unsigned flags, nlw_value* args,
-                      int arg_count, nlw_value* result);
+NLW_EXPORT nlw_status nlw_invoke(nlw_object* object, int32_t dispatch_id, unsigned flags,
+                                 nlw_value* args, int arg_count, nlw_value* result);
 
 /* The embedded in-memory spreadsheet: a new workbook with one sheet "Sheet1", or one loaded
  * from an .xlsx file. Each workbook has its own application. */
-nlw_status nlw_workbook_new(nlw_object** workbook);
-nlw_status nlw_workbook_open(const char* xlsx_path, nlw_object** workbook);
-nlw_status nlw_workbook_save(nlw_object* workbook, const char* xlsx_path);
+NLW_EXPORT nlw_status nlw_workbook_new(nlw_object** workbook);
+NLW_EXPORT nlw_status nlw_workbook_open(const char* xlsx_path, nlw_object** workbook);
+/* Saving keeps values only: a workbook loaded from a file that holds formulas, formats or other
+ * things the in-memory spreadsheet cannot keep is refused (NLW_E_EXCEPTION, the message lists
+ * them) and nothing is written, unless nlw_workbook_save_values_only is called. */
+NLW_EXPORT nlw_status nlw_workbook_save(nlw_object* workbook, const char* xlsx_path);
+NLW_EXPORT nlw_status nlw_workbook_save_values_only(nlw_object* workbook, const char* xlsx_path);
 /* The active sheet as a worksheet object (NLW_E_EXCEPTION when it is a chart sheet). */
-nlw_status nlw_workbook_active_sheet(nlw_object* workbook, nlw_object** worksheet);
+NLW_EXPORT nlw_status nlw_workbook_active_sheet(nlw_object* workbook, nlw_object** worksheet);
 /* Makes the worksheet active in its workbook and selects a cell (rows and columns from 1). */
-nlw_status nlw_worksheet_select(nlw_object* worksheet, int32_t row, int32_t column);
-nlw_status nlw_worksheet_active_cell(nlw_object* worksheet, int32_t* row, int32_t* column);
-nlw_status nlw_worksheet_set_protected(nlw_object* worksheet, int on);
+NLW_EXPORT nlw_status nlw_worksheet_select(nlw_object* worksheet, int32_t row, int32_t column);
+NLW_EXPORT nlw_status nlw_worksheet_active_cell(nlw_object* worksheet, int32_t* row,
+                                                int32_t* column);
+NLW_EXPORT nlw_status nlw_worksheet_set_protected(nlw_object* worksheet, int on);
 /* The cell's shown text, to be freed with nlw_string_free. */
-nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row, int32_t column, char** text);
-void nlw_string_free(char* text);
+NLW_EXPORT nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row, int32_t column,
+                                              char** text);
+NLW_EXPORT void nlw_string_free(char* text);
 
 /* Runs the wizard's events for a host without a Qt event loop of its own. EditFuncWiz shows the
  * picker and returns; the host then calls this in its own loop (or in a loop of its own until

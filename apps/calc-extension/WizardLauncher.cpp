@@ -102,9 +102,10 @@ public:
 
 std::string logicwizProgram()
 {
-    const std::string built = NLW_LOGICWIZ_PROGRAM;
-    if (isExecutable(built))
-        return built;
+    for (const char* candidate : {NLW_LOGICWIZ_PROGRAM, NLW_LOGICWIZ_INSTALLED}) {
+        if (isExecutable(candidate))
+            return candidate;
+    }
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
     for (std::size_t start = 0; start <= folders.size();) {
@@ -208,7 +209,8 @@ void WizardLauncher::start(const WizardRequest& request)
     const std::string program = logicwizProgram();
     if (program.empty()) {
         showFailure(request, std::string("The program logicwiz was not found (looked for ") +
-                                 NLW_LOGICWIZ_PROGRAM + " and on PATH).");
+                                 NLW_LOGICWIZ_PROGRAM + ", " + NLW_LOGICWIZ_INSTALLED +
+                                 " and on PATH).");
         return;
     }
     try {

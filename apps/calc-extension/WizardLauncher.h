@@ -70,7 +70,7 @@ private:
     friend class TerminationWatch;
 };
 
-// The logicwiz program: the build's own, else `logicwiz` on PATH.
+// The logicwiz program: the build's own, else the installed one, else `logicwiz` on PATH.
 std::string logicwizProgram();
 
 } // namespace logicwiz::extension

@@ -374,6 +374,17 @@ nlw_status nlw_workbook_save(nlw_object* workbook, const char* xlsx_path)
     });
 }
 
+nlw_status nlw_workbook_save_values_only(nlw_object* workbook, const char* xlsx_path)
+{
+    if (!xlsx_path)
+        return invalid("nlw_workbook_save_values_only: no path");
+    return guarded([&] {
+        memoryWorkbook(workbook)->saveAs(QString::fromUtf8(xlsx_path),
+                                         nlw::host::MemoryWorkbook::Losses::Accept);
+        return NLW_OK;
+    });
+}
+
 nlw_status nlw_workbook_active_sheet(nlw_object* workbook, nlw_object** worksheet)
 {
     if (!worksheet)

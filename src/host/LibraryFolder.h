@@ -5,7 +5,8 @@
 
 namespace nlw {
 
-// The override if one is set, else the folder of the loaded shared library (no trailing slash).
+// The override if one is set, else the folder of the loaded shared library (no trailing slash);
+// in a program linked with the core, the library folder beside the program's own.
 QString libraryFolder();
 // An empty text removes the override.
 void setLibraryFolderOverride(const QString& folder);

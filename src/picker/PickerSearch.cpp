@@ -82,6 +82,12 @@ void frmPasteLogicFnc::applyAssistCaptions()
     ui::setCaption(cmdEdit_, texts.text(texts::EditCellButton));
     ui::nameAfter(txtSearch_, lblSearch_);
     ui::nameAs(lstRecent_, texts.text(texts::RecentList));
+    // The tab control reads as the tab in front.
+    const auto nameTabs = [this] {
+        ui::nameAs(SSTab1_, SSTab1_->tabText(SSTab1_->currentIndex()));
+    };
+    nameTabs();
+    connect(SSTab1_, &QTabWidget::currentChanged, this, nameTabs);
     for (const TabControls* tab : {&statementTab_, &udfTab_}) {
         ui::nameAfter(tab->category, tab->categoryLabel);
         ui::nameAfter(tab->statements, tab->nameLabel);

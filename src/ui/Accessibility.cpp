@@ -3,6 +3,8 @@
 #include "base/Trim.h"
 #include "ui/Controls.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace nlw::ui {
@@ -30,8 +32,12 @@ void nameAfter(QWidget* control, const QWidget* label)
 
 void nameAs(QWidget* control, const QString& text)
 {
-    if (control)
-        control->setAccessibleName(accessibleCaption(text));
+    if (!control)
+        return;
+    control->setAccessibleName(accessibleCaption(text));
+    // An editable combo box's field takes the focus itself.
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(accessibleCaption(text));
 }
 
 } // namespace nlw::ui

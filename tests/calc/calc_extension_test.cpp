@@ -6,6 +6,7 @@
 // process; closing the document ends it; a killed logicwiz leaves the office running and the
 // next command starts a new one; and unopkg remove takes the commands away again.
 #include "CalcTestSupport.h"
+#include "ToolRun.h"
 #include "host/HostOptions.h"
 
 // Built only with the extension (the Calc host and logicwiz).
@@ -389,6 +390,23 @@ TEST_F(CalcExtensionTest, RemovedPackageLeavesNoCommands)
     auto book = office->newDocument();
     for (const QString& url : CommandUrls)
         EXPECT_FALSE(accepted(*office, *book, url)) << url.toStdString();
+}
+
+TEST(CalcExtensionStart, ADocumentThatIsNoLongerOpenIsAClearFailure)
+{
+    // As the extension starts it, but for a document closed in the meantime: logicwiz ends at
+    // once with the reason, and touches nothing else in the office.
+    auto office = sharedOffice();
+    auto book = office->newDocument();
+    const QString id = runtimeId(*book);
+    book->close();
+    const auto run = nlw::testing::runLogicwiz(
+        {QStringLiteral("--calc-connect"), office->connection(), QStringLiteral("--calc-command"),
+         QStringLiteral("StatementWizard"), QStringLiteral("--calc-document"), id});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no open spreadsheet has that id")))
+        << run.err.toStdString();
+    EXPECT_TRUE(office->alive());
 }
 
 struct ServedCase {

@@ -2,6 +2,9 @@
 // dlsym, calls by name and dispatch id, by-reference text, and errors as status + message.
 #include "norvo_logicwiz.h"
 
+#include "OtherPrograms.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
@@ -30,6 +33,7 @@ protected:
         load(workbookNew, "nlw_workbook_new");
         load(workbookOpen, "nlw_workbook_open");
         load(workbookSave, "nlw_workbook_save");
+        load(workbookSaveValuesOnly, "nlw_workbook_save_values_only");
         load(activeSheet, "nlw_workbook_active_sheet");
         load(select, "nlw_worksheet_select");
         load(activeCell, "nlw_worksheet_active_cell");
@@ -102,6 +106,7 @@ protected:
     decltype(&nlw_workbook_new) workbookNew = nullptr;
     decltype(&nlw_workbook_open) workbookOpen = nullptr;
     decltype(&nlw_workbook_save) workbookSave = nullptr;
+    decltype(&nlw_workbook_save_values_only) workbookSaveValuesOnly = nullptr;
     decltype(&nlw_workbook_active_sheet) activeSheet = nullptr;
     decltype(&nlw_worksheet_select) select = nullptr;
     decltype(&nlw_worksheet_active_cell) activeCell = nullptr;
@@ -114,6 +119,26 @@ protected:
     nlw_object* sheet = nullptr;
     nlw_value args[5];
 };
+
+// A host's workbook with formulas and formats: the plain save refuses to drop them and writes
+// nothing; the host says so with the values-only save.
+TEST_F(CAbi, SavingAWorkbookThatHoldsMoreThanValuesNeedsTheHostsWord)
+{
+    if (nlw::testing::pythonWithOpenpyxl().isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.xlsx");
+    nlw::testing::makeRealWorkbook(real);
+    nlw_object* opened = nullptr;
+    ASSERT_EQ(workbookOpen(real.toUtf8().constData(), &opened), NLW_OK) << lastError();
+    const std::string out = dir.filePath("out.xlsx").toStdString();
+    EXPECT_EQ(workbookSave(opened, out.c_str()), NLW_E_EXCEPTION);
+    EXPECT_NE(std::string(lastError()).find("2 formulas"), std::string::npos) << lastError();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
+    EXPECT_EQ(workbookSaveValuesOnly(opened, out.c_str()), NLW_OK) << lastError();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(out)));
+    release(opened);
+}
 
 TEST_F(CAbi, SaveFuncWizWritesAndChangesTheCallersText)
 {

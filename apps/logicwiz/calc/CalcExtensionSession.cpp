@@ -1,11 +1,9 @@
 #include "calc/CalcExtensionSession.h"
 
 #include "calc/RemoteDriver.h"
-#include "host/HostTexts.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QWidget>
@@ -17,8 +15,6 @@
 #include <unistd.h>
 
 namespace logicwiz::calc {
-
-using host::ht;
 
 namespace {
 
@@ -196,13 +192,7 @@ int runCalcExtension(const host::HostOptions& options)
                      Qt::QueuedConnection);
     const auto driver = RemoteDriver::fromEnvironment([&session] { return session.counts(); });
     if (!session.startUp()) {
-        QTextStream(stderr) << "logicwiz: LibreOffice Calc could not be used: "
-                            << session.startError() << "\n";
-        if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
-            QGuiApplication::platformName() != QLatin1String("minimal"))
-            QMessageBox::warning(
-                nullptr, ht("Statement wizard for LibreOffice Calc"),
-                ht("LibreOffice Calc could not be used: %1").arg(session.startError()));
+        reportStartFailure(nullptr, session.startError());
         return 1;
     }
     QMetaObject::invokeMethod(

@@ -4,10 +4,6 @@
 
 #include "host/HostActions.h"
 #include "host/HostTexts.h"
-#include "host/ModuleResultDialog.h"
-#include "host/ServerChoice.h"
-#include "host/SettingsDialog.h"
-#include "host/WriteTextDialog.h"
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcWorkbook.h"
 
@@ -80,13 +76,23 @@ CalcHostWindow::CalcHostWindow(host::HostOptions options, nlw::calc::CalcOffice:
 {
     setObjectName(QStringLiteral("CalcHostWindow"));
     setWindowTitle(ht("Statement wizard for LibreOffice Calc"));
-    // The demo host's settings: the same connection facts serve both.
-    if (options_.settingsFile.isEmpty())
-        qsettings_ = std::make_unique<QSettings>(QStringLiteral("Norvo"),
-                                                 QStringLiteral("logicwiz-demo-host"));
-    else
-        qsettings_ = std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
-    settings_ = host::ConnectionSettings::load(*qsettings_);
+    qsettings_ = host::openHostSettings(options_);
+    actions_ = new host::WizardActions(
+        *this, options_, *qsettings_,
+        {.wizardBook = [this] { return activeBook(QStringLiteral("wizardFailed")); },
+         .writeTarget = [this]() -> std::pair<std::shared_ptr<nlw::host::Workbook>,
+                                              std::shared_ptr<nlw::host::Worksheet>> {
+             auto book = workingBook();
+             if (!book)
+                 throw nlw::AutomationError(ht("No spreadsheet is open in LibreOffice Calc."));
+             auto sheet = std::dynamic_pointer_cast<nlw::host::Worksheet>(book->activeSheet());
+             if (!sheet)
+                 throw nlw::AutomationError(ht("The active sheet is not a worksheet."));
+             return {book, sheet};
+         },
+         .changed = {},
+         .dialogParent = [this] { return dialogParent(); },
+         .ownDialog = [this](QWidget& dialog) { ownByCalc(dialog); }});
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -97,12 +103,8 @@ CalcHostWindow::CalcHostWindow(host::HostOptions options, nlw::calc::CalcOffice:
     layout->addWidget(status_);
     layout->addStretch();
     setCentralWidget(central);
-    serverLabel_ = new QLabel(this);
-    serverLabel_->setObjectName(QStringLiteral("serverLabel"));
-    statusBar()->addPermanentWidget(serverLabel_);
     buildMenus();
     setStatus(ht("LibreOffice Calc is starting…"));
-    updateServerLabel();
 
     watch_.setInterval(WatchMilliseconds);
     connect(&watch_, &QTimer::timeout, this, &CalcHostWindow::watchOffice);
@@ -121,38 +123,18 @@ void CalcHostWindow::buildMenus()
     auto makeAction = [this](const char* text, const char* name, QKeySequence keys, auto slot) {
         return host::makeHostAction(this, text, name, keys, slot);
     };
-    auto* wizard = makeAction("&Statement wizard…", "actionStatementWizard",
-                              QKeySequence(Qt::Key_F3), [this] { openStatementWizard(); });
-    auto* module = makeAction("&Compose for another module…", "actionComposeForModule",
-                              QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { composeForModule(); });
-    auto* write =
-        makeAction("&Write text…", "actionWriteText", QKeySequence(), [this] { writeText(); });
-    auto* settings =
-        makeAction("Se&ttings…", "actionSettings", QKeySequence(), [this] { editSettings(); });
     auto* fresh = makeAction("&New spreadsheet", "actionNewSpreadsheet", QKeySequence::New,
                              [this] { newSpreadsheet(); });
-    officeActions_ = {wizard, module, write, fresh};
+    officeActions_ = {actions_->statementWizardAction(), actions_->composeForModuleAction(),
+                      actions_->writeTextAction(), fresh};
 
     QMenu* file = menuBar()->addMenu(ht("&File"));
     file->setObjectName(QStringLiteral("menuFile"));
     file->addAction(fresh);
     file->addSeparator();
     file->addAction(makeAction("E&xit", "actionExit", QKeySequence::Quit, [this] { close(); }));
-    QMenu* menu = menuBar()->addMenu(ht("&Wizard"));
-    menu->setObjectName(QStringLiteral("menuWizard"));
-    menu->addAction(wizard);
-    menu->addAction(module);
-    menu->addAction(write);
-    menu->addSeparator();
-    menu->addAction(settings);
-
-    QToolBar* bar = addToolBar(ht("&Wizard").remove(QLatin1Char('&')));
-    bar->setObjectName(QStringLiteral("wizardToolBar"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(wizard);
-    bar->addAction(module);
-    bar->addAction(write);
+    actions_->addWizardMenu();
+    actions_->addWizardToolBar();
     for (QAction* action : officeActions_)
         action->setEnabled(false);
 }
@@ -183,22 +165,15 @@ bool CalcHostWindow::startUp()
             throw nlw::AutomationError(ht("no spreadsheet is open in the office"));
         documents_.push_back(document_);
     } catch (const nlw::AutomationError& e) {
+        // An office that cannot show a window (headless, or without its desktop part) is
+        // refused by the office host before it is asked for a visible document.
         startError_ = e.message();
-        // An office without its desktop part (libreoffice-calc-nogui) starts and connects, but
-        // makes no document with windows.
-        if (office_ && !document_ && options_.calcFile.isEmpty() && !officeOptions_.headless)
-            startError_ += ht(" (LibreOffice Calc could not show a window: is the desktop "
-                              "package libreoffice-calc installed?)");
         setStatus(ht("LibreOffice Calc could not be used: %1").arg(startError_));
         return false;
     }
     closing_ = office_->application()->workbookEvents().subscribeBeforeClose(
         [this](const std::shared_ptr<nlw::host::Workbook>& book, bool&) { documentClosing(book); });
-    if (options_.server.isEmpty() && settings_.embeddedServer &&
-        host::EmbeddedServer::available() && !server_.start())
-        statusBar()->showMessage(
-            ht("The built-in admin server could not start: %1").arg(server_.error()));
-    updateServerLabel();
+    actions_->startServerIfWanted();
     for (QAction* action : officeActions_)
         action->setEnabled(true);
     const QString where =
@@ -226,30 +201,9 @@ void CalcHostWindow::setStatus(const QString& text)
     status_->setText(text);
 }
 
-host::ConnectionFacts CalcHostWindow::connectionFacts()
-{
-    QString startError;
-    const host::ConnectionFacts facts =
-        host::chooseConnectionFacts(options_.server, settings_, server_, startError);
-    if (!startError.isEmpty())
-        statusBar()->showMessage(
-            ht("The built-in admin server could not start: %1").arg(startError));
-    updateServerLabel();
-    return facts;
-}
-
-void CalcHostWindow::updateServerLabel()
-{
-    serverLabel_->setText(host::describeServerChoice(options_.server, settings_, server_));
-}
-
 void CalcHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, dialogParent());
-    box.setObjectName(objectName);
-    box.setInformativeText(why);
-    ownByCalc(box);
-    box.exec();
+    actions_->showFailure(objectName, what, why);
 }
 
 std::shared_ptr<nlw::host::Workbook> CalcHostWindow::workingBook()
@@ -306,82 +260,6 @@ std::shared_ptr<nlw::host::Workbook> CalcHostWindow::activeBook(const QString& o
     }
     showFailure(objectName, ht("No spreadsheet is open in LibreOffice Calc."), why);
     return nullptr;
-}
-
-void CalcHostWindow::openStatementWizard()
-{
-    auto book = activeBook(QStringLiteral("wizardFailed"));
-    if (!book)
-        return;
-    try {
-        host::openStatementWizard(connectionFacts(), book);
-    } catch (const nlw::AutomationError& e) {
-        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
-                    e.message());
-    }
-}
-
-void CalcHostWindow::composeForModule()
-{
-    QString text;
-    try {
-        text = host::composeForModule(connectionFacts());
-    } catch (const nlw::AutomationError& e) {
-        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
-                    e.message());
-        return;
-    }
-    if (text.isEmpty()) {
-        statusBar()->showMessage(ht("Nothing was composed: the wizard was cancelled."), 6000);
-        return;
-    }
-    host::ModuleResultDialog dialog(text, dialogParent());
-    ownByCalc(dialog);
-    dialog.exec();
-}
-
-void CalcHostWindow::writeText()
-{
-    host::WriteTextDialog dialog(
-        lastWriteText_, lastWriteMode_,
-        [this](const QString& text, const QString& mode) -> QString {
-            try {
-                auto book = workingBook();
-                if (!book)
-                    return ht("No spreadsheet is open in LibreOffice Calc.");
-                auto sheet = std::dynamic_pointer_cast<nlw::host::Worksheet>(book->activeSheet());
-                if (!sheet)
-                    return ht("The active sheet is not a worksheet.");
-                QString written = text;
-                host::writeText(written, mode, book, sheet);
-            } catch (const nlw::AutomationError& e) {
-                return e.message();
-            }
-            return QString();
-        },
-        dialogParent());
-    ownByCalc(dialog);
-    dialog.exec();
-    lastWriteText_ = dialog.text();
-    lastWriteMode_ = dialog.mode();
-}
-
-void CalcHostWindow::editSettings()
-{
-    host::ConnectionSettings shown = settings_;
-    if (!options_.server.isEmpty()) {
-        shown.embeddedServer = false;
-        shown.serverUrl = options_.server;
-    }
-    host::SettingsDialog dialog(shown, host::EmbeddedServer::available(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    settings_ = dialog.settings();
-    settings_.save(*qsettings_);
-    options_.server.clear(); // the dialog's choice replaces the command line's server
-    if (settings_.embeddedServer)
-        connectionFacts();
-    updateServerLabel();
 }
 
 void CalcHostWindow::newSpreadsheet()
@@ -498,17 +376,20 @@ int runCalcHost(const host::HostOptions& options)
     window.show();
     QCoreApplication::processEvents();
     if (!window.startUp()) {
-        QTextStream(stderr) << "logicwiz: LibreOffice Calc could not be used: "
-                            << window.startError() << "\n";
-        // Started from a desktop menu, nobody reads stderr.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
-            QGuiApplication::platformName() != QLatin1String("minimal"))
-            QMessageBox::warning(
-                &window, window.windowTitle(),
-                ht("LibreOffice Calc could not be used: %1").arg(window.startError()));
+        reportStartFailure(&window, window.startError());
         return 1;
     }
     return QApplication::exec();
+}
+
+void reportStartFailure(QWidget* parent, const QString& error)
+{
+    QTextStream(stderr) << "logicwiz: LibreOffice Calc could not be used: " << error << "\n";
+    // Started from a desktop menu (or from Calc's), nobody reads stderr.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        QGuiApplication::platformName() != QLatin1String("minimal"))
+        QMessageBox::warning(parent, ht("Statement wizard for LibreOffice Calc"),
+                             ht("LibreOffice Calc could not be used: %1").arg(error));
 }
 
 } // namespace logicwiz::calc

@@ -5,6 +5,7 @@
 #include "host/ConnectionSettings.h"
 #include "host/EmbeddedServer.h"
 #include "host/HostOptions.h"
+#include "host/WizardActions.h"
 #include "host/WizardDriver.h"
 #include "host/calc/CalcOffice.h"
 
@@ -41,7 +42,7 @@ public:
     // The document opened at start (it may have closed since).
     const std::shared_ptr<nlw::calc::CalcWorkbook>& startDocument() const { return document_; }
     // The facts the next wizard run gets; starts the built-in server when it is wanted.
-    host::ConnectionFacts connectionFacts();
+    host::ConnectionFacts connectionFacts() { return actions_->connectionFacts(); }
     // What the window shows about the office and the document.
     QString statusText() const;
 
@@ -54,10 +55,10 @@ public:
     void ownByCalc(QWidget& window);
 
     // The actions behind the menu; failures are shown in a message box.
-    void openStatementWizard();
-    void composeForModule();
-    void writeText();
-    void editSettings();
+    void openStatementWizard() { actions_->openStatementWizard(); }
+    void composeForModule() { actions_->composeForModule(); }
+    void writeText() { actions_->writeText(); }
+    void editSettings() { actions_->editSettings(); }
     void newSpreadsheet();
 
 signals:
@@ -73,7 +74,6 @@ private:
     void officeGone();
     void documentClosing(const std::shared_ptr<nlw::host::Workbook>& book);
     void setStatus(const QString& text);
-    void updateServerLabel();
     void showFailure(const QString& objectName, const QString& what, const QString& why);
     // The Calc document the wizard works on: the office's current spreadsheet.
     std::shared_ptr<nlw::host::Workbook> activeBook(const QString& objectName);
@@ -84,8 +84,7 @@ private:
     host::HostOptions options_;
     nlw::calc::CalcOffice::Options officeOptions_;
     std::unique_ptr<QSettings> qsettings_;
-    host::ConnectionSettings settings_;
-    host::EmbeddedServer server_;
+    host::WizardActions* actions_ = nullptr;
     std::shared_ptr<nlw::calc::CalcOffice> office_;
     std::shared_ptr<nlw::calc::CalcWorkbook> document_;
     // The host keeps only weak references to its documents: these are the ones we made, held
@@ -95,16 +94,15 @@ private:
     bool attached_ = false;
     bool ended_ = false;
     QString startError_;
-    QString lastWriteText_;
-    QString lastWriteMode_ = QStringLiteral("0");
 
     QLabel* status_ = nullptr;
-    QLabel* serverLabel_ = nullptr;
     QList<QAction*> officeActions_;
     QTimer watch_;
 };
 
 // Runs `logicwiz --calc`: the control window until it finishes; the process's exit code.
 int runCalcHost(const host::HostOptions& options);
+// Says on stderr, and in a message box on a desktop, that the office could not be used.
+void reportStartFailure(QWidget* parent, const QString& error);
 
 } // namespace logicwiz::calc

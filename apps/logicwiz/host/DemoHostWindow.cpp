@@ -2,13 +2,9 @@
 
 #include "host/HostActions.h"
 #include "host/HostTexts.h"
-#include "host/ModuleResultDialog.h"
 #include "host/RecentFiles.h"
-#include "host/ServerChoice.h"
-#include "host/SettingsDialog.h"
 #include "host/SheetGrid.h"
 #include "host/SheetModel.h"
-#include "host/WriteTextDialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -59,13 +55,21 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
       app_(nlw::host::MemoryApplication::create())
 {
     setObjectName(QStringLiteral("DemoHostWindow"));
-    if (options_.settingsFile.isEmpty())
-        qsettings_ = std::make_unique<QSettings>(QStringLiteral("Norvo"),
-                                                 QStringLiteral("logicwiz-demo-host"));
-    else
-        qsettings_ = std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
-    settings_ = ConnectionSettings::load(*qsettings_);
+    qsettings_ = openHostSettings(options_);
     recent_ = loadRecentFiles(*qsettings_);
+    actions_ = new WizardActions(
+        *this, options_, *qsettings_,
+        {.wizardBook = [this]() -> std::shared_ptr<nlw::host::Workbook> {
+             return app_->activeMemoryWorkbook();
+         },
+         .writeTarget = [this]() -> std::pair<std::shared_ptr<nlw::host::Workbook>,
+                                              std::shared_ptr<nlw::host::Worksheet>> {
+             auto sheet = app_->requireActiveWorksheet("SaveFuncWiz");
+             return {app_->activeMemoryWorkbook(), sheet};
+         },
+         .changed = [this] { syncFromApplication(); },
+         .dialogParent = {},
+         .ownDialog = {}});
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -89,11 +93,7 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
     connect(sheet_->model(), &SheetModel::cellEditFailed, this, [this](const QString& why) {
         showFailure(QStringLiteral("cellEditFailed"), ht("The cell could not be changed."), why);
     });
-    serverLabel_ = new QLabel(this);
-    serverLabel_->setObjectName(QStringLiteral("serverLabel"));
-    statusBar()->addPermanentWidget(serverLabel_);
     buildMenus();
-    updateServerLabel();
 
     resize(1040, 680);
     if (qsettings_->contains(QStringLiteral("window/geometry")))
@@ -172,33 +172,13 @@ void DemoHostWindow::buildMenus()
     file->addSeparator();
     file->addAction(makeAction("E&xit", "actionExit", QKeySequence::Quit, [this] { close(); }));
 
-    QMenu* wizard = menuBar()->addMenu(ht("&Wizard"));
-    wizard->setObjectName(QStringLiteral("menuWizard"));
-    wizardAction_ = makeAction("&Statement wizard…", "actionStatementWizard",
-                               QKeySequence(Qt::Key_F3), [this] { openStatementWizard(); });
-    moduleAction_ =
-        makeAction("&Compose for another module…", "actionComposeForModule",
-                   QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { composeForModule(); });
-    writeAction_ =
-        makeAction("&Write text…", "actionWriteText", QKeySequence(), [this] { writeText(); });
-    wizard->addAction(wizardAction_);
-    wizard->addAction(moduleAction_);
-    wizard->addAction(writeAction_);
-    wizard->addSeparator();
-    wizard->addAction(
-        makeAction("Se&ttings…", "actionSettings", QKeySequence(), [this] { editSettings(); }));
+    actions_->addWizardMenu();
 
     windowMenu_ = menuBar()->addMenu(ht("&Window"));
     windowMenu_->setObjectName(QStringLiteral("menuWindow"));
     connect(windowMenu_, &QMenu::aboutToShow, this, &DemoHostWindow::rebuildWindowMenu);
 
-    QToolBar* bar = addToolBar(ht("&Wizard").remove(QLatin1Char('&')));
-    bar->setObjectName(QStringLiteral("wizardToolBar"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(wizardAction_);
-    bar->addAction(moduleAction_);
-    bar->addAction(writeAction_);
+    actions_->addWizardToolBar();
 }
 
 void DemoHostWindow::rebuildRecentMenu()
@@ -247,40 +227,10 @@ void DemoHostWindow::rebuildWindowMenu()
 
 void DemoHostWindow::startUp()
 {
-    if (options_.server.isEmpty() && settings_.embeddedServer && EmbeddedServer::available() &&
-        !server_.start())
-        statusBar()->showMessage(
-            ht("The built-in admin server could not start: %1").arg(server_.error()));
-    updateServerLabel();
+    actions_->startServerIfWanted();
     if (options_.workbook.isEmpty() || !openFile(options_.workbook))
         newWorkbook();
     syncFromApplication();
-}
-
-ConnectionFacts DemoHostWindow::connectionFacts()
-{
-    QString startError;
-    const ConnectionFacts facts =
-        chooseConnectionFacts(options_.server, settings_, server_, startError);
-    if (!startError.isEmpty())
-        statusBar()->showMessage(
-            ht("The built-in admin server could not start: %1").arg(startError));
-    updateServerLabel();
-    return facts;
-}
-
-void DemoHostWindow::setConnectionSettings(const ConnectionSettings& settings)
-{
-    settings_ = settings;
-    settings_.save(*qsettings_);
-    // An explicit choice in the dialog replaces the command line's server for this run.
-    options_.server.clear();
-    updateServerLabel();
-}
-
-void DemoHostWindow::updateServerLabel()
-{
-    serverLabel_->setText(describeServerChoice(options_.server, settings_, server_));
 }
 
 bool DemoHostWindow::openFile(const QString& path)
@@ -421,79 +371,7 @@ void DemoHostWindow::closeEvent(QCloseEvent* event)
 
 void DemoHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
-    box.setObjectName(objectName);
-    box.setInformativeText(why);
-    box.exec();
-}
-
-void DemoHostWindow::openStatementWizard()
-{
-    auto book = app_->activeMemoryWorkbook();
-    if (!book)
-        return;
-    try {
-        logicwiz::host::openStatementWizard(connectionFacts(), book);
-    } catch (const nlw::AutomationError& e) {
-        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
-                    e.message());
-    }
-    syncFromApplication();
-}
-
-void DemoHostWindow::composeForModule()
-{
-    QString text;
-    try {
-        text = logicwiz::host::composeForModule(connectionFacts());
-    } catch (const nlw::AutomationError& e) {
-        showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
-                    e.message());
-        return;
-    }
-    if (text.isEmpty()) {
-        statusBar()->showMessage(ht("Nothing was composed: the wizard was cancelled."),
-                                 StatusMilliseconds);
-        return;
-    }
-    ModuleResultDialog dialog(text, this);
-    dialog.exec();
-}
-
-void DemoHostWindow::writeText()
-{
-    WriteTextDialog dialog(
-        lastWriteText_, lastWriteMode_,
-        [this](const QString& text, const QString& mode) -> QString {
-            try {
-                auto sheet = app_->requireActiveWorksheet("SaveFuncWiz");
-                QString written = text;
-                logicwiz::host::writeText(written, mode, app_->activeMemoryWorkbook(), sheet);
-            } catch (const nlw::AutomationError& e) {
-                return e.message();
-            }
-            syncFromApplication();
-            return QString();
-        },
-        this);
-    dialog.exec();
-    lastWriteText_ = dialog.text();
-    lastWriteMode_ = dialog.mode();
-}
-
-void DemoHostWindow::editSettings()
-{
-    ConnectionSettings shown = settings_;
-    if (!options_.server.isEmpty()) {
-        shown.embeddedServer = false;
-        shown.serverUrl = options_.server;
-    }
-    SettingsDialog dialog(shown, EmbeddedServer::available(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    setConnectionSettings(dialog.settings());
-    if (settings_.embeddedServer)
-        connectionFacts(); // starts the built-in server now rather than at the next wizard run
+    actions_->showFailure(objectName, what, why);
 }
 
 void DemoHostWindow::rememberRecent(const QString& path)
@@ -529,8 +407,8 @@ void DemoHostWindow::syncTitleAndActions()
     lossBar_->setVisible(losing);
     saveAsAction_->setEnabled(haveBook);
     closeAction_->setEnabled(haveBook);
-    wizardAction_->setEnabled(haveBook);
-    writeAction_->setEnabled(haveBook);
+    actions_->statementWizardAction()->setEnabled(haveBook);
+    actions_->writeTextAction()->setEnabled(haveBook);
 }
 
 } // namespace logicwiz::host

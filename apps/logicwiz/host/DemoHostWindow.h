@@ -5,6 +5,7 @@
 #include "host/ConnectionSettings.h"
 #include "host/EmbeddedServer.h"
 #include "host/HostOptions.h"
+#include "host/WizardActions.h"
 #include "host/WizardDriver.h"
 #include "host/memory/MemoryApplication.h"
 
@@ -36,10 +37,13 @@ public:
 
     const std::shared_ptr<nlw::host::MemoryApplication>& application() const { return app_; }
     // The facts the next wizard run gets; starts the built-in server when it is wanted.
-    ConnectionFacts connectionFacts();
-    const ConnectionSettings& connectionSettings() const { return settings_; }
-    void setConnectionSettings(const ConnectionSettings& settings);
-    const EmbeddedServer& embeddedServer() const { return server_; }
+    ConnectionFacts connectionFacts() { return actions_->connectionFacts(); }
+    const ConnectionSettings& connectionSettings() const { return actions_->connectionSettings(); }
+    void setConnectionSettings(const ConnectionSettings& settings)
+    {
+        actions_->setConnectionSettings(settings);
+    }
+    const EmbeddedServer& embeddedServer() const { return actions_->embeddedServer(); }
     QStringList recentFiles() const { return recent_; }
 
     // File operations behind the menu (the menu adds the file dialogs). Failures are shown in
@@ -53,10 +57,10 @@ public:
     bool hasUnsavedChanges(const std::shared_ptr<nlw::host::MemoryWorkbook>& book) const;
 
     // The wizard actions behind the menu.
-    void openStatementWizard();
-    void composeForModule();
-    void writeText();
-    void editSettings();
+    void openStatementWizard() { actions_->openStatementWizard(); }
+    void composeForModule() { actions_->composeForModule(); }
+    void writeText() { actions_->writeText(); }
+    void editSettings() { actions_->editSettings(); }
 
     // Brings the grid, the sheet tabs and the active cell up to date with the application;
     // runs after every change the application announces, and on a short timer.
@@ -81,30 +85,22 @@ private:
     void markSaved(const std::shared_ptr<nlw::host::MemoryWorkbook>& book);
     bool closeWorkbook(const std::shared_ptr<nlw::host::MemoryWorkbook>& book);
     void showFailure(const QString& objectName, const QString& what, const QString& why);
-    void updateServerLabel();
 
     HostOptions options_;
     std::unique_ptr<QSettings> qsettings_;
-    ConnectionSettings settings_;
-    EmbeddedServer server_;
     std::shared_ptr<nlw::host::MemoryApplication> app_;
+    WizardActions* actions_ = nullptr;
     std::map<const nlw::host::MemoryWorkbook*, quint64> savedRevision_;
     QStringList recent_;
-    QString lastWriteText_;
-    QString lastWriteMode_ = QStringLiteral("0");
     int nextBookNumber_ = 1;
 
     SheetGrid* sheet_ = nullptr;
     // Above the grid while the active workbook holds what this host cannot keep.
     QLabel* lossBar_ = nullptr;
-    QLabel* serverLabel_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QAction* saveAsAction_ = nullptr;
     QAction* closeAction_ = nullptr;
-    QAction* wizardAction_ = nullptr;
-    QAction* moduleAction_ = nullptr;
-    QAction* writeAction_ = nullptr;
     QTimer poll_;
     QTimer soon_;
     bool closing_ = false;

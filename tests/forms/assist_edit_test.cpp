@@ -1,0 +1,200 @@
+// Edit Cell, from the picker's button and Ctrl+E: the statement in the active cell reopens on
+// its page with its values filled in, and Paste writes over that same cell; texts no page can
+// have written, texts of no statement and statements without a page say so.
+#include "udf_fixture.h"
+
+#include <QMessageBox>
+
+namespace nlw::testing {
+namespace {
+
+struct EditCase {
+    const char* page;
+    const char* text;                                        // in the active cell
+    std::vector<std::pair<const char*, const char*>> inputs; // objectName, text
+};
+
+std::ostream& operator<<(std::ostream& os, const EditCase& c)
+{
+    return os << c.page << " '" << c.text << "'";
+}
+
+QString inputText(QWidget* page, const char* name)
+{
+    QWidget* w = ui::control(page, QString::fromLatin1(name));
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* box = qobject_cast<QLineEdit*>(w))
+        return box->text();
+    ADD_FAILURE() << "no input " << name;
+    return QString();
+}
+
+pages::StatementPage* visiblePage()
+{
+    for (ui::Form* f : ui::FormRegistry::current().loadedForms()) {
+        if (f->isVisible() && qobject_cast<pages::StatementPage*>(f))
+            return static_cast<pages::StatementPage*>(f);
+    }
+    return nullptr;
+}
+
+const EditCase EditCases[] = {
+    {"LGF01", "FOCUS.LEVEL=LEAF", {{"cmbValue", "LEAF"}}},
+    {"LGF02",
+     "FOCUS Entity=E100, Time=2025.01",
+     {{"dimName_0", "Entity"},
+      {"memSet_0", "E100"},
+      {"dimName_1", "Time"},
+      {"memSet_1", "2025.01"},
+      {"dimName_2", ""}}},
+    {"LGF03", "STEP.SKIPWHEN=COUNT(Entity) = 0", {{"dimName", "COUNT(Entity) = 0"}}},
+    // The longest name that begins the text: FOCUS.ADD, not FOCUS.
+    {"LGF04", "FOCUS.ADD Account=REVENUE", {{"dimName", "Account"}, {"memSet", "REVENUE"}}},
+    {"LGF05", "CALC.DIGITS 3", {{"txtLGF05Val", "3"}}},
+};
+
+class EditCell : public UdfTest, public ::testing::WithParamInterface<EditCase> {
+protected:
+    picker::frmPasteLogicFnc& openOn(const QString& text)
+    {
+        book->activeWorksheet()->setCellText(2, 3, text);
+        app->selectCell(2, 3);
+        auto& p = openWorksheetMode();
+        p.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.isActiveWindow(); }, 2000));
+        return p;
+    }
+};
+
+TEST_P(EditCell, ReopensThePageWithTheValuesAndPasteWritesOverTheCell)
+{
+    const EditCase& c = GetParam();
+    auto& p = openOn(QString::fromUtf8(c.text));
+    QTest::keyClick(&p, Qt::Key_E, Qt::ControlModifier);
+    pages::StatementPage* page = visiblePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), QString::fromLatin1(c.page));
+    EXPECT_FALSE(p.isVisible());
+    for (const auto& [name, text] : c.inputs)
+        EXPECT_EQ(inputText(page, name), QString::fromUtf8(text)) << name;
+    // Paste would write the cell's text back unchanged.
+    EXPECT_EQ(page->txtPreview()->text(), QString::fromUtf8(c.text));
+
+    // The user moves elsewhere in the sheet meanwhile: Paste still goes to the edited cell.
+    app->selectCell(7, 1);
+    page->cmdOk()->click();
+    page->cmdOk()->click();
+    EXPECT_EQ(cell(2, 3), QString::fromUtf8(c.text));
+    EXPECT_EQ(cell(3, 3), QString());
+    EXPECT_EQ(cell(7, 1), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPageKind, EditCell, ::testing::ValuesIn(EditCases));
+
+TEST_F(EditCell, AChangedValueReplacesTheCellsStatement)
+{
+    auto& p = openOn(QStringLiteral("FOCUS.KEEP Q1"));
+    p.cmdEdit()->click();
+    auto* page = ui::loadedForm<pages::LGF05>();
+    ASSERT_TRUE(page && page->isVisible());
+    QTest::keyClick(page->txtLGF05Val(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->txtLGF05Val(), QStringLiteral("Q2"));
+    QTest::keyClick(page->txtLGF05Val(), Qt::Key_Return);
+    EXPECT_EQ(cell(2, 3), QStringLiteral("FOCUS.KEEP Q2"));
+    // A statement opened by Next afterwards pastes at the active cell again.
+    page->cmdBack()->click();
+    ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.KEEP")));
+    p.cmdNext()->click();
+    app->selectCell(9, 1);
+    ui::loadedForm<pages::LGF05>()->txtLGF05Val()->setText(QStringLiteral("Q3"));
+    ui::loadedForm<pages::LGF05>()->cmdOk()->click();
+    EXPECT_EQ(cell(9, 1), QStringLiteral("FOCUS.KEEP Q3"));
+    EXPECT_EQ(cell(2, 3), QStringLiteral("FOCUS.KEEP Q2"));
+}
+
+struct RefusedCase {
+    const char* text;
+    const char* message;
+    const char* page; // what opens afterwards, or nullptr
+};
+
+TEST_F(EditCell, SaysWhyWhenTheTextIsNoStatementOfAPage)
+{
+    const RefusedCase cases[] = {
+        // A statement no inputs of its page compose: the page opens with empty inputs.
+        {"FOCUS.ADD Account", "The active cell's text cannot come from the page of FOCUS.ADD.",
+         "LGF04"},
+        {"hello", "The active cell holds no statement of the catalogue and no function", nullptr},
+        {"", "The active cell holds no statement of the catalogue and no function", nullptr},
+        {"STEP.END", "STEP.END has no page: there is nothing to edit.", nullptr},
+        // A call of a function this application's files do not have.
+        {"NoSuch(1)", "The active cell holds no statement of the catalogue and no function",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto& p = openOn(QString::fromUtf8(c.text));
+        QString said;
+        ModalDriver driver;
+        driver.when(QStringLiteral("EditCellMessage"), [&said](QWidget* w) {
+            said = static_cast<QMessageBox*>(w)->text();
+            static_cast<QMessageBox*>(w)->accept();
+        });
+        p.cmdEdit()->click();
+        EXPECT_TRUE(driver.finished());
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.message))) << said.toStdString();
+        pages::StatementPage* page = visiblePage();
+        if (c.page) {
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->objectName(), QString::fromLatin1(c.page));
+            EXPECT_EQ(inputText(page, "dimName"), QString());
+            EXPECT_EQ(inputText(page, "memSet"), QString());
+        } else {
+            EXPECT_EQ(page, nullptr);
+            EXPECT_TRUE(p.isVisible());
+        }
+        ui::FormRegistry::current().unloadAll();
+        flushDeferredDeletes();
+    }
+}
+
+TEST_F(EditCell, AFunctionCallReopensTheFunctionPage)
+{
+    startAdminServer();
+    auto& p = openOn(QStringLiteral("YearTotal(2025)"));
+    p.cmdEdit()->click();
+    auto* page = ui::loadedForm<pages::LGF06>();
+    ASSERT_TRUE(page && page->isVisible());
+    EXPECT_EQ(ui::caption(page->frmSet()), QStringLiteral("YearTotal"));
+    EXPECT_EQ(page->txtLGF06Val()->text(), QStringLiteral("2025"));
+    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("YEARTOTAL.HTM"));
+    page->txtLGF06Val()->setText(QStringLiteral("2026"));
+    page->cmdOk()->click();
+    EXPECT_EQ(cell(2, 3), QStringLiteral("YearTotal(2026)"));
+}
+
+TEST_F(EditCell, ModuleModeHandsTheEditedStatementBack)
+{
+    book->activeWorksheet()->setCellText(1, 1, QStringLiteral("CALC.DIGITS 3"));
+    // The host's application, known from an earlier call in worksheet mode.
+    wizardState().excelApp = app;
+    ModalDriver driver;
+    driver
+        .when(QStringLiteral("frmPasteLogicFnc"),
+              [](QWidget* w) { static_cast<picker::frmPasteLogicFnc*>(w)->cmdEdit()->click(); })
+        .when(QStringLiteral("LGF05"), [](QWidget* w) {
+            auto* page = static_cast<pages::LGF05*>(w);
+            EXPECT_EQ(page->txtLGF05Val()->text(), QStringLiteral("3"));
+            page->txtLGF05Val()->setText(QStringLiteral("4"));
+            page->cmdOk()->click();
+        });
+    wizard.bOtherModule(AutomationTrue);
+    wizard.EditFuncforModule();
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(wizard.strReturn(), QStringLiteral("CALC.DIGITS 4"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("CALC.DIGITS 3"));
+}
+
+} // namespace
+} // namespace nlw::testing

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the library from a build tree into a temporary prefix, then checks what a host
+# project sees there: the library exports exactly the functions its header declares, a CMake
+# project finds it with find_package and links it, and pkg-config gives working flags.
+# Usage: check-install.sh BUILD_DIR
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+
+for component in library development; do
+  cmake --install "$build" --prefix "$prefix" --component "$component" >/dev/null
+done
+lib="$(find "$prefix" -name libNorvoLogicFuncWiz.so | head -n 1)"
+header="$prefix/include/norvo_logicwiz.h"
+[ -n "$lib" ] || { echo "no libNorvoLogicFuncWiz.so under $prefix" >&2; exit 1; }
+[ -f "$header" ] || { echo "no norvo_logicwiz.h under $prefix/include" >&2; exit 1; }
+for data in NorvoLogicCatg.xml NorvoLogicDesc.xml texts/en.xml admin-root/help/HelpStart.htm; do
+  [ -e "$(dirname "$lib")/$data" ] || { echo "$data is not installed beside the library" >&2; exit 1; }
+done
+
+# The surface: the exported functions are the declared ones, both ways.
+declared="$(grep -oE '\bnlw_[a-z0-9_]+\(' "$header" | tr -d '(' | sort -u)"
+exported="$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -vE '^(_edata|_end|__bss_start|_init|_fini)$' | sort -u)"
+if [ "$declared" != "$exported" ]; then
+  echo "the library's exports differ from the header's functions (< declared, > exported):" >&2
+  diff <(echo "$declared") <(echo "$exported") >&2 || true
+  exit 1
+fi
+
+# A CMake project, as a host project finds it.
+cmake -S "$here/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/consumer" >/dev/null
+"$work/consumer/consumer"
+
+# pkg-config, as a Makefile would use it.
+flags="$(PKG_CONFIG_PATH="$(dirname "$lib")/pkgconfig" pkg-config --cflags --libs NorvoLogicFuncWiz)"
+# shellcheck disable=SC2086
+cc -o "$work/consumer-pc" "$here/consumer/consumer.c" $flags -Wl,-rpath,"$(dirname "$lib")"
+"$work/consumer-pc"
+echo "installed library found, linked and used through CMake and pkg-config"
