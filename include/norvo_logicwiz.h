@@ -121,7 +121,7 @@ NLW_EXPORT void nlw_string_free(char* text);
  * EditFuncforModule needs no such calls: it runs its own modal loop. A process without a Qt
  * application object gets one of the library's own at the first EditFuncWiz or
  * EditFuncforModule. */
-nlw_status nlw_process_events(int32_t wait_ms, int* wizard_open);
+NLW_EXPORT nlw_status nlw_process_events(int32_t wait_ms, int* wizard_open);
 
 #ifdef __cplusplus
 }
