@@ -56,6 +56,9 @@ std::optional<QString> fromSocketLayer()
         found = QString();
         const int count = conf.ifc_len / int(sizeof(ifreq));
         for (int i = 0; i < count && found->isEmpty(); ++i) {
+            // The address rules out loopback without asking for the interface's flags.
+            if (!usable(IFF_UP, &requests[i].ifr_addr))
+                continue;
             ifreq flags = requests[i];
             if (::ioctl(fd, SIOCGIFFLAGS, &flags) != 0)
                 continue;

@@ -30,6 +30,8 @@ QString cdataSection(const QString& text)
 {
     // "]]>" cannot stand inside a section: end the section after "]]" and open a new one
     // before ">", so the reader joins "]]" and ">" back into the original text.
+    if (!text.contains(CdataClose))
+        return CdataOpen + text + CdataClose;
     QString body = text;
     body.replace(CdataClose, QLatin1String("]]]]><![CDATA[>"));
     return CdataOpen + body + CdataClose;
@@ -37,6 +39,9 @@ QString cdataSection(const QString& text)
 
 QString withoutCdataMarkers(const QString& text)
 {
+    // Most texts hold no marker: hand them back without a copy.
+    if (!text.contains(CdataOpen) && !text.contains(CdataClose))
+        return text;
     QString out = text;
     out.remove(CdataOpen);
     out.remove(CdataClose);

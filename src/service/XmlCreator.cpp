@@ -2,9 +2,8 @@
 
 #include "service/XmlEscape.h"
 
+#include <QCryptographicHash>
 #include <QStringBuilder>
-
-#include <openssl/evp.h>
 
 #include <memory>
 
@@ -65,16 +64,10 @@ QString XmlCreator::CreateSecurity()
 
 QString sha256Hex(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), bytes.constData(), size_t(bytes.size())) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)
-        throw host::ComponentError(QStringLiteral("GenerateHash: SHA-256 is not available"));
+    // Qt's own SHA-256: OpenSSL 3 looks the digest up in its providers on every use, which
+    // cost more than the hash of a user id itself.
     return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 NLW_REGISTER_COMPONENT("Norvo.Consumers.Common.CustomXML50.XMLCreator", XmlCreator);

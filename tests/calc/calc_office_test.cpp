@@ -163,6 +163,36 @@ TEST(CalcOfficeTest, AttachedOfficeIsUsedButNeverEnded)
     EXPECT_TRUE(groupExists(process.processGroup()));
 }
 
+// Asked for a visible document, a headless office crashed (signal 6 in its cursor code). A
+// front end that wants windows is refused with the reason before it asks, and the office goes
+// on serving those that work without windows.
+TEST(CalcOfficeTest, HeadlessOfficeIsRefusedForVisibleDocumentsAndKeepsRunning)
+{
+    OfficeProcess process(QString(), true);
+    CalcOffice::Options visible;
+    visible.headless = false;
+    visible.startBound = std::chrono::seconds(60);
+    {
+        auto attached = CalcOffice::attach(process.connection(), visible);
+        try {
+            attached->newDocument();
+            FAIL() << "a headless office made a visible document";
+        } catch (const AutomationError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("cannot show a window")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(process.connection())) << e.message().toStdString();
+        }
+        EXPECT_TRUE(attached->alive());
+    }
+    EXPECT_FALSE(process.waitForExit(std::chrono::milliseconds(500)));
+    CalcOffice::Options hidden;
+    hidden.startBound = std::chrono::seconds(60);
+    auto again = CalcOffice::attach(process.connection(), hidden);
+    auto book = again->newDocument();
+    again->application()->setCellText(1, 1, QStringLiteral("still serving"));
+    EXPECT_EQ(cellText(*book, 1, 1), QStringLiteral("still serving"));
+}
+
 // Run by OfficeEndsWhenItsOwnerIsKilled in a process of its own: starts an office, reports its
 // process group and dies the hardest way, with no destructor or handler running.
 TEST(CalcOfficeTest, DISABLED_StartOfficeAndGetKilled)

@@ -165,12 +165,9 @@ bool CalcHostWindow::startUp()
             throw nlw::AutomationError(ht("no spreadsheet is open in the office"));
         documents_.push_back(document_);
     } catch (const nlw::AutomationError& e) {
+        // An office that cannot show a window (headless, or without its desktop part) is
+        // refused by the office host before it is asked for a visible document.
         startError_ = e.message();
-        // An office without its desktop part (libreoffice-calc-nogui) starts and connects, but
-        // makes no document with windows.
-        if (office_ && !document_ && options_.calcFile.isEmpty() && !officeOptions_.headless)
-            startError_ += ht(" (LibreOffice Calc could not show a window: is the desktop "
-                              "package libreoffice-calc installed?)");
         setStatus(ht("LibreOffice Calc could not be used: %1").arg(startError_));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "host/calc/CalcApplication.h"
 #include "host/calc/OfficeLink.h"
 #include "host/calc/OfficeProcess.h"
+#include "host/calc/WindowProbe.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
@@ -73,6 +74,23 @@ pid_t CalcOffice::processGroup() const
 
 std::shared_ptr<CalcWorkbook> CalcOffice::load(const QString& url, const QString& what)
 {
+    // A headless office asked for a visible document crashes (signal 6); refuse it in time.
+    if (!options_.headless) {
+        if (!canShowWindows_)
+            canShowWindows_ = officeCanShowWindows(link_);
+        if (!*canShowWindows_ && process_)
+            throw AutomationError(
+                QStringLiteral("%1 failed: LibreOffice cannot show a window here (is the "
+                               "desktop package libreoffice-calc installed?)")
+                    .arg(what));
+        if (!*canShowWindows_)
+            throw AutomationError(
+                QStringLiteral("%1 failed: the office at %2 cannot show a window (it runs "
+                               "headless, or without its desktop part); start it without "
+                               "--headless, or let logicwiz start an office of its own")
+                    .arg(what, connection_));
+    }
+
     auto document = link_->call(what, options_.callBound * 4, [&] {
         Sequence<css::beans::PropertyValue> args(1);
         args.getArray()[0].Name = "Hidden";

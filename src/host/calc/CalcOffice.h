@@ -26,6 +26,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 
 namespace nlw::calc {
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<OfficeProcess> process_;
     std::shared_ptr<OfficeLink> link_;
     std::shared_ptr<CalcApplication> application_;
+    // Asked once, before the first visible document.
+    std::optional<bool> canShowWindows_;
 };
 
 } // namespace nlw::calc
