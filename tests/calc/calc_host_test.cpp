@@ -23,6 +23,15 @@ TEST_F(CalcSheetTest, SelectedCellIsTheActiveCell)
     EXPECT_EQ(app->activeColumn(), 4);
 }
 
+TEST_F(CalcSheetTest, ActiveCellTextIsWhatTheCellHolds)
+{
+    app->setCellText(7, 4, QStringLiteral("FOCUS.ADD Account=\u00c9T\u00c9"));
+    app->selectCell(7, 4);
+    EXPECT_EQ(app->activeCellText(), QStringLiteral("FOCUS.ADD Account=\u00c9T\u00c9"));
+    app->selectCell(8, 4);
+    EXPECT_EQ(app->activeCellText(), QString());
+}
+
 TEST_F(CalcSheetTest, SelectedRangeGivesItsFirstCell)
 {
     selectRange(*book, 3, 2, 9, 5);

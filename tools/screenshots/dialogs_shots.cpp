@@ -57,6 +57,13 @@ TEST_F(DialogsScreenshots, PickerAndPages)
         static_cast<pages::StatementPage*>(page)->cmdBack()->click();
         flushDeferredDeletes();
     }
+    // The search over all categories, its best match chosen.
+    auto& pk = *picker();
+    pk.show();
+    pk.txtSearch()->setText(QStringLiteral("level"));
+    save(&pk, QStringLiteral("picker_search"));
+    pk.txtSearch()->clear();
+
     auto& function = ui::form<pages::LGF06>();
     function.frmSet()->setTitle(QStringLiteral("GetRate"));
     function.funcName()->setText(QStringLiteral("Value : (Currency As String)"));
