@@ -163,7 +163,12 @@ void Form::reject()
 
 bool Form::event(QEvent* event)
 {
+    // The form may be gone when QDialog::event returns: a deferred delete, or one run by a
+    // nested event loop inside it. Nothing of it may be read then.
+    QPointer<Form> self(this);
     const bool handled = QDialog::event(event);
+    if (!self)
+        return handled;
     if (pendingPlacement_ && isVisible()) {
         // The frame becomes known some events after the window shows.
         const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
