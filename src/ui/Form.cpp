@@ -163,8 +163,7 @@ void Form::reject()
 
 bool Form::event(QEvent* event)
 {
-    // The form may be gone when QDialog::event returns: a deferred delete, or one run by a
-    // nested event loop inside it. Nothing of it may be read then.
+    // A handler may run a nested loop (a modal page) in which this form is deleted.
     QPointer<Form> self(this);
     const bool handled = QDialog::event(event);
     if (!self)
