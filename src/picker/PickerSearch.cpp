@@ -26,6 +26,8 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 namespace nlw::picker {
@@ -33,6 +35,9 @@ namespace nlw::picker {
 namespace {
 // Between a result's place and its name, as the lists show them.
 const QString InBetween = QStringLiteral(" \u203A ");
+// The best matches only: a word common to a huge catalogue would otherwise fill the list with
+// a hundred thousand rows at every keystroke.
+constexpr size_t MaxShownMatches = 500;
 
 bool isTypedText(const QKeyEvent* key)
 {
@@ -237,7 +242,7 @@ void frmPasteLogicFnc::searchStatements(const QStringList& words)
 
     funcSubCategory()->clear();
     showsResults_[0] = true;
-    for (int i : order) {
+    for (int i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
         const auto& s = all[static_cast<size_t>(i)];
         auto* item = new QListWidgetItem(s.category + InBetween + s.name);
         item->setData(EntryRole, s.name);
@@ -293,7 +298,7 @@ void frmPasteLogicFnc::searchFunctions(const QStringList& words)
 
     funcSubCategoryLgl()->clear();
     showsResults_[1] = true;
-    for (int i : order) {
+    for (int i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
         const auto& [file, entry] = found[static_cast<size_t>(i)];
         auto* item = new QListWidgetItem(file + InBetween + entry);
         item->setData(EntryRole, entry);
