@@ -17,6 +17,7 @@
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,8 @@ void frmPasteLogicFnc::buildSearchRow()
     connect(find, &QShortcut::activated, this, [this] {
         txtSearch_->setFocus(Qt::ShortcutFocusReason);
         txtSearch_->selectAll();
+        // Also when the field had the focus already.
+        showRecent();
     });
     auto* edit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     connect(edit, &QShortcut::activated, this, [this] {
@@ -108,7 +111,9 @@ std::function<void(pages::StatementPage&)> frmPasteLogicFnc::takePagePreparation
 bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSearch_) {
-        if (event->type() == QEvent::FocusIn)
+        // Not when the window merely becomes active: opening the picker shows its lists.
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
             showRecent();
         else if (event->type() == QEvent::FocusOut)
             hideRecent();
@@ -133,6 +138,9 @@ bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
 bool frmPasteLogicFnc::searchKey(QKeyEvent* key)
 {
     const bool offering = lstRecent_->isVisible();
+    // An empty field without an offer leaves every key to the dialog (Enter, Escape).
+    if (!offering && txtSearch_->text().isEmpty())
+        return false;
     switch (key->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {

@@ -259,6 +259,21 @@ TEST_F(Search, WhatIsDeliveredIsRememberedNewestFirst)
     EXPECT_EQ(recent[1].name, QStringLiteral("STEP.END"));
 }
 
+TEST_F(Search, OpeningThePickerOffersNothingAndAnEmptyFieldLeavesEnterAlone)
+{
+    startAdminServer();
+    host::rememberRecentUse({host::RecentEntry::Kind::Function, QStringLiteral("*SUB Recalc()"),
+                             QStringLiteral("Rates.lgc")});
+    auto& p = openActive();
+    EXPECT_FALSE(p.lstRecent()->isVisible());
+    p.txtSearch()->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(p.lstRecent()->isVisible());
+    // Enter goes to the dialog's default button, the UDF tab's Paste, which does nothing.
+    QTest::keyClick(p.txtSearch(), Qt::Key_Return);
+    EXPECT_EQ(visibleTopLevelNames(), QStringList{QStringLiteral("frmPasteLogicFnc")});
+    EXPECT_EQ(p.funcSubCategoryLgl()->currentRow(), 0);
+}
+
 TEST_F(Search, RecentFunctionsAreOfferedOnTheUdfTab)
 {
     startAdminServer();
