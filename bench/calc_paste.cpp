@@ -1,7 +1,9 @@
 // A 1,000-line paste of mode "2" (1,000 rows inserted at the active row, one line written into
 // each) into a Calc sheet with 10,000 filled rows: step by step through the single host
-// operations, as one block, and, for scale, one bare insertByIndex(row, 1000) plus one
-// setDataArray. Goal: the block within 3x of the bare pair. Each run is undone before the next.
+// operations, as one block, through the whole writer (SaveFuncWiz's planning included), and,
+// for scale, one bare insertByIndex(row, 1000) plus one setDataArray. Goal: the block, and the
+// whole writer beside it, within 3x of the bare pair, as medians over repetitions. Each run is
+// undone before the next.
 #include "entry/WorksheetWriter.h"
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcOffice.h"
@@ -17,7 +19,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -82,76 +86,72 @@ Fixture& fixture()
     return f;
 }
 
-double blockSeconds = 0, bareSeconds = 0;
-
-template <class Paste> void run(benchmark::State& state, Paste paste, double* mean)
+template <class Paste> void run(benchmark::State& state, Paste paste)
 {
     auto& f = fixture();
-    double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         paste(f);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        total += took.count();
-        state.PauseTiming();
+        state.SetIterationTime(took.count());
         f.undo();
         f.office->application()->selectCell(kActiveRow, kActiveColumn);
-        state.ResumeTiming();
     }
-    if (mean && state.iterations() > 0)
-        *mean = total / double(state.iterations());
 }
 
 void BM_StepByStep(benchmark::State& state)
 {
-    run(
-        state,
-        [](Fixture& f) { f.office->application()->nlw::host::Application::applyPaste(f.plan); },
-        nullptr);
+    run(state,
+        [](Fixture& f) { f.office->application()->nlw::host::Application::applyPaste(f.plan); });
 }
 
 void BM_Block(benchmark::State& state)
 {
-    run(
-        state, [](Fixture& f) { f.office->application()->applyPaste(f.plan); }, &blockSeconds);
+    run(state, [](Fixture& f) { f.office->application()->applyPaste(f.plan); });
 }
 
 // The whole writer: plans the 1,000 lines and hands the block to the host.
 void BM_SaveFuncWizBlock(benchmark::State& state)
 {
-    run(
-        state,
-        [](Fixture& f) {
-            QString text = f.text;
-            nlw::writeToWorksheet(
-                text, QStringLiteral("2"),
-                std::dynamic_pointer_cast<nlw::host::Worksheet>(f.book->activeSheet()));
-        },
-        nullptr);
+    run(state, [](Fixture& f) {
+        QString text = f.text;
+        nlw::writeToWorksheet(
+            text, QStringLiteral("2"),
+            std::dynamic_pointer_cast<nlw::host::Worksheet>(f.book->activeSheet()));
+    });
 }
 
 void BM_BareInsertAndSetDataArray(benchmark::State& state)
 {
-    run(
-        state,
-        [](Fixture& f) {
-            f.rows()->insertByIndex(kActiveRow - 1, kLines);
-            Reference<css::sheet::XCellRangeData>(
-                f.sheet->getCellRangeByPosition(kActiveColumn - 1, kActiveRow - 1,
-                                                kActiveColumn - 1, kActiveRow + kLines - 2),
-                UNO_QUERY_THROW)
-                ->setDataArray(f.lines);
-        },
-        &bareSeconds);
+    run(state, [](Fixture& f) {
+        f.rows()->insertByIndex(kActiveRow - 1, kLines);
+        Reference<css::sheet::XCellRangeData>(
+            f.sheet->getCellRangeByPosition(kActiveColumn - 1, kActiveRow - 1, kActiveColumn - 1,
+                                            kActiveRow + kLines - 2),
+            UNO_QUERY_THROW)
+            ->setDataArray(f.lines);
+    });
 }
 
-BENCHMARK(BM_StepByStep)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_Block)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_SaveFuncWizBlock)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_BareInsertAndSetDataArray)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->UseRealTime();
+#define RUNS                                                                                       \
+    UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_StepByStep)->Iterations(1)->RUNS;
+BENCHMARK(BM_Block)->Iterations(5)->RUNS;
+BENCHMARK(BM_SaveFuncWizBlock)->Iterations(5)->RUNS;
+BENCHMARK(BM_BareInsertAndSetDataArray)->Iterations(5)->RUNS;
+
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians; // milliseconds
+};
 
 } // namespace
 
@@ -160,11 +160,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    if (blockSeconds > 0 && bareSeconds > 0)
-        std::printf("block %.1f ms, bare insertByIndex + setDataArray %.1f ms: %.2fx (goal: "
-                    "within 3x)\n",
-                    blockSeconds * 1000, bareSeconds * 1000, blockSeconds / bareSeconds);
+    MedianReporter r;
+    benchmark::RunSpecifiedBenchmarks(&r);
+    const double bare = r.medians["BM_BareInsertAndSetDataArray"];
+    if (bare > 0)
+        std::printf("\nmedians: block %.1f ms (%.2fx), whole writer %.1f ms (%.2fx), step by step "
+                    "%.1f ms (%.2fx), bare insertByIndex + setDataArray %.1f ms (goal: within "
+                    "3x)\n",
+                    r.medians["BM_Block"], r.medians["BM_Block"] / bare,
+                    r.medians["BM_SaveFuncWizBlock"], r.medians["BM_SaveFuncWizBlock"] / bare,
+                    r.medians["BM_StepByStep"], r.medians["BM_StepByStep"] / bare, bare);
     fixture().office->shutdown();
     benchmark::Shutdown();
     return 0;

@@ -83,7 +83,10 @@ void ConnectionServer::serve()
         ++busy_;
         waiting_.push_back(sock);
         open_.insert(sock);
-        if (idle_ == 0)
+        // An idle worker that was woken for an earlier connection still counts as idle until
+        // it runs: a connection is queued behind another only while more wait than are idle,
+        // else it would wait for the other (a browser's kept-alive one) to end.
+        if (waiting_.size() > idle_)
             workers_.emplace_back([this] { work(); });
         else
             wake_.notify_one();

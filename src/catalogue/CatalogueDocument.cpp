@@ -114,11 +114,10 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(const QString& path,
         report(diag, path, lineIn(breaksIn(file->bytes_), problem->offset), problem->message);
         return nullptr;
     }
-    file->lineEnds_ = breaksIn(file->bytes_);
 
-    // Parsed in place: no second copy of a large file. The parser writes into the text, but
-    // nodes keep their offsets, and the lines were counted before.
-    const pugi::xml_parse_result result = file->doc_.load_buffer_inplace(
+    // The parser works on its own copy, so that the text stays as written: lines are counted
+    // in it, and the description index keeps it.
+    const pugi::xml_parse_result result = file->doc_.load_buffer(
         file->bytes_.data(), file->bytes_.size(), ParseOptions, pugi::encoding_utf8);
     if (!result) {
         report(
@@ -159,7 +158,16 @@ int CatalogueDocument::lineAt(std::ptrdiff_t offset) const
 {
     if (offset < 0)
         return 0;
+    if (!counted_) {
+        lineEnds_ = breaksIn(bytes_);
+        counted_ = true;
+    }
     return lineIn(lineEnds_, offset);
+}
+
+std::string CatalogueDocument::takeText()
+{
+    return std::move(bytes_);
 }
 
 } // namespace nlw::catalogue

@@ -40,8 +40,10 @@ public:
     int lineOf(pugi::xml_node node) const;
     // The 1-based line of a byte offset into the decoded text.
     int lineAt(std::ptrdiff_t offset) const;
-    // Offsets of every line break, in order.
-    const std::vector<std::ptrdiff_t>& lineBreaks() const { return lineEnds_; }
+    // The text as written, decoded to UTF-8; node offsets point into it.
+    const std::string& text() const { return bytes_; }
+    // Hands the text over to a keeper; lines can then no longer be asked for.
+    std::string takeText();
 
     // The parse options: white-space-only text between elements is dropped, the only text of an
     // element is kept even when it is blank; comments, processing instructions, the declaration
@@ -52,8 +54,9 @@ private:
     CatalogueDocument() = default;
 
     QString path_;
-    std::string bytes_;                    // the decoded text; the parser's buffer
-    std::vector<std::ptrdiff_t> lineEnds_; // offset of every line break, for lineAt
+    std::string bytes_;                            // the decoded text
+    mutable std::vector<std::ptrdiff_t> lineEnds_; // offset of every line break, once asked
+    mutable bool counted_ = false;
     pugi::xml_document doc_;
 };
 

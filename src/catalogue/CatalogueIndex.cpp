@@ -5,6 +5,7 @@
 #include "catalogue/FileIdentity.h"
 #include "catalogue/NodeWalk.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -12,50 +13,32 @@ namespace nlw::catalogue {
 
 namespace {
 
-// Lines of nodes met in document order, without a search per node.
+// Lines of offsets met in increasing order, counted as they are met.
 class LineCursor {
 public:
-    explicit LineCursor(const CatalogueDocument& doc) : doc_(doc), breaks_(doc.lineBreaks()) {}
-    int operator()(pugi::xml_node node)
+    explicit LineCursor(std::string_view text, int firstLine = 1)
+        : text_(text), line_(firstLine), first_(firstLine)
     {
-        const std::ptrdiff_t offset = node.offset_debug();
-        if (offset < last_)
-            return doc_.lineOf(node);
-        last_ = offset;
-        while (next_ < breaks_.size() && breaks_[next_] < offset)
-            ++next_;
-        return static_cast<int>(next_) + 1;
     }
+    int at(std::ptrdiff_t offset)
+    {
+        offset = std::clamp<std::ptrdiff_t>(offset, 0, std::ssize(text_));
+        if (offset < last_) { // never in document order; count afresh
+            last_ = 0;
+            line_ = first_;
+        }
+        line_ += static_cast<int>(std::count(text_.begin() + last_, text_.begin() + offset, '\n'));
+        last_ = offset;
+        return line_;
+    }
+    int operator()(pugi::xml_node node) { return at(node.offset_debug()); }
 
 private:
-    const CatalogueDocument& doc_;
-    const std::vector<std::ptrdiff_t>& breaks_;
+    std::string_view text_;
     std::ptrdiff_t last_ = 0;
-    std::size_t next_ = 0;
+    int line_;
+    int first_;
 };
-
-// The name of a node below a statement, trimmed of spaces, as the record rules compare it.
-DescriptionIndex::Kind kindOf(pugi::xml_node node)
-{
-    using Kind = DescriptionIndex::Kind;
-    if (node.type() != pugi::node_element)
-        return Kind::Other;
-    std::string_view name = node.name();
-    while (!name.empty() && name.front() == ' ')
-        name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ')
-        name.remove_suffix(1);
-    static const std::pair<std::string_view, Kind> known[] = {
-        {"parmCnt", Kind::ParmCnt},      {"AppName", Kind::AppName},
-        {"Formular", Kind::Formular},    {"FormularOpt", Kind::FormularOpt},
-        {"ShortDesc", Kind::ShortDesc},  {"LongDesc", Kind::LongDesc},
-        {"SampleCode", Kind::SampleCode}};
-    for (const auto& [text, kind] : known) {
-        if (name == text)
-            return kind;
-    }
-    return Kind::Other;
-}
 
 // Kept indexes by file and kind, with the identity of the file they were built from.
 struct CacheEntry {
@@ -168,8 +151,7 @@ std::shared_ptr<const CategoryIndex> CategoryIndex::load(const QString& path, Di
     return cached<CategoryIndex>(path, diag);
 }
 
-std::shared_ptr<const CategoryIndex> CategoryIndex::build(const CatalogueDocument& doc,
-                                                          Diagnostics* diag)
+std::shared_ptr<const CategoryIndex> CategoryIndex::build(CatalogueDocument& doc, Diagnostics* diag)
 {
     std::shared_ptr<CategoryIndex> index(new CategoryIndex);
     index->path_ = doc.path();
@@ -183,7 +165,7 @@ std::shared_ptr<const CategoryIndex> CategoryIndex::build(const CatalogueDocumen
 // One walk over the file: categories at depth 2, their statement entries at depth 3.
 pugi::xml_node CategoryIndex::read(const CatalogueDocument& doc)
 {
-    LineCursor line(doc);
+    LineCursor line(doc.text());
     rootLine_ = line(doc.root());
     TextCollector text(texts_);
     const auto enter = [&](pugi::xml_node node, int depth) {
@@ -230,92 +212,53 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::load(const QString& pa
     return cached<DescriptionIndex>(path, diag);
 }
 
-std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(const CatalogueDocument& doc,
-                                                                Diagnostics* diag)
+// Only the statement elements of the root are walked; each keeps where its text lies, and is
+// parsed from there when it is chosen.
+std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocument& doc,
+                                                                Diagnostics*)
 {
     std::shared_ptr<DescriptionIndex> index(new DescriptionIndex);
     index->path_ = doc.path();
-    if (const pugi::xml_node deep = index->read(doc)) {
-        doc.reportTooDeep(deep, diag);
-        return nullptr;
+    const std::string& text = doc.text();
+    std::string names;
+    for (pugi::xml_node node = doc.root().first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element || !node.first_attribute())
+            continue;
+        Element e;
+        // An element's offset is that of its name, just after the "<".
+        const std::ptrdiff_t start = node.offset_debug() - 1;
+        e.range.offset = static_cast<std::uint32_t>(start);
+        e.range.length = static_cast<std::uint32_t>(endOf(node, std::ssize(text)) - start);
+        const std::size_t at = names.size();
+        names += node.first_attribute().value();
+        e.name =
+            TextRef{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(names.size() - at)};
+        index->elements_.push_back(e);
     }
+    index->texts_ = doc.takeText();
+    index->names_ = std::move(names);
+    index->names_.shrink_to_fit();
+    index->elements_.shrink_to_fit();
     index->indexNames();
     return index;
 }
 
-// One walk over the file: statement elements at depth 2, the children the record is filled
-// from at depth 3, options and the first node of ShortDesc and LongDesc at depth 4.
-pugi::xml_node DescriptionIndex::read(const CatalogueDocument& doc)
+// Where an element of the root ends: where the next node of the root begins, or, for the last,
+// the end of the file (the root's end tag then closes the parse of that element).
+std::ptrdiff_t DescriptionIndex::endOf(pugi::xml_node element, std::ptrdiff_t textSize)
 {
-    LineCursor line(doc);
-    TextCollector text(texts_);
-    bool inElement = false;    // below a statement element with a name
-    Kind parent = Kind::Other; // the kind of the depth-3 item being walked
-    bool firstSeen = false;    // below ShortDesc or LongDesc: its first node was met
-    const auto addItem = [&](pugi::xml_node node, Kind kind) {
-        Item item;
-        item.kind = kind;
-        item.line = line(node);
-        items_.push_back(item);
-        ++elements_.back().itemCount;
-    };
-    const auto enter = [&](pugi::xml_node node, int depth) {
-        if (depth == 2) {
-            inElement = node.type() == pugi::node_element && node.first_attribute();
-            if (inElement) {
-                Element e;
-                e.line = line(node);
-                const std::size_t start = texts_.size();
-                texts_ += node.first_attribute().value();
-                e.name = since(start);
-                e.firstItem = static_cast<std::uint32_t>(items_.size());
-                elements_.push_back(e);
-            }
-            return;
-        }
-        if (depth > 4 || !inElement || !isNode(node)) {
-            text.enter(node);
-            return;
-        }
-        if (depth == 3) {
-            parent = kindOf(node);
-            firstSeen = false;
-            addItem(node, parent);
-            switch (parent) {
-            case Kind::ParmCnt:
-            case Kind::AppName:
-            case Kind::Formular:
-            case Kind::SampleCode:
-                text.begin(node);
-                break;
-            default:
-                break;
-            }
-            return;
-        }
-        // depth 4
-        if (parent == Kind::FormularOpt) {
-            addItem(node, Kind::Option);
-            text.begin(node);
-        } else if ((parent == Kind::ShortDesc || parent == Kind::LongDesc) && !firstSeen) {
-            firstSeen = true;
-            items_.back().hasFirstNode = true;
-            text.begin(node);
-        } else {
-            text.enter(node);
-        }
-    };
-    const auto leave = [&](pugi::xml_node node, int) {
-        // Texts are never nested, and each belongs to the last item added.
-        TextRef ref;
-        if (text.leave(node, &ref))
-            items_.back().text = ref;
-    };
-    const pugi::xml_node deep = walkNodes(doc.root(), MaxDepth, enter, leave);
-    texts_.shrink_to_fit();
-    elements_.shrink_to_fit();
-    items_.shrink_to_fit();
-    return deep;
+    const pugi::xml_node next = element.next_sibling();
+    if (!next)
+        return textSize;
+    const std::ptrdiff_t at = next.offset_debug();
+    switch (next.type()) {
+    case pugi::node_element:
+        return at - 1; // "<"
+    case pugi::node_cdata:
+        return at - 9; // "<![CDATA["
+    default:
+        return at;
+    }
 }
 
 // Later elements of a name are chained behind the first, so that all of them are found in
@@ -325,7 +268,7 @@ void DescriptionIndex::indexNames()
     first_.reserve(elements_.size());
     std::vector<std::uint32_t> lastOfFirst(elements_.size()); // by the first's index
     for (std::uint32_t i = 0; i < elements_.size(); ++i) {
-        const auto [at, isFirst] = first_.emplace(view(elements_[i].name), i + 1);
+        const auto [at, isFirst] = first_.emplace(nameView(elements_[i]), i + 1);
         std::uint32_t& last = lastOfFirst[at->second - 1];
         if (!isFirst)
             elements_[last - 1].nextSameName = i + 1;
@@ -341,11 +284,85 @@ std::vector<const DescriptionIndex::Element*> DescriptionIndex::named(const QStr
     if (it == first_.end())
         return found;
     // A name that does not survive UTF-8 (a lone surrogate) must not match by accident.
-    if (text(elements_[it->second - 1].name) != name)
+    if (this->name(elements_[it->second - 1]) != name)
         return found;
     for (std::uint32_t i = it->second; i; i = elements_[i - 1].nextSameName)
         found.push_back(&elements_[i - 1]);
     return found;
+}
+
+std::unique_ptr<DescriptionIndex::Statement> DescriptionIndex::parse(const Element& e,
+                                                                     Diagnostics* diag) const
+{
+    std::unique_ptr<Statement> s(new Statement(*this, e));
+    // The whole file was well formed when it was read, and the text kept is that file's, so
+    // the element parses; only the last one is followed by the root's end tag.
+    const pugi::xml_parse_result result = s->doc_.load_buffer(
+        e.range.length ? texts_.data() + e.range.offset : "", e.range.length,
+        CatalogueDocument::ParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
+    const pugi::xml_node element = s->doc_.first_child();
+    if ((!result && result.status != pugi::status_end_element_mismatch) ||
+        element.type() != pugi::node_element) {
+        if (diag)
+            diag->push_back(Diagnostic{path_, lineAt(e.range.offset),
+                                       QStringLiteral("the statement cannot be read "
+                                                      "again: %1")
+                                           .arg(QString::fromUtf8(result.description()))});
+        return nullptr;
+    }
+    // The element stands at level 2 of the file.
+    const auto none = [](pugi::xml_node, int) {};
+    if (const pugi::xml_node deep = walkNodes(element, MaxDepth - 1, none, none)) {
+        if (diag)
+            diag->push_back(Diagnostic{
+                path_, s->lineOf(deep),
+                QStringLiteral("elements are nested more than %1 levels deep").arg(MaxDepth)});
+        return nullptr;
+    }
+    return s;
+}
+
+void DescriptionIndex::visitStatements(
+    const std::function<void(const Element&, pugi::xml_node)>& f) const
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(texts_.data(), texts_.size(), CatalogueDocument::ParseOptions,
+                         pugi::encoding_utf8))
+        return;
+    std::size_t i = 0;
+    for (pugi::xml_node node = doc.document_element().first_child(); node && i < elements_.size();
+         node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && node.first_attribute())
+            f(elements_[i++], node);
+    }
+}
+
+DescriptionIndex::Statement::Statement(const DescriptionIndex& index, const Element& element)
+    : index_(index), element_(element)
+{
+}
+
+pugi::xml_node DescriptionIndex::Statement::element() const
+{
+    return doc_.first_child();
+}
+
+int DescriptionIndex::Statement::lineOf(pugi::xml_node node) const
+{
+    return index_.lineAt(element_.range.offset + (node ? node.offset_debug() : 0));
+}
+
+// Lines are asked for only when there is a problem to report; the line breaks are found once.
+int DescriptionIndex::lineAt(std::ptrdiff_t offset) const
+{
+    std::call_once(linesCounted_, [this] {
+        for (std::size_t at = texts_.find('\n'); at != std::string::npos;
+             at = texts_.find('\n', at + 1))
+            lineBreaks_.push_back(static_cast<std::uint32_t>(at));
+    });
+    return 1 + static_cast<int>(std::lower_bound(lineBreaks_.begin(), lineBreaks_.end(),
+                                                 static_cast<std::uint32_t>(offset)) -
+                                lineBreaks_.begin());
 }
 
 std::size_t DescriptionIndex::memoryUsed() const
@@ -353,7 +370,7 @@ std::size_t DescriptionIndex::memoryUsed() const
     // An unordered_map node holds the key, the value and a link, and has a bucket pointer.
     const std::size_t perName =
         sizeof(std::string_view) + sizeof(std::uint32_t) + 2 * sizeof(void*);
-    return IndexedTexts::memoryUsed() + bytesOf(elements_) + bytesOf(items_) +
+    return IndexedTexts::memoryUsed() + names_.capacity() + bytesOf(elements_) +
            first_.size() * perName + first_.bucket_count() * sizeof(void*);
 }
 

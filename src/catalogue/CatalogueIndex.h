@@ -1,16 +1,17 @@
 #pragma once
-// What is kept of the catalogue files between selections: for each file the few texts the
-// wizard reads, in one block of UTF-8, with the line each came from, and for the description
-// file an index from statement name to its elements. Much smaller than a parsed document (the
-// element below a statement that nothing reads is not kept), and kept only while the file on
-// disk is unchanged, so an edit shows at the next selection.
+// What is kept of the catalogue files between selections, instead of parsed documents (which
+// take several times a file's size): the category file's titles and names with their lines, and
+// the description file's text with an index from statement name to its elements. Kept only
+// while the file on disk is unchanged, so an edit shows at the next selection.
 #include "catalogue/CatalogueDiagnostic.h"
 
 #include <QString>
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,8 +66,7 @@ public:
     // used.
     static std::shared_ptr<const CategoryIndex> load(const QString& path, Diagnostics* diag);
     // The index of a parsed file; null with a diagnostic when it is nested too deeply.
-    static std::shared_ptr<const CategoryIndex> build(const CatalogueDocument& doc,
-                                                      Diagnostics* diag);
+    static std::shared_ptr<const CategoryIndex> build(CatalogueDocument& doc, Diagnostics* diag);
 
     int rootLine() const { return rootLine_; }
     const std::vector<Category>& categories() const { return categories_; }
@@ -85,56 +85,64 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The description file: each statement element with the children the record is filled from.
+// The description file: its text, kept as read, and each statement element's name, line and
+// place in it. A chosen statement is parsed from its place, so that the click reads a few
+// hundred bytes instead of the file, and the whole is kept in about the file's size.
 class DescriptionIndex final : public IndexedTexts {
 public:
-    enum class Kind : std::uint8_t {
-        ParmCnt,
-        AppName,
-        Formular,
-        FormularOpt, // followed by one Option item per option
-        Option,
-        ShortDesc,
-        LongDesc,
-        SampleCode,
-        Other, // any other node: it only sets the statement name
-    };
-    struct Item {
-        TextRef text;
-        int line = 0;
-        Kind kind = Kind::Other;
-        bool hasFirstNode = false; // ShortDesc, LongDesc: whether there is a first child node
-    };
     struct Element {
-        TextRef name;
-        int line = 0;
-        std::uint32_t firstItem = 0;
-        std::uint32_t itemCount = 0;
+        TextRef name;                   // in the names, see name()
+        TextRef range;                  // the element's text
         std::uint32_t nextSameName = 0; // index + 1 of the next element of that name, or 0
     };
 
+    // One statement element, parsed on its own.
+    class Statement {
+    public:
+        pugi::xml_node element() const;
+        // The line in the file of a node of this element.
+        int lineOf(pugi::xml_node node) const;
+
+    private:
+        friend class DescriptionIndex;
+        Statement(const DescriptionIndex& index, const Element& element);
+
+        const DescriptionIndex& index_;
+        const Element& element_;
+        pugi::xml_document doc_;
+    };
+
     static std::shared_ptr<const DescriptionIndex> load(const QString& path, Diagnostics* diag);
-    static std::shared_ptr<const DescriptionIndex> build(const CatalogueDocument& doc,
-                                                         Diagnostics* diag);
+    // Takes the document's text over.
+    static std::shared_ptr<const DescriptionIndex> build(CatalogueDocument& doc, Diagnostics* diag);
 
     // Elements whose first attribute equals name exactly, in document order.
     std::vector<const Element*> named(const QString& name) const;
-    std::span<const Item> items(const Element& e) const
+    QString name(const Element& e) const { return QString::fromUtf8(nameView(e)); }
+    std::string_view nameView(const Element& e) const
     {
-        return {items_.data() + e.firstItem, e.itemCount};
+        return {names_.data() + e.name.offset, e.name.length};
     }
+    // The element parsed; null with a diagnostic when it is nested too deeply.
+    std::unique_ptr<Statement> parse(const Element& e, Diagnostics* diag) const;
     // Every statement element with a name, in document order (for search and tools).
     const std::vector<Element>& elements() const { return elements_; }
+    // Calls f with each of elements() and its parsed element, from one parse of the kept text
+    // (for a pass over all statements, such as a search).
+    void visitStatements(const std::function<void(const Element&, pugi::xml_node)>& f) const;
     std::size_t memoryUsed() const override;
 
 private:
     DescriptionIndex() = default;
-    pugi::xml_node read(const CatalogueDocument& doc);
+    static std::ptrdiff_t endOf(pugi::xml_node element, std::ptrdiff_t textSize);
+    int lineAt(std::ptrdiff_t offset) const;
     void indexNames();
 
     std::vector<Element> elements_;
-    std::vector<Item> items_;
     std::unordered_map<std::string_view, std::uint32_t> first_; // name -> index + 1
+    std::string names_; // the first attributes of the elements
+    mutable std::once_flag linesCounted_;
+    mutable std::vector<std::uint32_t> lineBreaks_;
 };
 
 // Forgets every kept index (tests and tools that rewrite files in place).

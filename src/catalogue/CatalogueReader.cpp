@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueReader.h"
 
 #include "catalogue/CatalogueIndex.h"
+#include "catalogue/CatalogueNodes.h"
 #include "catalogue/CatalogueNumber.h"
 #include "host/LibraryFolder.h"
 
@@ -8,15 +9,13 @@ namespace nlw::catalogue {
 
 namespace {
 
-using Kind = DescriptionIndex::Kind;
-
 void report(Diagnostics* diag, const IndexedTexts& file, int line, const QString& message)
 {
     if (diag)
         diag->push_back(Diagnostic{file.path(), line, message});
 }
 
-// Applies the children of matching statement elements to the record, in order.
+// Applies one child X of a matching statement element to the record.
 class RecordFiller {
 public:
     RecordFiller(const DescriptionIndex& file, const QString& name, StatementRecord& record,
@@ -25,65 +24,51 @@ public:
     {
     }
 
-    void apply(std::span<const DescriptionIndex::Item> items)
+    // The element being read, for the lines of its nodes.
+    void reading(const DescriptionIndex::Statement& statement) { statement_ = &statement; }
+
+    void apply(pugi::xml_node x)
     {
-        for (std::size_t at = 0; at < items.size(); ++at) {
-            const auto& x = items[at];
-            if (x.kind == Kind::ParmCnt) {
-                startRecord(x);
-                continue;
-            }
-            if (x.kind == Kind::Option)
-                continue; // read with their FormularOpt
-            set(x, 1, 0, name_);
-            switch (x.kind) {
-            case Kind::AppName:
-                set(x, 0, 1, file_.text(x.text));
-                break;
-            case Kind::Formular:
-                set(x, 1, 1, file_.text(x.text));
-                break;
-            case Kind::FormularOpt: {
-                // Options are the items that follow; the first that does not fit ends the fill.
-                bool full = false;
-                for (int k = 1; at + 1 < items.size() && items[at + 1].kind == Kind::Option; ++k) {
-                    const auto& option = items[++at];
-                    if (full || set(option, 2, k, file_.text(option.text)))
-                        continue;
-                    full = true;
+        const QString kind = nodeName(x);
+        if (kind == QLatin1String("parmCnt")) {
+            startRecord(x);
+            return;
+        }
+        set(x, 1, 0, name_);
+        if (kind == QLatin1String("AppName")) {
+            set(x, 0, 1, nodeText(x));
+        } else if (kind == QLatin1String("Formular")) {
+            set(x, 1, 1, nodeText(x));
+        } else if (kind == QLatin1String("FormularOpt")) {
+            int k = 0;
+            for (pugi::xml_node option = firstNode(x); option; option = nextNode(option)) {
+                if (!set(option, 2, k + 1, nodeText(option))) {
                     if (record_.exists())
                         problem(option, QStringLiteral("option %1 of statement '%2' is beyond the "
                                                        "record's depth %3 and is dropped")
-                                            .arg(k)
+                                            .arg(k + 1)
                                             .arg(name_)
                                             .arg(record_.depth()));
+                    break;
                 }
-                break;
+                ++k;
             }
-            case Kind::ShortDesc:
-            case Kind::LongDesc: {
-                const QString kind = x.kind == Kind::ShortDesc ? QStringLiteral("ShortDesc")
-                                                               : QStringLiteral("LongDesc");
-                if (!x.hasFirstNode)
-                    problem(x, QStringLiteral("%1 of statement '%2' is empty; the cell is cleared")
-                                   .arg(kind, name_));
-                set(x, 1, x.kind == Kind::ShortDesc ? 2 : 3,
-                    x.hasFirstNode ? file_.text(x.text) : QString());
-                break;
-            }
-            case Kind::SampleCode:
-                set(x, 4, 1, file_.text(x.text));
-                break;
-            default:
-                break;
-            }
+        } else if (kind == QLatin1String("ShortDesc") || kind == QLatin1String("LongDesc")) {
+            const int j = kind == QLatin1String("ShortDesc") ? 2 : 3;
+            const pugi::xml_node first = firstNode(x);
+            if (!first)
+                problem(x, QStringLiteral("%1 of statement '%2' is empty; the cell is cleared")
+                               .arg(kind, name_));
+            set(x, 1, j, first ? nodeText(first) : QString());
+        } else if (kind == QLatin1String("SampleCode")) {
+            set(x, 4, 1, nodeText(x));
         }
     }
 
 private:
-    void startRecord(const DescriptionIndex::Item& x)
+    void startRecord(pugi::xml_node x)
     {
-        const QString text = file_.text(x.text);
+        const QString text = nodeText(x);
         const std::optional<double> value = parseParameterCount(text);
         std::optional<int> depth = value ? recordDepth(*value) : std::optional<int>(3);
         if (!value) {
@@ -101,7 +86,7 @@ private:
         record_.setCell(0, 0, text);
     }
 
-    bool set(const DescriptionIndex::Item& x, int i, int j, const QString& text)
+    bool set(pugi::xml_node x, int i, int j, const QString& text)
     {
         if (record_.setCell(i, j, text))
             return true;
@@ -114,12 +99,13 @@ private:
         return false;
     }
 
-    void problem(const DescriptionIndex::Item& x, const QString& message)
+    void problem(pugi::xml_node node, const QString& message)
     {
-        report(diag_, file_, x.line, message);
+        report(diag_, file_, statement_->lineOf(node), message);
     }
 
     const DescriptionIndex& file_;
+    const DescriptionIndex::Statement* statement_ = nullptr;
     const QString& name_;
     StatementRecord& record_;
     Diagnostics* diag_;
@@ -201,7 +187,11 @@ void CatalogueReader::fillStatementRecord(const QString& statementName, Statemen
     }
     RecordFiller filler(*file, statementName, record, diag);
     for (const DescriptionIndex::Element* element : matches) {
-        filler.apply(file->items(*element));
+        const auto statement = file->parse(*element, diag);
+        if (!statement)
+            continue;
+        filler.reading(*statement);
+        forEachNode(statement->element(), [&](pugi::xml_node x) { filler.apply(x); });
         // A match that found no record to fill leaves nothing to use.
         if (record.exists())
             recordReady = true;

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueSearch.h"
 
 #include "catalogue/CatalogueIndex.h"
+#include "catalogue/CatalogueNodes.h"
 
 #include <QHash>
 
@@ -16,19 +17,19 @@ struct Described {
 // The texts a record would be filled with: a later element or child of the same name wins.
 QHash<QString, Described> descriptions(const DescriptionIndex& index)
 {
-    using Kind = DescriptionIndex::Kind;
     QHash<QString, Described> out;
-    for (const auto& element : index.elements()) {
-        Described& d = out[index.text(element.name)];
-        for (const auto& item : index.items(element)) {
-            if (item.kind == Kind::Formular)
-                d.formula = index.text(item.text);
-            else if (item.kind == Kind::SampleCode)
-                d.sample = index.text(item.text);
-            else if (item.kind == Kind::AppName)
-                d.pageKind = index.text(item.text);
-        }
-    }
+    index.visitStatements([&](const DescriptionIndex::Element& element, pugi::xml_node node) {
+        Described& d = out[index.name(element)];
+        forEachNode(node, [&](pugi::xml_node x) {
+            const QString name = nodeName(x);
+            if (name == QLatin1String("Formular"))
+                d.formula = nodeText(x);
+            else if (name == QLatin1String("SampleCode"))
+                d.sample = nodeText(x);
+            else if (name == QLatin1String("AppName"))
+                d.pageKind = nodeText(x);
+        });
+    });
     return out;
 }
 } // namespace

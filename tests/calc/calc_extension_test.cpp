@@ -357,6 +357,22 @@ TEST_F(CalcExtensionTest, InstalledCommandsRunTheWizardInALogicwizOfTheirOwn)
         << cellText(*second, 1, 1).toStdString();
     EXPECT_TRUE(driver.disconnected(10000)) << "ends with its last window";
 
+    // Compose for another module: the wizard is modal, and the statement comes back in a window
+    // instead of landing in a cell.
+    dispatch(*office, *second, CommandUrls[1]);
+    const pid_t composer = driver.nextWizard();
+    ASSERT_GT(composer, 0);
+    for (const char* step :
+         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
+          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
+          "type LGF05 txtLGF05Val ModuleScope", "click LGF05 cmdOk"})
+        ASSERT_EQ(driver.request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    EXPECT_EQ(driver.request(QStringLiteral("text ModuleResultDialog moduleResultText")),
+              QStringLiteral("ok FOCUS.KEEP ModuleScope"));
+    EXPECT_EQ(driver.request(QStringLiteral("click ModuleResultDialog close")), "ok");
+    EXPECT_TRUE(driver.disconnected(10000));
+    EXPECT_EQ(cellText(*second, 2, 1), QString());
+
     // A logicwiz that crashes leaves the office running; the next command starts a new one.
     dispatch(*office, *second, CommandUrls[0]);
     const pid_t crashing = driver.nextWizard();

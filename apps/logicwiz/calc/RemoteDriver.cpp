@@ -3,8 +3,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -84,11 +87,17 @@ void RemoteDriver::readRequests()
 void RemoteDriver::next()
 {
     while (!queue_.isEmpty()) {
+        // A request sees what the input before it did.
+        if (pendingInput_ > 0) {
+            retry_.start();
+            return;
+        }
         if (!waiting_) {
             waiting_ = true;
             deadline_ = QDeadlineTimer(RequestBoundMilliseconds);
         }
-        QString answer = perform(queue_.first());
+        std::function<void()> action;
+        QString answer = perform(queue_.first(), action);
         if (answer.isEmpty()) {
             if (!deadline_.hasExpired()) {
                 retry_.start();
@@ -100,10 +109,22 @@ void RemoteDriver::next()
         queue_.removeFirst();
         socket_.write(answer.toUtf8() + '\n');
         socket_.flush();
+        // Input may open a modal window whose loop runs until it closes; the answer is out
+        // first, and the next request is served inside that loop.
+        if (action) {
+            ++pendingInput_;
+            QMetaObject::invokeMethod(
+                this,
+                [this, action] {
+                    --pendingInput_; // before the input, which may not return for a while
+                    action();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 
-QString RemoteDriver::perform(const QString& request)
+QString RemoteDriver::perform(const QString& request, std::function<void()>& action)
 {
     const QString verb = request.section(QLatin1Char(' '), 0, 0);
     const QString windowName = request.section(QLatin1Char(' '), 1, 1);
@@ -121,14 +142,30 @@ QString RemoteDriver::perform(const QString& request)
     auto* control = window->findChild<QWidget*>(controlName);
     if (!control || !control->isVisible() || !control->isEnabled())
         return QString();
+    if (verb == QLatin1String("text")) {
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
+            return QStringLiteral("ok ") + edit->toPlainText();
+        if (auto* line = qobject_cast<QLineEdit*>(control))
+            return QStringLiteral("ok ") + line->text();
+        return QStringLiteral("error no text in ") + controlName;
+    }
+    QPointer<QWidget> target(control);
     if (verb == QLatin1String("click")) {
-        click(control, control->rect().center());
+        action = [target] {
+            if (target)
+                click(target, target->rect().center());
+        };
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("type")) {
-        control->setFocus(Qt::MouseFocusReason);
-        click(control, control->rect().center());
-        typeText(QApplication::focusWidget() ? QApplication::focusWidget() : control, rest);
+        action = [target, rest] {
+            if (!target)
+                return;
+            target->setFocus(Qt::MouseFocusReason);
+            click(target, target->rect().center());
+            typeText(QApplication::focusWidget() ? QApplication::focusWidget() : target.data(),
+                     rest);
+        };
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("select")) {
@@ -139,7 +176,12 @@ QString RemoteDriver::perform(const QString& request)
         if (items.isEmpty())
             return QString();
         list->scrollToItem(items.first());
-        click(list->viewport(), list->visualItemRect(items.first()).center());
+        QPointer<QWidget> viewport(list->viewport());
+        const QPoint at = list->visualItemRect(items.first()).center();
+        action = [viewport, at] {
+            if (viewport)
+                click(viewport, at);
+        };
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("tab")) {
@@ -148,7 +190,12 @@ QString RemoteDriver::perform(const QString& request)
         const int index = rest.toInt(&number);
         if (!tabs || !number || index < 0 || index >= tabs->count())
             return QStringLiteral("error no such tab: ") + request;
-        click(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+        QPointer<QWidget> bar(tabs->tabBar());
+        const QPoint at = tabs->tabBar()->tabRect(index).center();
+        action = [bar, at] {
+            if (bar)
+                click(bar, at);
+        };
         return QStringLiteral("ok");
     }
     return QStringLiteral("error unknown request: ") + request;

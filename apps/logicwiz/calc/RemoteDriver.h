@@ -9,10 +9,13 @@
 //   select WINDOW LIST TEXT  a click on the list item with that text
 //   tab WINDOW TABS INDEX  a click on that tab
 //   type WINDOW CONTROL TEXT  a click into the control, then the text as key presses
+//   text WINDOW CONTROL    the text the control holds ("ok TEXT")
 //   status                 the session's counts
 //
 // Each request is answered "ok [detail]" or "error reason"; one whose window or control is not
-// there yet is retried for up to 15 s. On connecting, logicwiz says "hello PID".
+// there yet is retried for up to 15 s. Input is given just after its answer (it may open a
+// modal window), so a later request waits for what the input shows. On connecting, logicwiz
+// says "hello PID".
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QObject>
@@ -34,8 +37,9 @@ private:
     RemoteDriver(const QString& path, std::function<QString()> status);
     void readRequests();
     void next();
-    // The answer, or an empty string when the request should be tried again.
-    QString perform(const QString& request);
+    // The answer, or an empty string when the request should be tried again; input to give
+    // once the answer is out goes to action.
+    QString perform(const QString& request, std::function<void()>& action);
 
     QLocalSocket socket_;
     std::function<QString()> status_;
@@ -43,6 +47,7 @@ private:
     QTimer retry_;
     QDeadlineTimer deadline_;
     bool waiting_ = false;
+    int pendingInput_ = 0; // input given after its answer, not yet delivered
 };
 
 } // namespace logicwiz::calc
