@@ -20,11 +20,7 @@ using nlw::testing::cellOf;
 using nlw::testing::runLogicwiz;
 using nlw::testing::ToolRun;
 
-QByteArray contentOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using nlw::testing::contentOf;
 
 class CalcWriteCommand : public ::testing::Test {
 protected:

@@ -10,9 +10,9 @@
 #include "host/memory/MemoryApplication.h"
 
 #include "OtherPrograms.h"
+#include "TempFiles.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -240,10 +240,7 @@ TEST_F(DemoHostWindowTest, AWorkbookHoldingWhatTheHostCannotKeepIsSavedOnlyWhenT
         GTEST_SKIP() << "python3-openpyxl is not installed";
     const QString path = dir.filePath(QStringLiteral("real.xlsx"));
     nlw::testing::makeRealWorkbook(path);
-    const auto bytes = [&] {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
+    const auto bytes = [&] { return nlw::testing::contentOf(path); };
     const QByteArray before = bytes();
     start();
     ASSERT_TRUE(window->openFile(path));

@@ -1,5 +1,5 @@
 #pragma once
-// Writing the files a test lays out in its temporary folders.
+// Writing the files a test lays out in its temporary folders, and reading them back.
 #include <QByteArray>
 #include <QString>
 
@@ -7,5 +7,7 @@ namespace nlw::testing {
 
 // Writes bytes to path, replacing what was there; a file that cannot be opened fails the test.
 void writeFile(const QString& path, const QByteArray& bytes);
+// The bytes of a file; empty when it cannot be read.
+QByteArray contentOf(const QString& path);
 
 } // namespace nlw::testing

@@ -6,7 +6,6 @@
 #include "TempFiles.h"
 #include "ToolRun.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -17,11 +16,7 @@ using nlw::testing::ToolRun;
 
 namespace {
 
-QByteArray contentOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using nlw::testing::contentOf;
 
 ToolRun writeMemory(const QStringList& args)
 {

@@ -20,11 +20,7 @@ using nlw::testing::ToolRun;
 
 namespace {
 
-QByteArray contentOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using nlw::testing::contentOf;
 
 ToolRun writeInto(const QString& out, const QString& in = QString(), const QString& text = "new")
 {

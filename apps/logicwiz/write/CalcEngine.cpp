@@ -64,7 +64,13 @@ QString writeWithCalc(const WriteJob& job)
     }
 
     // One office for the command, with a fresh profile of its own; ended when it returns.
-    auto office = calc::CalcOffice::start();
+    std::shared_ptr<calc::CalcOffice> office;
+    try {
+        office = calc::CalcOffice::start();
+    } catch (const AutomationError& e) {
+        throw AutomationError(e.message() + QStringLiteral("\n(--engine memory writes without "
+                                                           "the office, keeping values only)"));
+    }
     auto book = job.in ? office->openDocument(QFileInfo(*job.in).absoluteFilePath())
                        : office->newDocument();
     // Closed on every way out, so that the office removes its lock file beside the file.

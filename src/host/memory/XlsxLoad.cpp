@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -146,6 +147,8 @@ private:
     void readActiveCell(Xml& xml, MemoryWorksheet& sheet);
     void countFormat(const QString& index, qint64 times = 1);
     void markRead(const QString& part) { read_.insert(part.toLower()); }
+    // Reads the part, calling fn on each child of its root element; false when it is missing.
+    bool forEachEntry(const QString& part, const std::function<void(Xml&)>& fn);
     void countUnreadParts();
     // Whether the part's root element has any child (an empty list of properties holds none).
     bool holdsEntries(const QString& part);
@@ -161,26 +164,32 @@ private:
     WorkbookLosses losses_;
 };
 
+bool Loader::forEachEntry(const QString& part, const std::function<void(Xml&)>& fn)
+{
+    if (part.isEmpty() || !package_.has(part))
+        return false;
+    markRead(part);
+    Xml xml(package_, part, budget_);
+    while (xml.nextChild(0)) {
+        const int root = xml.depth();
+        while (xml.nextChild(root))
+            fn(xml);
+    }
+    return true;
+}
+
 QHash<QString, Relationship> Loader::relationships(const QString& part)
 {
     QHash<QString, Relationship> rels;
-    const QString relsPart = relsOf(part);
-    if (!package_.has(relsPart))
-        return rels;
-    markRead(relsPart);
-    Xml xml(package_, relsPart, budget_);
-    while (xml.nextChild(0)) {
-        const int root = xml.depth();
-        while (xml.nextChild(root)) {
-            if (!xml.isNamed("Relationship"))
-                continue;
-            Relationship r{xml.attribute("Type"), xml.attribute("Target"),
-                           xml.attribute("TargetMode") == QLatin1String("External")};
-            if (!r.external)
-                r.target = resolve(folderOf(part), r.target);
-            rels.insert(xml.attribute("Id"), r);
-        }
-    }
+    forEachEntry(relsOf(part), [&](Xml& xml) {
+        if (!xml.isNamed("Relationship"))
+            return;
+        Relationship r{xml.attribute("Type"), xml.attribute("Target"),
+                       xml.attribute("TargetMode") == QLatin1String("External")};
+        if (!r.external)
+            r.target = resolve(folderOf(part), r.target);
+        rels.insert(xml.attribute("Id"), r);
+    });
     return rels;
 }
 
@@ -222,29 +231,22 @@ unsigned char formatBits(Xml& xml, const QSet<QString>& plainFormats)
 
 void Loader::readStyles(const QString& part)
 {
-    if (part.isEmpty() || !package_.has(part))
-        return;
-    markRead(part);
-    Xml xml(package_, part, budget_);
     // Number formats the file defines that show a number as a plain cell does.
     QSet<QString> plainFormats;
-    while (xml.nextChild(0)) {
-        const int root = xml.depth();
-        while (xml.nextChild(root)) {
-            const int list = xml.depth();
-            if (xml.isNamed("numFmts")) {
-                while (xml.nextChild(list))
-                    if (xml.isNamed("numFmt") &&
-                        xml.attribute("formatCode")
-                                .compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
-                        plainFormats.insert(xml.attribute("numFmtId"));
-            } else if (xml.isNamed("cellXfs")) {
-                while (xml.nextChild(list))
-                    if (xml.isNamed("xf"))
-                        formats_.push_back(formatBits(xml, plainFormats));
-            }
+    forEachEntry(part, [&](Xml& xml) {
+        const int list = xml.depth();
+        if (xml.isNamed("numFmts")) {
+            while (xml.nextChild(list))
+                if (xml.isNamed("numFmt") &&
+                    xml.attribute("formatCode")
+                            .compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+                    plainFormats.insert(xml.attribute("numFmtId"));
+        } else if (xml.isNamed("cellXfs")) {
+            while (xml.nextChild(list))
+                if (xml.isNamed("xf"))
+                    formats_.push_back(formatBits(xml, plainFormats));
         }
-    }
+    });
 }
 
 void Loader::countFormat(const QString& index, qint64 times)
@@ -261,41 +263,27 @@ void Loader::countFormat(const QString& index, qint64 times)
 
 void Loader::readSharedStrings(const QString& part)
 {
-    if (part.isEmpty() || !package_.has(part))
-        return;
-    markRead(part);
-    Xml xml(package_, part, budget_);
-    while (xml.nextChild(0)) {
-        const int root = xml.depth();
-        while (xml.nextChild(root)) {
-            if (!xml.isNamed("si"))
-                continue;
-            budget_.addSharedString();
-            RichText r = richText(xml);
-            budget_.addText(r.text.size());
-            shared_.push_back(std::move(r.text));
-            sharedFormatted_.push_back(r.formatted);
-        }
-    }
+    forEachEntry(part, [&](Xml& xml) {
+        if (!xml.isNamed("si"))
+            return;
+        budget_.addSharedString();
+        RichText r = richText(xml);
+        budget_.addText(r.text.size());
+        shared_.push_back(std::move(r.text));
+        sharedFormatted_.push_back(r.formatted);
+    });
 }
 
 void Loader::readComments(const QString& part)
 {
-    if (!package_.has(part))
-        return;
-    markRead(part);
-    Xml xml(package_, part, budget_);
-    while (xml.nextChild(0)) {
-        const int root = xml.depth();
-        while (xml.nextChild(root)) {
-            if (!xml.isNamed("commentList"))
-                continue;
-            const int list = xml.depth();
-            while (xml.nextChild(list))
-                if (xml.isNamed("comment"))
-                    ++losses_.comments;
-        }
-    }
+    forEachEntry(part, [&](Xml& xml) {
+        if (!xml.isNamed("commentList"))
+            return;
+        const int list = xml.depth();
+        while (xml.nextChild(list))
+            if (xml.isNamed("comment"))
+                ++losses_.comments;
+    });
 }
 
 void Loader::readActiveCell(Xml& xml, MemoryWorksheet& sheet)
@@ -559,35 +547,30 @@ void Loader::load()
     };
     std::vector<SheetEntry> entries;
     int activeTab = 0;
-    markRead(workbookPart);
-    {
-        Xml xml(package_, workbookPart, budget_);
-        while (xml.nextChild(0)) {
-            const int root = xml.depth();
-            while (xml.nextChild(root)) {
-                const int list = xml.depth();
-                if (xml.isNamed("sheets")) {
-                    while (xml.nextChild(list)) {
-                        if (!xml.isNamed("sheet"))
-                            continue;
-                        const QString state = xml.attribute("state");
-                        if (!state.isEmpty() && state != QLatin1String("visible"))
-                            ++losses_.hiddenSheets;
-                        const QString name = xml.attribute("name");
-                        budget_.addText(name.size());
-                        entries.push_back({name, rels.value(xml.attribute("id"))});
-                    }
-                } else if (xml.isNamed("definedNames")) {
-                    while (xml.nextChild(list))
-                        if (xml.isNamed("definedName"))
-                            ++losses_.definedNames;
-                } else if (xml.isNamed("bookViews")) {
-                    if (xml.nextChild(list) && xml.isNamed("workbookView"))
-                        activeTab = xml.attribute("activeTab").toInt();
-                }
+    const bool found = forEachEntry(workbookPart, [&](Xml& xml) {
+        const int list = xml.depth();
+        if (xml.isNamed("sheets")) {
+            while (xml.nextChild(list)) {
+                if (!xml.isNamed("sheet"))
+                    continue;
+                const QString state = xml.attribute("state");
+                if (!state.isEmpty() && state != QLatin1String("visible"))
+                    ++losses_.hiddenSheets;
+                const QString name = xml.attribute("name");
+                budget_.addText(name.size());
+                entries.push_back({name, rels.value(xml.attribute("id"))});
             }
+        } else if (xml.isNamed("definedNames")) {
+            while (xml.nextChild(list))
+                if (xml.isNamed("definedName"))
+                    ++losses_.definedNames;
+        } else if (xml.isNamed("bookViews")) {
+            if (xml.nextChild(list) && xml.isNamed("workbookView"))
+                activeTab = xml.attribute("activeTab").toInt();
         }
-    }
+    });
+    if (!found)
+        fail(path_, QStringLiteral("the part %1 is missing").arg(workbookPart));
 
     book_.setName(QFileInfo(path_).fileName());
     book_.setPath(path_);
