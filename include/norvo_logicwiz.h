@@ -113,6 +113,16 @@ NLW_EXPORT nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row
                                               char** text);
 NLW_EXPORT void nlw_string_free(char* text);
 
+/* Runs the wizard's events for a host without a Qt event loop of its own. EditFuncWiz shows the
+ * picker and returns; the host then calls this in its own loop (or in a loop of its own until
+ * *wizard_open is 0): it handles what is pending, waiting up to wait_ms milliseconds for more,
+ * and sets *wizard_open (when not NULL) to 1 while a window of the wizard is shown. Call it on
+ * the thread that opened the wizard; from another thread it fails with NLW_E_EXCEPTION.
+ * EditFuncforModule needs no such calls: it runs its own modal loop. A process without a Qt
+ * application object gets one of the library's own at the first EditFuncWiz or
+ * EditFuncforModule. */
+NLW_EXPORT nlw_status nlw_process_events(int32_t wait_ms, int* wizard_open);
+
 #ifdef __cplusplus
 }
 #endif

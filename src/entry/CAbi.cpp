@@ -2,9 +2,17 @@
 // catches everything: a C host only ever sees a status and this thread's last message.
 #include "norvo_logicwiz.h"
 
+#include "entry/DialogThread.h"
 #include "entry/Dispatch.h"
+#include "entry/PickerSeam.h"
+#include "host/AutomationError.h"
 #include "host/memory/MemoryApplication.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -445,6 +453,28 @@ nlw_status nlw_worksheet_cell_text(nlw_object* worksheet, int32_t row, int32_t c
 void nlw_string_free(char* text)
 {
     std::free(text);
+}
+
+nlw_status nlw_process_events(int32_t wait_ms, int* wizard_open)
+{
+    return guarded([&] {
+        if (wizard_open)
+            *wizard_open = 0;
+        if (!QCoreApplication::instance())
+            return NLW_OK;
+        if (!nlw::onDialogThread())
+            throw nlw::AutomationError(
+                QStringLiteral("nlw_process_events: called from a thread other than the wizard's "
+                               "user-interface thread."));
+        // A loop of its own, so that deletions asked for meanwhile happen too.
+        QEventLoop loop;
+        QTimer::singleShot(std::max<int32_t>(wait_ms, 0), &loop, &QEventLoop::quit);
+        loop.exec();
+        const auto& presenter = nlw::pickerPresenter();
+        if (wizard_open && presenter.isOpen)
+            *wizard_open = presenter.isOpen() ? 1 : 0;
+        return NLW_OK;
+    });
 }
 
 } // extern "C"

@@ -1,5 +1,9 @@
 #include "entry/Dispatch.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 #include "entry/clsZuLogicFuncWiz.h"
 
 namespace nlw::automation {
@@ -43,20 +47,39 @@ QString asString(const MemberInfo& member, size_t index, const Variant& v)
     }
 }
 
-// A Boolean parameter keeps the 16-bit value it is given (only -1 counts as true later).
+// Coerces as automation does for a Boolean parameter. A Boolean keeps the 16-bit value it is
+// given (only -1 counts as true later); a number is true (-1) unless it is zero; a string is
+// "True" or "False" in any case, or a number in decimal; empty is false.
 AutomationBool asBoolean(const MemberInfo& member, size_t index, const Variant& v)
 {
+    const auto fromNumber = [](double number) {
+        return number != 0 ? AutomationTrue : AutomationFalse;
+    };
     switch (v.type()) {
     case VarType::Boolean:
         return v.booleanValue();
-    case VarType::Int16:
-        return v.int16Value();
     case VarType::Empty:
         return AutomationFalse;
+    case VarType::Int16:
+        return fromNumber(v.int16Value());
     case VarType::Int32:
-        if (v.int32Value() >= INT16_MIN && v.int32Value() <= INT16_MAX)
-            return static_cast<AutomationBool>(v.int32Value());
+        return fromNumber(v.int32Value());
+    case VarType::Double:
+        if (!std::isnan(v.doubleValue()))
+            return fromNumber(v.doubleValue());
         break;
+    case VarType::String: {
+        const QString text = v.string().trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return AutomationTrue;
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return AutomationFalse;
+        bool ok = false;
+        const double number = QLocale::c().toDouble(text, &ok);
+        if (ok && !std::isnan(number))
+            return fromNumber(number);
+        break;
+    }
     default:
         break;
     }

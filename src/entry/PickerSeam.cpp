@@ -10,9 +10,15 @@ PickerPresenter& presenterSlot()
 }
 } // namespace
 
-void installPickerPresenter(PickerPresenter presenter) { presenterSlot() = std::move(presenter); }
+void installPickerPresenter(PickerPresenter presenter)
+{
+    presenterSlot() = std::move(presenter);
+}
 
-const PickerPresenter& pickerPresenter() { return presenterSlot(); }
+const PickerPresenter& pickerPresenter()
+{
+    return presenterSlot();
+}
 
 bool hasPickerPresenter()
 {

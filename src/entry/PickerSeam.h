@@ -10,6 +10,8 @@ struct PickerPresenter {
     std::function<void()> showModeless;
     // Shows the picker modally; returns when it unloads.
     std::function<void()> showModal;
+    // True while one of the wizard's windows is shown on this thread.
+    std::function<bool()> isOpen = [] { return false; };
 };
 
 // Installs the presenter for this process. Until one is installed, showing the picker is an

@@ -18,6 +18,7 @@ const TypeLibraryInfo& typeLibrary()
         t.interfaceFlags = QStringLiteral("dual, hidden, nonextensible, oleautomation");
         t.progId = t.name + QLatin1Char('.') + t.className;
         t.referencedLibrary = QStringLiteral("Excel 1.3 (_Workbook, _Worksheet)");
+        t.memberlessClasses = {QStringLiteral("RoboHelp_CSH")};
         auto s = [](const char* name) {
             return ParamInfo{QString::fromLatin1(name), ParamType::String, true};
         };

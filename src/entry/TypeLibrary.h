@@ -42,6 +42,9 @@ struct TypeLibraryInfo {
     QString progId;            // type library name, a point and the class name
     QString referencedLibrary; // the spreadsheet object library the parameters' types come from
     std::vector<MemberInfo> members; // in virtual table order
+    // Classes registered beside the creatable one that have no members and that nothing in the
+    // wizard creates or calls: the help kit's context-sensitive help class "RoboHelp_CSH".
+    std::vector<QString> memberlessClasses;
 };
 
 const TypeLibraryInfo& typeLibrary();

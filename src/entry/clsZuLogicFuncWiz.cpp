@@ -1,5 +1,7 @@
 #include "entry/clsZuLogicFuncWiz.h"
 
+#include "entry/DialogThread.h"
+
 #include "entry/PickerSeam.h"
 #include "entry/WorksheetWriter.h"
 
@@ -53,6 +55,7 @@ QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& Pa
 {
     if (!PassedActiveWorkBook)
         return QString();
+    requireDialogThread("EditFuncWiz");
     WizardState& state = wizardState();
     state.excelApp = PassedActiveWorkBook->parent();
     state.activeBook = PassedActiveWorkBook;
@@ -71,6 +74,7 @@ QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& Pa
 
 QString clsZuLogicFuncWiz::EditFuncforModule()
 {
+    requireDialogThread("EditFuncforModule");
     wizardState().resultReady = false;
     requirePicker("EditFuncforModule").showModal();
     return QString();

@@ -11,21 +11,14 @@ namespace nlw::picker {
 
 namespace {
 
-// A freshly loaded picker opens over the middle of its owner in either mode; a loaded one
-// keeps its place.
 void showPickerModeless()
 {
-    auto& picker = ui::form<frmPasteLogicFnc>();
-    picker.placeOverOwner();
-    picker.showModeless();
+    ui::form<frmPasteLogicFnc>().showModeless();
 }
 
 void showPickerModal()
 {
     QPointer<frmPasteLogicFnc> picker(&ui::form<frmPasteLogicFnc>());
-    picker->placeOverOwner();
-    if (!picker)
-        return;
     picker->showModal();
     // The modal loop also ends when the picker is only hidden (a page opened in worksheet
     // mode); the call returns when the picker unloads.
@@ -38,7 +31,13 @@ void showPickerModal()
 }
 
 const bool installed = [] {
-    installPickerPresenter({showPickerModeless, showPickerModal});
+    installPickerPresenter({showPickerModeless, showPickerModal, [] {
+                                for (const ui::Form* form :
+                                     ui::FormRegistry::current().loadedForms())
+                                    if (form->isVisible())
+                                        return true;
+                                return false;
+                            }});
     return true;
 }();
 

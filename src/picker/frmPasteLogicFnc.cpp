@@ -107,6 +107,10 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
     // The dialog opens with the UDF tab in front; no code changes the current tab.
     SSTab1_->setCurrentIndex(1);
 
+    // In either delivery mode the picker opens over the middle of the host's window. Placed
+    // before its window exists (the load makes it), so that it is placed by its frame.
+    placeOverOwner(FindExcelWindow(wizardState().excelApp.get()));
+
     for (QListWidget* list :
          {funcCategory(), funcSubCategory(), funcCategoryLgl(), funcSubCategoryLgl()})
         list->installEventFilter(this);

@@ -131,6 +131,12 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
         set = set && curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+        // A server behind a redirect: up to five, to http or https only, and still a POST with
+        // its body whatever the status (301, 302 and 303 included).
+        set = set && curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+        set = set && curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
+        set = set && curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        set = set && curl_easy_setopt(c, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL)) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_POST, 1L) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_POSTFIELDS, post.body.constData()) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -67,26 +68,33 @@ void Form::moveFrameTo(QPoint frameTopLeft)
     framePosition_ = frameTopLeft;
     hasFramePosition_ = true;
     pendingPlacement_.reset();
-    if (!isVisible()) {
+    if (!isVisible())
         pendingPlacement_ = frameTopLeft;
-        placementCorrections_ = 0;
-    }
-    const QPoint offset = knownFrameOffset();
-    // A shown window knows its frame, and a window not created yet is placed by its frame
-    // when it is created. A hidden window that exists already is placed by its client area,
-    // at the frame offset seen last.
-    if (isVisible() || !testAttribute(Qt::WA_WState_Created) || offset.isNull())
-        move(frameTopLeft);
-    else
-        setGeometry(QRect(frameTopLeft + offset, size()));
+    move(frameTopLeft);
 }
 
-void Form::placeOverOwner()
+void Form::checkPlacement()
 {
-    if (hasFramePosition_ || testAttribute(Qt::WA_Moved))
+    if (!pendingPlacement_)
         return;
-    winId();
-    QWindow* owner = windowHandle() ? windowHandle()->transientParent() : nullptr;
+    const QPoint wanted = *pendingPlacement_;
+    const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
+    if (offset.isNull())
+        return; // not framed yet
+    // Whether a window that was hidden is placed by its frame or by its client area depends on
+    // the platform and on what it remembers of the window's frame: a window shown off by just
+    // the frame's offset is put where it was asked to be. Any other place is the user's or the
+    // window manager's choice and stays.
+    if (pos() == wanted) {
+        pendingPlacement_.reset();
+    } else if (pos() == wanted + offset || pos() == wanted - offset) {
+        pendingPlacement_.reset();
+        move(wanted);
+    }
+}
+
+void Form::placeOverOwner(QWindow* owner)
+{
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -156,24 +164,26 @@ void Form::reject()
 bool Form::event(QEvent* event)
 {
     const bool handled = QDialog::event(event);
+    if (pendingPlacement_ && isVisible()) {
+        // The frame becomes known some events after the window shows.
+        const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
+        if (!offset.isNull())
+            knownFrameOffset() = offset;
+        checkPlacement();
+        if (event->type() == QEvent::Show) {
+            QPointer<Form> self(this);
+            QTimer::singleShot(300, this, [self] {
+                if (self && self->isVisible())
+                    self->checkPlacement();
+            });
+        }
+    }
     if ((event->type() == QEvent::Move || event->type() == QEvent::Show) && isVisible()) {
         const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
         if (!offset.isNull())
             knownFrameOffset() = offset;
-        // Whether a hidden window is placed by its frame or by its client area depends on the
-        // platform and on what it remembers of the window; once framed, a shown window is
-        // placed by its frame. Put right what the first placement got wrong, a few times at
-        // most, so that a window manager that insists is not fought.
-        if (pendingPlacement_ && pos() == *pendingPlacement_) {
-            pendingPlacement_.reset();
-        } else if (pendingPlacement_ && !offset.isNull()) {
-            const QPoint wanted = *pendingPlacement_;
-            if (++placementCorrections_ > 3)
-                pendingPlacement_.reset();
-            move(wanted);
-        }
         // Kept while shown, so that a hidden form still tells where it was.
-        framePosition_ = pendingPlacement_ ? *pendingPlacement_ : pos();
+        framePosition_ = pos();
         hasFramePosition_ = true;
     }
     if (event->type() == QEvent::WindowActivate && !unloading_)

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class QWindow;
+
 namespace nlw::ui {
 
 class Form : public QDialog {
@@ -27,9 +29,10 @@ public:
     // True while the form runs its own modal loop.
     bool isShownModal() const { return modalDepth_ > 0; }
 
-    // A form that has not been placed yet goes over the middle of its owner window (or of the
-    // screen), inside the screen; nothing for a form placed before.
-    void placeOverOwner();
+    // Puts the form over the middle of the owner window (or of the screen when there is none),
+    // inside the screen. Done before the window is created, the window manager places it by its
+    // frame, as every later placement does.
+    void placeOverOwner(QWindow* owner);
 
     // Shows the form without blocking and brings it to the front.
     void showModeless();
@@ -78,13 +81,15 @@ private:
     void moveFrameTo(QPoint frameTopLeft);
     // The frame position: the window's own while it is shown, else the one it is to take.
     QPoint framePosition() const;
+    // Once shown: puts right a placement that the platform took for the client area's.
+    void checkPlacement();
 
     host::Subscription xlApp_;
     QPoint framePosition_;
     bool hasFramePosition_ = false;
-    // A place asked for while hidden, checked once the window manager has framed the window.
+    // A place asked for while hidden, checked when the window shows.
     std::optional<QPoint> pendingPlacement_;
-    int placementCorrections_ = 0;
+
     bool unloading_ = false;
     int modalDepth_ = 0;
 };

@@ -11,6 +11,8 @@
 
 #include <QScreen>
 
+#include <thread>
+
 namespace nlw::testing {
 namespace {
 
@@ -220,6 +222,41 @@ TEST_F(PickerByHand, APagelessStatementIsPastedByItsAccessKeyAndEscapeCancels)
     EXPECT_EQ(pasted, QStringLiteral("FOCUS.RESET"));
     EXPECT_TRUE(p.isVisible());
     press(Qt::Key_Escape);
+    EXPECT_EQ(picker(), nullptr);
+}
+
+} // namespace
+} // namespace nlw::testing
+
+namespace nlw::testing {
+namespace {
+
+// A host that calls from a second thread gets a clear automation error for every member that
+// shows a dialog, and no widget is made on that thread.
+TEST_F(PickerByHand, ACallFromAnotherThreadIsRefused)
+{
+    std::vector<QString> errors;
+    std::thread other([&] {
+        clsZuLogicFuncWiz wiz;
+        auto otherBook = host::MemoryApplication::create()->newWorkbook({QStringLiteral("S")});
+        for (int member = 0; member < 2; ++member) {
+            try {
+                if (member == 0)
+                    wiz.EditFuncWiz(otherBook, QString());
+                else
+                    wiz.EditFuncforModule();
+                errors.push_back(QStringLiteral("no error"));
+            } catch (const AutomationError& e) {
+                errors.push_back(e.message());
+            }
+        }
+    });
+    other.join();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("EditFuncWiz: called from a thread")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("EditFuncforModule: called from a thread")))
+        << errors[1].toStdString();
     EXPECT_EQ(picker(), nullptr);
 }
 

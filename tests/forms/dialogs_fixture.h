@@ -15,6 +15,7 @@
 
 #include "ModalSteps.h"
 #include "TempFiles.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,6 +128,8 @@ protected:
         wizard.EditFuncWiz(book, QString());
         auto* p = ui::loadedForm<picker::frmPasteLogicFnc>();
         EXPECT_NE(p, nullptr);
+        if (p)
+            test::waitUntilFramed(p);
         return *p;
     }
 

@@ -5,6 +5,7 @@
 
 #include "host/HelpLauncher.h"
 #include "picker/ServiceWait.h"
+#include "ui/Twips.h"
 
 #include <QTcpServer>
 
@@ -255,7 +256,9 @@ TEST_F(UdfTab, NextWithAMarkerOnlyEntryAsksForOptionsButShowsNothing)
     // The page was loaded and placed all the same, and the option text taken.
     auto* page = ui::loadedForm<pages::LGF06>();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->pos(), p.pos());
+    // Where the page is to open (a hidden window's own position is the platform's guess).
+    EXPECT_EQ(page->top(), ui::toTwips16(p.top()));
+    EXPECT_EQ(page->left(), ui::toTwips16(p.left()));
     EXPECT_EQ(wizardState().logicOptionText, QStringLiteral("(x)"));
 }
 

@@ -27,6 +27,19 @@ inline bool activate(QWidget* widget)
     return QTest::qWaitForWindowActive(window, 5000);
 }
 
+// Waits until the window is on the screen and, where a window manager frames windows, framed:
+// a person sees a window only then, and a window moved before it is framed may be placed twice.
+inline void waitUntilFramed(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    if (!QTest::qWaitForWindowExposed(window, 5000))
+        return;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    (void)QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000);
+    QTest::qWait(50);
+}
+
 // Where a row of the list is on the screen: scrolled into view, in viewport coordinates.
 inline QPoint rowPoint(QListWidget* list, int row)
 {

@@ -22,6 +22,8 @@ TEST(EntryTypeLibrary, IdentityAndMemberOrder)
     EXPECT_EQ(t.progId, "Zu7LogicFuncWiz50.clsZuLogicFuncWiz");
     EXPECT_EQ(t.interfaceName, "_clsZuLogicFuncWiz");
     EXPECT_EQ(t.lcid, 1033);
+    // The help kit's class is registered beside the wizard's, and has no members of its own.
+    EXPECT_EQ(t.memberlessClasses, std::vector<QString>{"RoboHelp_CSH"});
     const std::vector<std::pair<QString, DispId>> expected = {
         {"strReturn", 0x68030005},    {"bOtherModule", 0x68030004},
         {"SetWebServer", 0x68030003}, {"strUserid", 0x68030002},
@@ -111,6 +113,43 @@ TEST_F(EntryDispatchCalls, PropertiesByNameAndByDispatchId)
     ASSERT_EQ(got.type(), VarType::String);
     EXPECT_EQ(got.string(), "back");
     EXPECT_EQ(call("strReturn", InvokeMethod, {}).string(), "back");
+}
+
+// A Boolean parameter takes what automation converts to a Boolean: numbers are true unless
+// zero, "True"/"False" in any case and numbers written as text; anything else is refused.
+TEST_F(EntryDispatchCalls, BooleanParametersConvertAsAutomationDoes)
+{
+    struct Case {
+        Variant value;
+        bool converts;
+        AutomationBool stored;
+    };
+    const std::vector<Case> cases = {
+        {Variant("True"), true, AutomationTrue},
+        {Variant(" false "), true, AutomationFalse},
+        {Variant("-1"), true, AutomationTrue},
+        {Variant("0"), true, AutomationFalse},
+        {Variant("2.5"), true, AutomationTrue},
+        {Variant(std::int16_t(1)), true, AutomationTrue},
+        {Variant(std::int32_t(70000)), true, AutomationTrue},
+        {Variant(std::int32_t(0)), true, AutomationFalse},
+        {Variant(0.0), true, AutomationFalse},
+        {Variant(-0.5), true, AutomationTrue},
+        {Variant("yes"), false, AutomationFalse},
+        {Variant(""), false, AutomationFalse},
+    };
+    for (const auto& c : cases) {
+        wizardState().otherModule = 7; // neither true nor false: shows whether the put stored
+        try {
+            call("bOtherModule", InvokePropertyPut, {c.value});
+            EXPECT_TRUE(c.converts) << c.value.typeName().toStdString();
+            EXPECT_EQ(wizardState().otherModule, c.stored) << c.value.typeName().toStdString();
+        } catch (const DispatchError& e) {
+            EXPECT_FALSE(c.converts) << e.message().toStdString();
+            EXPECT_EQ(e.code(), DispatchErrorCode::TypeMismatch);
+            EXPECT_EQ(wizardState().otherModule, 7);
+        }
+    }
 }
 
 TEST_F(EntryDispatchCalls, SaveFuncWizChangesAByReferenceTextOnly)
