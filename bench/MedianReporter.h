@@ -24,4 +24,17 @@ public:
     }
 };
 
+// benchmark::Initialize with the repetitions of all benchmarks interleaved, which spreads the
+// noise of a busy machine over the benchmarks compared alike.
+inline void initializeInterleaved(int argc, char** argv)
+{
+    // Kept for the library, which may hold on to the arguments.
+    static std::vector<char*> args;
+    args.assign(argv, argv + argc);
+    static std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+}
+
 } // namespace nlw::bench

@@ -177,11 +177,7 @@ void setUp()
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    nlw::bench::initializeInterleaved(argc, argv);
     setUp();
     nlw::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

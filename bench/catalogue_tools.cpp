@@ -1,6 +1,7 @@
 // `logicwiz catalogue list` and `logicwiz catalogue show NAME` on a generated catalogue of 100
 // statements, each a fresh process as an author runs them, against a bare program that parses
 // the same two files with pugixml and prints the names (the floor). Ratios are of medians.
+#include "ChildProcess.h"
 #include "GeneratedCatalogue.h"
 
 #include <QByteArray>
@@ -8,14 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -28,51 +24,20 @@ const QTemporaryDir& folder()
     return dir;
 }
 
-// Runs a program to its end with its output thrown away; its exit status.
-int run(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void runEach(benchmark::State& state, const std::vector<std::string>& args)
-{
-    for (auto _ : state) {
-        if (run(args) != 0) {
-            state.SkipWithError("the program failed");
-            break;
-        }
-    }
-}
-
 const std::string dir = folder().path().toStdString();
 const std::string logicwiz = NLW_BINARY_DIR "/bin/logicwiz";
 
 void List(benchmark::State& state)
 {
-    runEach(state, {logicwiz, "catalogue", "list", "--dir", dir});
+    nlw::bench::runEachIteration(state, {logicwiz, "catalogue", "list", "--dir", dir});
 }
 void Show(benchmark::State& state)
 {
-    runEach(state, {logicwiz, "catalogue", "show", "STMT.99", "--dir", dir});
+    nlw::bench::runEachIteration(state, {logicwiz, "catalogue", "show", "STMT.99", "--dir", dir});
 }
 void Floor(benchmark::State& state)
 {
-    runEach(state, {NLW_BINARY_DIR "/bin/catalogue_floor", dir});
+    nlw::bench::runEachIteration(state, {NLW_BINARY_DIR "/bin/catalogue_floor", dir});
 }
 
 #define RUNS Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)

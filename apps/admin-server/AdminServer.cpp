@@ -91,7 +91,7 @@ std::string AdminServer::baseUrl() const
     return "http://" + host + ":" + std::to_string(port_);
 }
 
-int AdminServer::start(const fs::path& root, const std::string& bind, int port)
+void AdminServer::prepare(const fs::path& root)
 {
     if (server_)
         throw std::runtime_error("admin server: already started");
@@ -101,7 +101,6 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
             "the root folder " + root.string() +
             (fs::exists(root, error) ? " is not a folder" : " does not exist"));
     root_ = root;
-    bind_ = bind;
     ConnectionLimits limits = options_.connections;
     // Room for the headers and a chunked body's framing beside the body itself.
     limits.request.readBytes = 2 * options_.bodyLimit + 1024 * 1024;
@@ -120,7 +119,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         if (req.method == "POST" && req.path == ServicePath && !req.has_header("Content-Length") &&
             !req.has_header("Transfer-Encoding")) {
             answerFault(res, Fault{"soap:Client", "The request has no body"});
-            record(receivedFrom(req, res.status));
+            record(req, res.status);
             return httplib::Server::HandlerResponse::Handled;
         }
         // Only the service reads a body, and only its reading is bounded after decoding: any
@@ -131,7 +130,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
                             "request body.</p></body></html>\n",
                             HtmlType);
             ConnectionServer::closeAfterAnswer(res);
-            record(receivedFrom(req, res.status));
+            record(req, res.status);
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -153,7 +152,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
                         res.status = 200;
                         res.set_content(content.str(), contentTypeFor(*file).c_str());
                     }
-                    record(receivedFrom(req, res.status));
+                    record(req, res.status);
                 });
 
     server->Post(ServicePath, [this, serviceNs, logicRoot,
@@ -180,7 +179,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
                         Fault{"soap:Client", tooLarge ? "The request body is larger than " +
                                                             std::to_string(bodyLimit) + " bytes"
                                                       : "The request body cannot be read"});
-            record(receivedFrom(req, res.status));
+            record(req, res.status);
             return;
         }
         auto read = readServiceQuery(body, req.get_header_value("SOAPAction"), serviceNs);
@@ -195,7 +194,7 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
             res.set_content(resultEnvelope(serviceNs, std::get<std::vector<std::string>>(answer)),
                             XmlType);
         }
-        record(receivedFrom(req, res.status, std::move(body)));
+        record(req, res.status, std::move(body));
     });
 
     server->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
@@ -229,23 +228,36 @@ int AdminServer::start(const fs::path& root, const std::string& bind, int port)
         });
     }
 
-    const int bound = server->bindTo(bind, port);
+    server_ = std::move(server);
+}
+
+int AdminServer::start(const fs::path& root, const std::string& bind, int port)
+{
+    prepare(root);
+    bind_ = bind;
+    const int bound = server_->bindTo(bind, port);
     if (bound <= 0) {
         const int why = errno;
+        server_.reset();
         throw std::runtime_error("cannot listen on " + bind + ":" + std::to_string(port) +
                                  (why == EADDRINUSE ? ": the port is in use"
                                   : why != 0        ? std::string(": ") + std::strerror(why)
                                                     : ""));
     }
     port_ = bound;
-    ConnectionServer* raw = server.get();
-    server_ = std::move(server);
+    ConnectionServer* raw = server_.get();
     thread_ = std::thread([raw] { raw->serve(); });
     // Requests are answered once the accept loop runs; wait for it (bounded).
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (!raw->serving() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
+}
+
+void AdminServer::serveConnection(RequestStream& stream)
+{
+    if (server_)
+        server_->serveConnection(stream);
 }
 
 void AdminServer::stop()
@@ -275,14 +287,20 @@ void AdminServer::setRequestObserver(std::function<void(const ReceivedRequest&)>
     observer_ = std::move(observer);
 }
 
-void AdminServer::record(ReceivedRequest request)
+void AdminServer::record(const httplib::Request& req, int status, std::string body)
 {
     std::function<void(const ReceivedRequest&)> observer;
     {
         std::lock_guard lock(mutex_);
+        observer = observer_;
+        if (!options_.keepRequests && !observer)
+            return; // nobody reads it: not worth copying every header and body
+    }
+    const ReceivedRequest request = receivedFrom(req, status, std::move(body));
+    {
+        std::lock_guard lock(mutex_);
         if (options_.keepRequests)
             received_.push_back(request);
-        observer = observer_;
     }
     if (observer)
         observer(request);

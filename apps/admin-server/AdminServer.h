@@ -55,11 +55,17 @@ public:
     AdminServer(const AdminServer&) = delete;
     AdminServer& operator=(const AdminServer&) = delete;
 
-    // Listens on bind:port (port 0: a free port) and serves from root on a thread of its own.
+    // Listens on bind:port (port 0: a free port) and serves from root on a thread of its own
+    // (prepare, then listen).
     // Returns the port; throws std::runtime_error, saying why, when root is not a folder or
     // it cannot listen (a port in use among them).
     int start(const std::filesystem::path& root, const std::string& bind = "127.0.0.1",
               int port = 0);
+    // The routes over root, without listening: for serveConnection.
+    void prepare(const std::filesystem::path& root);
+    // Serves the requests read from stream as a connection of its own, on this thread
+    // (after prepare): how the HTTP layer is fuzzed without a socket.
+    void serveConnection(RequestStream& stream);
     // Stops listening and waits for the server thread. Idempotent.
     void stop();
 
@@ -75,7 +81,7 @@ public:
     void setRequestObserver(std::function<void(const ReceivedRequest&)> observer);
 
 private:
-    void record(ReceivedRequest request);
+    void record(const httplib::Request& req, int status, std::string body = {});
 
     AdminServerOptions options_;
     std::unique_ptr<ConnectionServer> server_;

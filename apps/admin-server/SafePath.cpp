@@ -33,6 +33,9 @@ std::optional<fs::path> resolveInside(const fs::path& base, const std::string& r
     }
     const fs::path root = lastRoot;
     fs::path joined = root;
+    // Plain names below a canonical root that are no links form a canonical path already;
+    // only a link needs the whole path resolved.
+    bool plain = true;
     size_t start = 0;
     while (start <= relative.size()) {
         const size_t slash = relative.find('/', start);
@@ -41,10 +44,18 @@ std::optional<fs::path> resolveInside(const fs::path& base, const std::string& r
         if (!isPlainName(part))
             return std::nullopt;
         joined /= part;
+        if (plain) {
+            const fs::file_status status = fs::symlink_status(joined, error);
+            if (error || !fs::exists(status))
+                return std::nullopt;
+            plain = !fs::is_symlink(status);
+        }
         if (slash == std::string::npos)
             break;
         start = slash + 1;
     }
+    if (plain)
+        return joined;
     const fs::path resolved = fs::canonical(joined, error);
     if (error)
         return std::nullopt;

@@ -127,7 +127,7 @@ std::optional<EncodingProblem> convert(std::string& bytes, const char* from, siz
         if (::iconv(cd, &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1))
             break;
         if (errno == E2BIG) {
-            const size_t used = static_cast<size_t>(to - out.data());
+            const auto used = static_cast<size_t>(to - out.data());
             out.resize(out.size() * 2);
             to = out.data() + used;
             toLeft = out.size() - used;

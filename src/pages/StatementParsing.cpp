@@ -3,6 +3,8 @@
 #include "base/Trim.h"
 #include "pages/LGF06Composition.h"
 
+#include <QStringList>
+
 namespace nlw::pages {
 
 namespace {

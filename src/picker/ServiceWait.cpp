@@ -84,7 +84,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::DeferredDelete) {
-            heldDeletions_.push_back(watched);
+            heldDeletions_.emplace_back(watched);
             return true;
         }
         return isUserInput(event);

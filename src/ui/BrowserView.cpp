@@ -427,7 +427,7 @@ void BrowserView::complete(const QString& address, const QString& anchor)
         scrollToAnchor(anchor);
     // Copies, so that a listener that navigates again does not change what later listeners of
     // this same page are told.
-    const QString loadedAddress = address;
+    const QString loadedAddress = address; // NOLINT(performance-unnecessary-copy-initialization)
     const QString loadedName = documentName_;
     emit documentComplete(loadedAddress, loadedName);
 }

@@ -2,7 +2,7 @@
 // only when NLW_DEMOHOST_SCREENSHOTS names a folder, on a real display, once per language:
 //   xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb LC_ALL=de_DE.UTF-8
 //     NLW_DEMOHOST_SCREENSHOTS=screenshots NLW_DEMOHOST_SCREENSHOT_SUFFIX=de
-//     build/default/bin/forms_tests --gtest_filter='DemoHostScreenshots.*'
+//     build/default/bin/screenshots --gtest_filter='DemoHostScreenshots.*'
 // (all on one line; LC_ALL=en_US.UTF-8 and the suffix en for English).
 #include "demohost_fixture.h"
 

@@ -1,0 +1,5 @@
+// The floor of the tools' start-up benchmark: a C++ program that does nothing.
+int main()
+{
+    return 0;
+}
