@@ -24,6 +24,7 @@ bool Xml::next()
 {
     if (ended_)
         return false;
+    attributesRead_ = false;
     for (;;) {
         const auto token = reader_.readNext();
         if (token == QXmlStreamReader::Invalid) {
@@ -69,20 +70,21 @@ bool Xml::nextChild(int parent)
     return false;
 }
 
+const QXmlStreamAttributes& Xml::attributes() const
+{
+    if (!attributesRead_) {
+        attributes_ = reader_.attributes();
+        attributesRead_ = true;
+    }
+    return attributes_;
+}
+
 QString Xml::attribute(const char* local) const
 {
-    for (const auto& a : reader_.attributes())
+    for (const auto& a : attributes())
         if (localName(a.qualifiedName()) == QLatin1String(local))
             return a.value().toString();
     return QString();
-}
-
-bool Xml::hasAttribute(const char* local) const
-{
-    for (const auto& a : reader_.attributes())
-        if (localName(a.qualifiedName()) == QLatin1String(local))
-            return true;
-    return false;
 }
 
 QString Xml::text()

@@ -26,7 +26,6 @@ public:
     bool isNamed(const char* local) const { return name() == QLatin1String(local); }
     // The value of an attribute of the current element, found by its name without prefix.
     QString attribute(const char* local) const;
-    bool hasAttribute(const char* local) const;
     // The text inside the current element, its children's included; the element is consumed.
     QString text();
     const QString& part() const { return part_; }
@@ -35,6 +34,8 @@ private:
     static QStringView localName(QStringView qualified);
     // One token; false at the end of the document.
     bool next();
+    // The current element's attributes, copied out of the reader once per element.
+    const QXmlStreamAttributes& attributes() const;
 
     Package& package_;
     Budget& budget_;
@@ -42,6 +43,8 @@ private:
     QXmlStreamReader reader_;
     int depth_ = 0;
     bool ended_ = false;
+    mutable QXmlStreamAttributes attributes_;
+    mutable bool attributesRead_ = false;
 };
 
 } // namespace nlw::host::xlsx
