@@ -163,7 +163,11 @@ void Form::reject()
 
 bool Form::event(QEvent* event)
 {
+    // A handler may run a nested loop (a modal page) in which this form is deleted.
+    QPointer<Form> self(this);
     const bool handled = QDialog::event(event);
+    if (!self)
+        return handled;
     if (pendingPlacement_ && isVisible()) {
         // The frame becomes known some events after the window shows.
         const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
