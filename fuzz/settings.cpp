@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (config.namespaceBase != parsed.namespaceBase ||
         config.connectTimeoutSeconds != parsed.connectTimeoutSeconds ||
-        config.totalTimeoutSeconds != parsed.totalTimeoutSeconds || config.problem != parsed.problem)
+        config.totalTimeoutSeconds != parsed.totalTimeoutSeconds ||
+        config.problem != parsed.problem)
         nlw::fuzz::fail("the file read differs from the parse of its text");
     for (const int seconds : {config.connectTimeoutSeconds, config.totalTimeoutSeconds}) {
         if (seconds < 1 || seconds > 24 * 60 * 60)

@@ -13,7 +13,7 @@ namespace logicwiz {
 using CommandFn = std::function<int(const QStringList& args)>;
 
 struct CommandInfo {
-    QString usage;   // one line, shown by `logicwiz help`
+    QString usage; // one line, shown by `logicwiz help`
     CommandFn run;
 };
 
@@ -30,6 +30,6 @@ struct CommandRegistrar {
 
 #define LOGICWIZ_CONCAT2(a, b) a##b
 #define LOGICWIZ_CONCAT(a, b) LOGICWIZ_CONCAT2(a, b)
-#define LOGICWIZ_COMMAND(name, usage, fn)                                                        \
-    static const ::logicwiz::CommandRegistrar LOGICWIZ_CONCAT(logicwizCommand_, __LINE__)(      \
+#define LOGICWIZ_COMMAND(name, usage, fn)                                                          \
+    static const ::logicwiz::CommandRegistrar LOGICWIZ_CONCAT(logicwizCommand_, __LINE__)(         \
         QStringLiteral(name), QStringLiteral(usage), fn)

@@ -3,7 +3,10 @@
 namespace nlw::host {
 
 namespace {
-QString keyOf(const QString& progId) { return progId.toLower(); }
+QString keyOf(const QString& progId)
+{
+    return progId.toLower();
+}
 } // namespace
 
 ComponentRegistry& ComponentRegistry::instance()
@@ -37,8 +40,8 @@ std::shared_ptr<Component> ComponentRegistry::create(const QString& progId) cons
         std::lock_guard lock(mutex_);
         auto it = factories_.find(keyOf(progId));
         if (it == factories_.end())
-            throw ComponentError(QStringLiteral("component %1 cannot be created: no such ProgID")
-                                     .arg(progId));
+            throw ComponentError(
+                QStringLiteral("component %1 cannot be created: no such ProgID").arg(progId));
         factory = it->second;
     }
     std::shared_ptr<Component> component;

@@ -47,14 +47,13 @@ private:
 };
 
 // Creates the component and checks that it offers interface T.
-template <class T>
-std::shared_ptr<T> createComponent(const QString& progId)
+template <class T> std::shared_ptr<T> createComponent(const QString& progId)
 {
     auto component = ComponentRegistry::instance().create(progId);
     auto typed = std::dynamic_pointer_cast<T>(component);
     if (!typed)
-        throw ComponentError(QStringLiteral("component %1 does not offer the expected interface")
-                                 .arg(progId));
+        throw ComponentError(
+            QStringLiteral("component %1 does not offer the expected interface").arg(progId));
     return typed;
 }
 
@@ -85,7 +84,7 @@ struct ComponentRegistrar {
 #define NLW_COMPONENT_CONCAT2(a, b) a##b
 #define NLW_COMPONENT_CONCAT(a, b) NLW_COMPONENT_CONCAT2(a, b)
 // Registers class Type under ProgID at load time: NLW_REGISTER_COMPONENT("A.b", MyClass);
-#define NLW_REGISTER_COMPONENT(progId, Type)                                                     \
-    static const ::nlw::host::detail::ComponentRegistrar NLW_COMPONENT_CONCAT(                  \
-        nlwComponentRegistrar_, __LINE__)(QStringLiteral(progId),                                \
+#define NLW_REGISTER_COMPONENT(progId, Type)                                                       \
+    static const ::nlw::host::detail::ComponentRegistrar NLW_COMPONENT_CONCAT(                     \
+        nlwComponentRegistrar_, __LINE__)(QStringLiteral(progId),                                  \
                                           [] { return std::make_shared<Type>(); })

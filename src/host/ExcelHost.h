@@ -30,8 +30,8 @@ struct PastePlan {
         int column;
         QString text;
     };
-    int insertAt = 0;        // row at which whole rows are inserted (the active row)
-    int insertCount = 0;     // rows inserted there, pushing the content at and below it down
+    int insertAt = 0;          // row at which whole rows are inserted (the active row)
+    int insertCount = 0;       // rows inserted there, pushing the content at and below it down
     std::vector<Write> writes; // cells written after the insertion, in order
     std::optional<std::pair<int, int>> select; // (row, column) selected at the end
 };

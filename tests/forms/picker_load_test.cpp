@@ -173,8 +173,7 @@ TEST_F(PickerLoad, IsSizedByTheCaptionPassWithCommand1OutOfSight)
     auto& p = openWorksheetMode();
     EXPECT_EQ(p.width(), ui::twipsToPixelsX(9390 - ui::FrameWidthTwips));
     // The design grows by the search row above the tab control.
-    EXPECT_EQ(p.height(),
-              ui::twipsToPixelsY(5820 + picker::SearchRowTwips - ui::FrameHeightTwips));
+    EXPECT_EQ(p.height(), ui::twipsToPixelsY(5820 + picker::SearchRowTwips - ui::FrameHeightTwips));
     EXPECT_GE(p.Command1()->y(), p.height());
     EXPECT_FALSE(p.SSTab1()->geometry().intersects(p.Command1()->geometry()));
 }

@@ -110,7 +110,7 @@ const ParseCase ParseCases[] = {
     {PageKind::LGF02, "FOCUS", "=", "FOCUS ", nullptr},
     // A comma without its blank belongs to the member.
     {PageKind::LGF02, "FOCUS", "=", "FOCUS Entity=E100,", "Entity=E100,"},
-    {PageKind::LGF02, "FOCUS", "=", "FOCUS Entity=, Time=1", nullptr}, // an incomplete row
+    {PageKind::LGF02, "FOCUS", "=", "FOCUS Entity=, Time=1", nullptr},    // an incomplete row
     {PageKind::LGF02, "FOCUS", "=", "FOCUS a=1, b=2, c=3, d=4", nullptr}, // more rows than built
     {PageKind::LGF06, "", "", "GetRate(EUR)", "GetRate|EUR"},
     {PageKind::LGF06, "", "", "GetRate()", "GetRate|"},

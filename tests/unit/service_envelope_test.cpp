@@ -40,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddressCase{u"http://srv:8080", u"AdminMainService",
                     u"http://srv:8080/NORVO/App/AdminMainService/AdminMainService.asmx"},
-        AddressCase{u"", u"AdminMainService",
-                    u"/NORVO/App/AdminMainService/AdminMainService.asmx"},
+        AddressCase{u"", u"AdminMainService", u"/NORVO/App/AdminMainService/AdminMainService.asmx"},
         AddressCase{u"http://srv/", u"AdminMainService",
                     u"http://srv//NORVO/App/AdminMainService/AdminMainService.asmx"},
         AddressCase{u" http://srv ", u"X", u" http://srv /NORVO/App/X/X.asmx"}));
@@ -89,13 +88,13 @@ TEST_P(QueryMessageValues, ReadBackUnchangedAndNeverChangeTheStructure)
     EXPECT_EQ(text("HSfName"), q(c.app));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QueryMessageValues,
-    ::testing::Values(MessageCase{u"bob", u"Finance", u"Budget"},
-                      MessageCase{u"a&b", u"<x>", u"R&D <2>"},
-                      MessageCase{u"</SUSER><SUSER>eve", u"]]>", u"<![CDATA["},
-                      MessageCase{u"\"q\" 'a'", u"line\r\nbreak", u"*FUNCTION GetRate()"},
-                      MessageCase{u"Jürgen", u"&amp;", u"&#60;"}));
+INSTANTIATE_TEST_SUITE_P(Cases, QueryMessageValues,
+                         ::testing::Values(MessageCase{u"bob", u"Finance", u"Budget"},
+                                           MessageCase{u"a&b", u"<x>", u"R&D <2>"},
+                                           MessageCase{u"</SUSER><SUSER>eve", u"]]>", u"<![CDATA["},
+                                           MessageCase{u"\"q\" 'a'", u"line\r\nbreak",
+                                                       u"*FUNCTION GetRate()"},
+                                           MessageCase{u"Jürgen", u"&amp;", u"&#60;"}));
 
 TEST(QueryMessage, JoinsThePiecesWithNothingBetween)
 {
@@ -164,13 +163,13 @@ TEST_P(CdataSection, AlwaysParsesAndReadsBackAsTheText)
     EXPECT_EQ(QString::fromStdString(read), q(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CdataSection,
-    ::testing::Values(CdataCase{u"", u"<![CDATA[]]>"},
-                      CdataCase{u"<a>&</a>", u"<![CDATA[<a>&</a>]]>"},
-                      CdataCase{u"x]]>y", u"<![CDATA[x]]]]><![CDATA[>y]]>"},
-                      CdataCase{u"]]>]]>", u"<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
-                      CdataCase{u"]]]>", u"<![CDATA[]]]]]><![CDATA[>]]>"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CdataSection,
+                         ::testing::Values(CdataCase{u"", u"<![CDATA[]]>"},
+                                           CdataCase{u"<a>&</a>", u"<![CDATA[<a>&</a>]]>"},
+                                           CdataCase{u"x]]>y", u"<![CDATA[x]]]]><![CDATA[>y]]>"},
+                                           CdataCase{u"]]>]]>",
+                                                     u"<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
+                                           CdataCase{u"]]]>", u"<![CDATA[]]]]]><![CDATA[>]]>"}));
 
 struct MarkerCase {
     const char16_t* text;

@@ -78,17 +78,17 @@ TEST_P(ServiceSettings, FallBackToDefaults)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ServiceSettings,
-    ::testing::Values(
-        ConfigCase{"Empty", "", "http://tempuri.org", 10, 60},
-        ConfigCase{"AllSet",
-                   "ServiceNamespace=https://admin.example\nConnectTimeoutSeconds=3\n"
-                   "TotalTimeoutSeconds=7\nSomethingElse=1",
-                   "https://admin.example", 3, 7},
-        ConfigCase{"NotNumbers", "ConnectTimeoutSeconds=ten\nTotalTimeoutSeconds=5s",
-                   "http://tempuri.org", 10, 60},
-        ConfigCase{"OutOfRange", "ConnectTimeoutSeconds=0\nTotalTimeoutSeconds=-4",
-                   "http://tempuri.org", 10, 60},
-        ConfigCase{"EmptyNamespace", "ServiceNamespace=", "http://tempuri.org", 10, 60}));
+    ::testing::Values(ConfigCase{"Empty", "", "http://tempuri.org", 10, 60},
+                      ConfigCase{"AllSet",
+                                 "ServiceNamespace=https://admin.example\nConnectTimeoutSeconds=3\n"
+                                 "TotalTimeoutSeconds=7\nSomethingElse=1",
+                                 "https://admin.example", 3, 7},
+                      ConfigCase{"NotNumbers", "ConnectTimeoutSeconds=ten\nTotalTimeoutSeconds=5s",
+                                 "http://tempuri.org", 10, 60},
+                      ConfigCase{"OutOfRange", "ConnectTimeoutSeconds=0\nTotalTimeoutSeconds=-4",
+                                 "http://tempuri.org", 10, 60},
+                      ConfigCase{"EmptyNamespace", "ServiceNamespace=", "http://tempuri.org", 10,
+                                 60}));
 
 class SettingsFile : public ::testing::Test {
 protected:

@@ -336,8 +336,8 @@ QString CalcApplication::activeCellText() const
     const auto [row, column] = activeCell(t);
     return link_->call(QStringLiteral("Reading the active cell"), [&] {
         return toQString(Reference<css::text::XText>(
-                                t.sheet->getCellByPosition(column - 1, row - 1), UNO_QUERY_THROW)
-                                ->getString());
+                             t.sheet->getCellByPosition(column - 1, row - 1), UNO_QUERY_THROW)
+                             ->getString());
     });
 }
 
