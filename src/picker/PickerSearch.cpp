@@ -17,6 +17,7 @@
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,8 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 namespace nlw::picker {
@@ -33,6 +36,9 @@ namespace nlw::picker {
 namespace {
 // Between a result's place and its name, as the lists show them.
 const QString InBetween = QStringLiteral(" \u203A ");
+// The best matches only: a word common to a huge catalogue would otherwise fill the list with
+// a hundred thousand rows at every keystroke.
+constexpr size_t MaxShownMatches = 500;
 
 bool isTypedText(const QKeyEvent* key)
 {
@@ -67,6 +73,8 @@ void frmPasteLogicFnc::buildSearchRow()
     connect(find, &QShortcut::activated, this, [this] {
         txtSearch_->setFocus(Qt::ShortcutFocusReason);
         txtSearch_->selectAll();
+        // Also when the field had the focus already.
+        showRecent();
     });
     auto* edit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     connect(edit, &QShortcut::activated, this, [this] {
@@ -103,7 +111,9 @@ std::function<void(pages::StatementPage&)> frmPasteLogicFnc::takePagePreparation
 bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSearch_) {
-        if (event->type() == QEvent::FocusIn)
+        // Not when the window merely becomes active: opening the picker shows its lists.
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
             showRecent();
         else if (event->type() == QEvent::FocusOut)
             hideRecent();
@@ -128,6 +138,9 @@ bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
 bool frmPasteLogicFnc::searchKey(QKeyEvent* key)
 {
     const bool offering = lstRecent_->isVisible();
+    // An empty field without an offer leaves every key to the dialog (Enter, Escape).
+    if (!offering && txtSearch_->text().isEmpty())
+        return false;
     switch (key->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
@@ -237,7 +250,7 @@ void frmPasteLogicFnc::searchStatements(const QStringList& words)
 
     funcSubCategory()->clear();
     showsResults_[0] = true;
-    for (int i : order) {
+    for (int i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
         const auto& s = all[static_cast<size_t>(i)];
         auto* item = new QListWidgetItem(s.category + InBetween + s.name);
         item->setData(EntryRole, s.name);
@@ -293,7 +306,7 @@ void frmPasteLogicFnc::searchFunctions(const QStringList& words)
 
     funcSubCategoryLgl()->clear();
     showsResults_[1] = true;
-    for (int i : order) {
+    for (int i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
         const auto& [file, entry] = found[static_cast<size_t>(i)];
         auto* item = new QListWidgetItem(file + InBetween + entry);
         item->setData(EntryRole, entry);

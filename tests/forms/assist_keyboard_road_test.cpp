@@ -57,7 +57,7 @@ TEST_F(KeyboardRoad, FromOpeningToPasteWithoutTheMouse)
     ASSERT_TRUE(p.lstRecent()->isVisible());
     press(Qt::Key_Return);
     EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.ADD"));
-    press(Qt::Key_Return);
+    accessKey('n'); // Next
     page = ui::loadedForm<pages::LGF04>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::activate(page));

@@ -142,6 +142,29 @@ TEST_F(Search, NoMatchLeavesNothingToOpenAndAnEmptyFieldGivesThePlainListBack)
     EXPECT_TRUE(p.cmdNext()->isEnabled());
 }
 
+TEST_F(Search, AWordCommonToAHugeCatalogueListsTheBestFiveHundred)
+{
+    QString categories = QStringLiteral("<c><k name=\"All\">");
+    QString descriptions = QStringLiteral("<d>");
+    for (int i = 0; i < 700; ++i) {
+        const QString name = QStringLiteral("S.%1").arg(i);
+        categories += QStringLiteral("<s>%1</s>").arg(name);
+        descriptions += statementXml(name, QStringLiteral("1"), QStringLiteral("LGF05"),
+                                     QStringLiteral("p.htm"));
+    }
+    useCatalogue(categories + QStringLiteral("</k></c>"), descriptions + QStringLiteral("</d>"));
+    auto& p = openActive();
+    showStatementTab(p);
+    find(p, QStringLiteral("s.69"));
+    // The whole name first, then the names it begins.
+    EXPECT_EQ(entries(p.funcSubCategory()).mid(0, 3),
+              (QStringList{QStringLiteral("All \u203A S.69"), QStringLiteral("All \u203A S.690"),
+                           QStringLiteral("All \u203A S.691")}));
+    QTest::keyClick(p.txtSearch(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(p.txtSearch(), QStringLiteral("s."));
+    EXPECT_EQ(p.funcSubCategory()->count(), 500);
+}
+
 TEST_F(Search, TypingInAListGoesOnInTheSearchField)
 {
     auto& p = openActive();
@@ -234,6 +257,21 @@ TEST_F(Search, WhatIsDeliveredIsRememberedNewestFirst)
     ASSERT_EQ(recent.size(), 2);
     EXPECT_EQ(recent[0].name, QStringLiteral("FOCUS.KEEP"));
     EXPECT_EQ(recent[1].name, QStringLiteral("STEP.END"));
+}
+
+TEST_F(Search, OpeningThePickerOffersNothingAndAnEmptyFieldLeavesEnterAlone)
+{
+    startAdminServer();
+    host::rememberRecentUse({host::RecentEntry::Kind::Function, QStringLiteral("*SUB Recalc()"),
+                             QStringLiteral("Rates.lgc")});
+    auto& p = openActive();
+    EXPECT_FALSE(p.lstRecent()->isVisible());
+    p.txtSearch()->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(p.lstRecent()->isVisible());
+    // Enter goes to the dialog's default button, the UDF tab's Paste, which does nothing.
+    QTest::keyClick(p.txtSearch(), Qt::Key_Return);
+    EXPECT_EQ(visibleTopLevelNames(), QStringList{QStringLiteral("frmPasteLogicFnc")});
+    EXPECT_EQ(p.funcSubCategoryLgl()->currentRow(), 0);
 }
 
 TEST_F(Search, RecentFunctionsAreOfferedOnTheUdfTab)
