@@ -11,7 +11,7 @@ namespace nlw::bench {
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
-    // Real time in nanoseconds per iteration, by benchmark function name.
+    // Real time per iteration in the benchmark's unit, by benchmark function name.
     std::map<std::string, double> medians;
 
     void ReportRuns(const std::vector<Run>& runs) override

@@ -4,6 +4,7 @@
 // for scale, one bare insertByIndex(row, 1000) plus one setDataArray. Goal: the block, and the
 // whole writer beside it, within 3x of the bare pair, as medians over repetitions. Each run is
 // undone before the next.
+#include "MedianReporter.h"
 #include "entry/WorksheetWriter.h"
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcOffice.h"
@@ -140,19 +141,6 @@ BENCHMARK(BM_Block)->Iterations(5)->RUNS;
 BENCHMARK(BM_SaveFuncWizBlock)->Iterations(5)->RUNS;
 BENCHMARK(BM_BareInsertAndSetDataArray)->Iterations(5)->RUNS;
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians; // milliseconds
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,7 +148,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    MedianReporter r;
+    nlw::bench::MedianReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
     const double bare = r.medians["BM_BareInsertAndSetDataArray"];
     if (bare > 0)

@@ -3,6 +3,7 @@
 // the same two files with pugixml and prints the names (the floor). Ratios are of medians.
 #include "ChildProcess.h"
 #include "GeneratedCatalogue.h"
+#include "MedianReporter.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -45,26 +46,13 @@ BENCHMARK(List)->RUNS;
 BENCHMARK(Show)->RUNS;
 BENCHMARK(Floor)->RUNS;
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians; // milliseconds
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    MedianReporter r;
+    nlw::bench::MedianReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
     const double floor = r.medians["Floor"];
     if (floor > 0)
