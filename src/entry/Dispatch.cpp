@@ -69,6 +69,8 @@ AutomationBool asBoolean(const MemberInfo& member, size_t index, const Variant& 
             return fromNumber(v.doubleValue());
         break;
     case VarType::String: {
+        // Automation's text-to-Boolean conversion ignores surrounding white space of any kind;
+        // this is a conversion, not one of the system's blank trims.
         const QString text = v.string().trimmed();
         if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return AutomationTrue;

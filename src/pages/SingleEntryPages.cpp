@@ -47,7 +47,18 @@ void deliver(StatementPage& page, const PasteOutcome& outcome)
 }
 } // namespace
 
-LGF01::LGF01() : StatementPage(QStringLiteral("LGF01"), PageKind::LGF01, singleEntryDesign())
+QString SingleEntryPage::previewText() const
+{
+    return previewOf(outcome(), sampleFormat());
+}
+
+void SingleEntryPage::cmdOk_Click()
+{
+    setPos();
+    deliver(*this, outcome());
+}
+
+LGF01::LGF01() : SingleEntryPage(QStringLiteral("LGF01"), PageKind::LGF01, singleEntryDesign())
 {
     auto* box = ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
                                  inFrame(LabelBox));
@@ -68,11 +79,6 @@ PasteOutcome LGF01::outcome() const
     return pasteLGF01(frmSet()->title(), txtEqu()->text(), cmbValue_->currentText(), sampleCode());
 }
 
-QString LGF01::previewText() const
-{
-    return previewOf(outcome(), sampleFormat());
-}
-
 bool LGF01::takeStatementText(const QString& text)
 {
     const auto value = parseNameValue(text, frmSet()->title(), txtEqu()->text());
@@ -88,14 +94,8 @@ void LGF01::nameInputs()
     ui::nameAfter(funcName(), funcName());
 }
 
-void LGF01::cmdOk_Click()
-{
-    setPos();
-    deliver(*this, outcome());
-}
-
 LGF03::LGF03()
-    : StatementPage(QStringLiteral("LGF03"), PageKind::LGF03, [] {
+    : SingleEntryPage(QStringLiteral("LGF03"), PageKind::LGF03, [] {
           auto design = singleEntryDesign();
           design.backCaption = QStringLiteral("**&Back1");
           design.nextCaption = QStringLiteral("**Ne&xt1");
@@ -117,11 +117,6 @@ PasteOutcome LGF03::outcome() const
     return pasteLGF03(frmSet()->title(), txtEqu()->text(), dimName_->text(), sampleCode());
 }
 
-QString LGF03::previewText() const
-{
-    return previewOf(outcome(), sampleFormat());
-}
-
 bool LGF03::takeStatementText(const QString& text)
 {
     const auto value = parseNameValue(text, frmSet()->title(), txtEqu()->text());
@@ -135,13 +130,7 @@ void LGF03::nameInputs()
     ui::nameAfter(dimName_, funcName());
 }
 
-void LGF03::cmdOk_Click()
-{
-    setPos();
-    deliver(*this, outcome());
-}
-
-LGF04::LGF04() : StatementPage(QStringLiteral("LGF04"), PageKind::LGF04, singleEntryDesign())
+LGF04::LGF04() : SingleEntryPage(QStringLiteral("LGF04"), PageKind::LGF04, singleEntryDesign())
 {
     setFuncName(ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
                                  inFrame(LabelBox)));
@@ -163,11 +152,6 @@ PasteOutcome LGF04::outcome() const
                       sampleCode());
 }
 
-QString LGF04::previewText() const
-{
-    return previewOf(outcome(), sampleFormat());
-}
-
 bool LGF04::takeStatementText(const QString& text)
 {
     const auto parts = parseDimensionMember(text, frmSet()->title(), txtEqu()->text());
@@ -186,13 +170,7 @@ void LGF04::nameInputs()
     ui::nameAs(memSet_, texts.text(texts::MemberName));
 }
 
-void LGF04::cmdOk_Click()
-{
-    setPos();
-    deliver(*this, outcome());
-}
-
-LGF05::LGF05() : StatementPage(QStringLiteral("LGF05"), PageKind::LGF05, singleEntryDesign())
+LGF05::LGF05() : SingleEntryPage(QStringLiteral("LGF05"), PageKind::LGF05, singleEntryDesign())
 {
     setFuncName(ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
                                  inFrame(LabelBox)));
@@ -207,11 +185,6 @@ PasteOutcome LGF05::outcome() const
     return pasteLGF05(frmSet()->title(), value_->text(), sampleCode());
 }
 
-QString LGF05::previewText() const
-{
-    return previewOf(outcome(), sampleFormat());
-}
-
 bool LGF05::takeStatementText(const QString& text)
 {
     const auto value = parseNameBlankValue(text, frmSet()->title());
@@ -223,12 +196,6 @@ bool LGF05::takeStatementText(const QString& text)
 void LGF05::nameInputs()
 {
     ui::nameAfter(value_, funcName());
-}
-
-void LGF05::cmdOk_Click()
-{
-    setPos();
-    deliver(*this, outcome());
 }
 
 } // namespace nlw::pages

@@ -10,16 +10,27 @@ class QLineEdit;
 
 namespace nlw::pages {
 
-class LGF01 final : public StatementPage {
+// What the single-entry pages share: Paste and the preview line follow the page's one
+// composition rule, outcome().
+class SingleEntryPage : public StatementPage {
+    Q_OBJECT
+public:
+    // What Paste delivers for the inputs as they are now.
+    virtual PasteOutcome outcome() const = 0;
+    QString previewText() const final;
+    void cmdOk_Click() final;
+
+protected:
+    using StatementPage::StatementPage;
+};
+
+class LGF01 final : public SingleEntryPage {
     Q_OBJECT
 public:
     LGF01();
-    // What Paste delivers for the inputs as they are now.
-    PasteOutcome outcome() const;
-    QString previewText() const override;
+    PasteOutcome outcome() const override;
     bool takeStatementText(const QString& text) override;
     QComboBox* cmbValue() const { return cmbValue_; }
-    void cmdOk_Click() override;
 
 protected:
     void nameInputs() override;
@@ -28,16 +39,13 @@ private:
     QComboBox* cmbValue_ = nullptr;
 };
 
-class LGF03 final : public StatementPage {
+class LGF03 final : public SingleEntryPage {
     Q_OBJECT
 public:
     LGF03();
-    // What Paste delivers for the inputs as they are now.
-    PasteOutcome outcome() const;
-    QString previewText() const override;
+    PasteOutcome outcome() const override;
     bool takeStatementText(const QString& text) override;
     QLineEdit* dimName() const { return dimName_; }
-    void cmdOk_Click() override;
 
 protected:
     void nameInputs() override;
@@ -46,17 +54,14 @@ private:
     QLineEdit* dimName_ = nullptr;
 };
 
-class LGF04 final : public StatementPage {
+class LGF04 final : public SingleEntryPage {
     Q_OBJECT
 public:
     LGF04();
-    // What Paste delivers for the inputs as they are now.
-    PasteOutcome outcome() const;
-    QString previewText() const override;
+    PasteOutcome outcome() const override;
     bool takeStatementText(const QString& text) override;
     QLineEdit* dimName() const { return dimName_; }
     QLineEdit* memSet() const { return memSet_; }
-    void cmdOk_Click() override;
 
 protected:
     void nameInputs() override;
@@ -66,16 +71,13 @@ private:
     QLineEdit* memSet_ = nullptr;
 };
 
-class LGF05 final : public StatementPage {
+class LGF05 final : public SingleEntryPage {
     Q_OBJECT
 public:
     LGF05();
-    // What Paste delivers for the inputs as they are now.
-    PasteOutcome outcome() const;
-    QString previewText() const override;
+    PasteOutcome outcome() const override;
     bool takeStatementText(const QString& text) override;
     QLineEdit* txtLGF05Val() const { return value_; }
-    void cmdOk_Click() override;
 
 protected:
     void nameInputs() override;
