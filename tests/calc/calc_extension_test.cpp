@@ -6,6 +6,7 @@
 // process; closing the document ends it; a killed logicwiz leaves the office running and the
 // next command starts a new one; and unopkg remove takes the commands away again.
 #include "CalcTestSupport.h"
+#include "DriverServer.h"
 #include "ToolRun.h"
 #include "host/HostOptions.h"
 
@@ -27,8 +28,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -199,64 +198,7 @@ bool processGone(pid_t pid)
     return close > 0 && stat.mid(close + 2, 1) == "Z";
 }
 
-// The test's end of logicwiz's test hook: each logicwiz the office starts connects here.
-class DriverServer {
-public:
-    explicit DriverServer(const QString& path)
-    {
-        QLocalServer::removeServer(path);
-        server_.listen(path);
-    }
-    bool listening() const { return server_.isListening(); }
-
-    // The next logicwiz to connect; its process id, or -1 when none does within the bound.
-    pid_t nextWizard(int milliseconds = 30000)
-    {
-        if (!server_.hasPendingConnections() && !server_.waitForNewConnection(milliseconds))
-            return -1;
-        socket_.reset(server_.nextPendingConnection());
-        const QString hello = readLine(10000);
-        return hello.startsWith(QLatin1String("hello ")) ? hello.mid(6).toInt() : -1;
-    }
-    bool anotherWizardConnected()
-    {
-        return server_.waitForNewConnection(0) || server_.hasPendingConnections();
-    }
-
-    // Sends one request and returns logicwiz's answer ("ok ..." or "error ...").
-    QString request(const QString& line)
-    {
-        if (!socket_)
-            return QStringLiteral("error no logicwiz connected");
-        socket_->write(line.toUtf8() + '\n');
-        socket_->flush();
-        return readLine(20000);
-    }
-    // The connected logicwiz closed its end (it ended).
-    bool disconnected(int milliseconds)
-    {
-        if (!socket_)
-            return true;
-        if (socket_->state() == QLocalSocket::UnconnectedState)
-            return true;
-        socket_->waitForDisconnected(milliseconds);
-        return socket_->state() == QLocalSocket::UnconnectedState;
-    }
-
-private:
-    QString readLine(int milliseconds)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (!socket_->canReadLine() && !deadline.hasExpired() &&
-               socket_->state() == QLocalSocket::ConnectedState)
-            socket_->waitForReadyRead(50);
-        return socket_->canReadLine() ? QString::fromUtf8(socket_->readLine()).trimmed()
-                                      : QStringLiteral("error no answer");
-    }
-
-    QLocalServer server_;
-    std::unique_ptr<QLocalSocket> socket_;
-};
+using nlw::testing::DriverServer;
 
 class CalcExtensionTest : public ::testing::Test {
 protected:
