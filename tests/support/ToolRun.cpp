@@ -18,7 +18,9 @@ ToolRun runProgram(const QString& program, const QStringList& args, const QStrin
     }
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(NLW_BINARY_DIR "/bin/") + program, args);
+    process.start(program.startsWith(u'/') ? program
+                                           : QStringLiteral(NLW_BINARY_DIR "/bin/") + program,
+                  args);
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();

@@ -13,7 +13,8 @@ struct ToolRun {
     QString err;
 };
 
-// bin/<program> of this build with args and input on its standard input, in this process's
+// bin/<program> of this build (or the program at an absolute path, such as a copy of one) with
+// args and input on its standard input, in this process's
 // environment changed by environment: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
 ToolRun runProgram(const QString& program, const QStringList& args,
                    const QStringList& environment = {}, int timeoutMs = 30000,
