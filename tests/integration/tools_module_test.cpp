@@ -11,6 +11,7 @@
 
 namespace {
 
+using nlw::testing::runExecutable;
 using nlw::testing::runProgram;
 using nlw::testing::ToolRun;
 
@@ -138,7 +139,7 @@ TEST_F(BrokenModule, CommandsOfTheModuleSayWhatIsWrongAndExit2)
         }
         for (const QStringList& args : commands) {
             SCOPED_TRACE(std::string(m.name) + ": logicwiz " + args.join(u' ').toStdString());
-            const ToolRun run = runProgram(program(), args, {"QT_QPA_PLATFORM=offscreen"});
+            const ToolRun run = runExecutable(program(), args, {"QT_QPA_PLATFORM=offscreen"});
             EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(module())) << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(QLatin1String(m.why))) << run.err.toStdString();
@@ -146,7 +147,7 @@ TEST_F(BrokenModule, CommandsOfTheModuleSayWhatIsWrongAndExit2)
         }
     }
     // The program's own commands do not need the module.
-    const ToolRun list = runProgram(program(), {"catalogue", "list"});
+    const ToolRun list = runExecutable(program(), {"catalogue", "list"});
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_TRUE(list.out.contains(QLatin1String("\n  FOCUS\n"))) << list.out.toStdString();
 }
