@@ -11,19 +11,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 
-<<<<<<< HEAD
-for component in library development tools; do
-  cmake --install "$build" --prefix "$prefix" --component "$component" >/dev/null
-done
-lib="$(find "$prefix" -name libNorvoLogicFuncWiz.so | head -n 1)"
-header="$prefix/include/norvo_logicwiz.h"
-[ -n "$lib" ] || { echo "no libNorvoLogicFuncWiz.so under $prefix" >&2; exit 1; }
-[ -f "$header" ] || { echo "no norvo_logicwiz.h under $prefix/include" >&2; exit 1; }
-=======
 installed="$("$here/install-prefix.sh" "$build" "$prefix")"
 lib="$(sed -n 1p <<<"$installed")"
 header="$(sed -n 2p <<<"$installed")/norvo_logicwiz.h"
->>>>>>> main
 for data in NorvoLogicCatg.xml NorvoLogicDesc.xml texts/en.xml admin-root/help/HelpStart.htm; do
   [ -e "$(dirname "$lib")/$data" ] || { echo "$data is not installed beside the library" >&2; exit 1; }
 done
@@ -48,6 +38,7 @@ flags="$(PKG_CONFIG_PATH="$(dirname "$lib")/pkgconfig" pkg-config --cflags --lib
 cc -o "$work/consumer-pc" "$here/consumer/consumer.c" $flags -Wl,-rpath,"$(dirname "$lib")"
 "$work/consumer-pc"
 # logicwiz: its own commands, and one of its module's, found relative to the installed program.
+cmake --install "$build" --prefix "$prefix" --component tools >/dev/null
 logicwiz="$prefix/bin/logicwiz"
 "$logicwiz" catalogue show FOCUS | grep -q '^ready	true$' ||
   { echo "the installed logicwiz does not find the catalogue" >&2; exit 1; }
