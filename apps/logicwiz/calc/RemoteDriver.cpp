@@ -139,6 +139,8 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
         return QString();
     if (verb == QLatin1String("wait"))
         return QStringLiteral("ok");
+    if (verb == QLatin1String("window"))
+        return QStringLiteral("ok %1").arg(window->winId());
     auto* control = window->findChild<QWidget*>(controlName);
     if (!control || !control->isVisible() || !control->isEnabled())
         return QString();
