@@ -11,7 +11,6 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -163,55 +162,6 @@ std::shared_ptr<CalcOffice> startOfficeWithExtension(CalcOffice::Options options
     if (config.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");
     return office;
-}
-
-DriverServer::DriverServer(const QString& path)
-{
-    QLocalServer::removeServer(path);
-    server_.listen(path);
-}
-
-pid_t DriverServer::nextWizard(int milliseconds)
-{
-    if (!server_.hasPendingConnections() && !server_.waitForNewConnection(milliseconds))
-        return -1;
-    socket_.reset(server_.nextPendingConnection());
-    const QString hello = readLine(10000);
-    return hello.startsWith(QLatin1String("hello ")) ? hello.mid(6).toInt() : -1;
-}
-
-bool DriverServer::anotherWizardConnected()
-{
-    return server_.waitForNewConnection(0) || server_.hasPendingConnections();
-}
-
-QString DriverServer::request(const QString& line)
-{
-    if (!socket_)
-        return QStringLiteral("error no logicwiz connected");
-    socket_->write(line.toUtf8() + '\n');
-    socket_->flush();
-    return readLine(20000);
-}
-
-bool DriverServer::disconnected(int milliseconds)
-{
-    if (!socket_)
-        return true;
-    if (socket_->state() == QLocalSocket::UnconnectedState)
-        return true;
-    socket_->waitForDisconnected(milliseconds);
-    return socket_->state() == QLocalSocket::UnconnectedState;
-}
-
-QString DriverServer::readLine(int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!socket_->canReadLine() && !deadline.hasExpired() &&
-           socket_->state() == QLocalSocket::ConnectedState)
-        socket_->waitForReadyRead(50);
-    return socket_->canReadLine() ? QString::fromUtf8(socket_->readLine()).trimmed()
-                                  : QStringLiteral("error no answer");
 }
 
 } // namespace nlw::calc::test

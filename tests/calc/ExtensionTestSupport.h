@@ -3,14 +3,13 @@
 // profile of an office the test starts, dispatching its commands to a document's frame, and the
 // test's end of logicwiz's test hook (each logicwiz the office starts connects to it).
 #include "CalcTestSupport.h"
+#include "DriverServer.h"
 
 // Built only with the extension (the Calc host and logicwiz).
 #ifdef NLW_OXT_FILE
 
 #include <com/sun/star/frame/XFrame.hpp>
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStringList>
 
 #include <functional>
@@ -41,25 +40,8 @@ std::shared_ptr<CalcOffice> startOfficeWithExtension(CalcOffice::Options options
                                                      const QString& driverPath,
                                                      const QString& configDir);
 
-class DriverServer {
-public:
-    explicit DriverServer(const QString& path);
-    bool listening() const { return server_.isListening(); }
-
-    // The next logicwiz to connect; its process id, or -1 when none does within the bound.
-    pid_t nextWizard(int milliseconds = 30000);
-    bool anotherWizardConnected();
-    // Sends one request and returns logicwiz's answer ("ok ..." or "error ...").
-    QString request(const QString& line);
-    // The connected logicwiz closed its end (it ended).
-    bool disconnected(int milliseconds);
-
-private:
-    QString readLine(int milliseconds);
-
-    QLocalServer server_;
-    std::unique_ptr<QLocalSocket> socket_;
-};
+// The test's end of logicwiz's test hook.
+using nlw::testing::DriverServer;
 
 } // namespace nlw::calc::test
 
