@@ -6,6 +6,7 @@
 // process; closing the document ends it; a killed logicwiz leaves the office running and the
 // next command starts a new one; and unopkg remove takes the commands away again.
 #include "CalcTestSupport.h"
+#include "ExtensionTestSupport.h"
 #include "ToolRun.h"
 #include "host/HostOptions.h"
 
@@ -13,27 +14,14 @@
 #ifdef NLW_OXT_FILE
 
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XDispatchProvider.hpp>
-#include <com/sun/star/frame/XFrame.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/util/URLTransformer.hpp>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nlw::calc::test {
@@ -44,67 +32,6 @@ using css::uno::Reference;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-
-const QStringList CommandUrls = {QStringLiteral("vnd.norvo.logicwiz:StatementWizard"),
-                                 QStringLiteral("vnd.norvo.logicwiz:ComposeForModule"),
-                                 QStringLiteral("vnd.norvo.logicwiz:WriteText")};
-
-// unopkg refuses to run as root for a user profile; the test then installs as nobody into a
-// staging profile that nobody may write, and the office (as root) uses a copy of it.
-void runUnopkg(const QStringList& args, const QString& stage)
-{
-    QString program = QStringLiteral(NLW_LIBREOFFICE_PROGRAM_DIR "/unopkg");
-    QStringList all = args;
-    all << QStringLiteral("-env:UserInstallation=") +
-               QUrl::fromLocalFile(stage + QStringLiteral("/profile")).toString();
-    if (::geteuid() == 0) {
-        all.prepend(program);
-        all = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                          QStringLiteral("--clear-groups"), QStringLiteral("--")} +
-              all;
-        program = QStringLiteral("setpriv");
-    }
-    QProcess unopkg;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), stage);
-    env.insert(QStringLiteral("TMPDIR"), stage + QStringLiteral("/tmp"));
-    unopkg.setProcessEnvironment(env);
-    unopkg.start(program, all);
-    if (!unopkg.waitForFinished(60000) || unopkg.exitStatus() != QProcess::NormalExit ||
-        unopkg.exitCode() != 0)
-        throw AutomationError(QStringLiteral("unopkg %1 failed: %2 %3")
-                                  .arg(args.join(u' '), QString::fromLocal8Bit(unopkg.readAll()),
-                                       unopkg.errorString()));
-}
-
-// The office's profile gets the extension (and loses it again when removeAgain is set).
-std::function<void(const QString&)> installExtension(bool removeAgain)
-{
-    return [removeAgain](const QString& profileDir) {
-        QTemporaryDir stage;
-        if (!stage.isValid() || !QDir().mkpath(stage.path() + QStringLiteral("/tmp")) ||
-            !QDir().mkpath(stage.path() + QStringLiteral("/profile")))
-            throw AutomationError(QStringLiteral("no staging folder for unopkg"));
-        if (::geteuid() == 0) {
-            for (const char* sub : {"", "/tmp", "/profile"}) {
-                const QByteArray path = QFile::encodeName(stage.path() + QLatin1String(sub));
-                if (::chown(path.constData(), 65534, 65534) != 0)
-                    throw AutomationError(
-                        QStringLiteral("cannot hand %1 to nobody").arg(QString::fromUtf8(path)));
-            }
-        }
-        runUnopkg({QStringLiteral("add"), QStringLiteral("-s"), QStringLiteral(NLW_OXT_FILE)},
-                  stage.path());
-        if (removeAgain)
-            runUnopkg({QStringLiteral("remove"), QStringLiteral("com.norvo.logicwiz")},
-                      stage.path());
-        QProcess copy;
-        copy.start(QStringLiteral("cp"),
-                   {QStringLiteral("-R"), stage.path() + QStringLiteral("/profile/."), profileDir});
-        if (!copy.waitForFinished(30000) || copy.exitCode() != 0)
-            throw AutomationError(QStringLiteral("copying the profile failed"));
-    };
-}
 
 // The URLs under a node of the add-on configuration: entries, their submenus, and the items of
 // a toolbar (a node without a URL of its own).
@@ -147,117 +74,6 @@ std::string addonUrls(CalcOffice& office, const char* set)
     return urls.join(u' ').toStdString();
 }
 
-Reference<css::frame::XFrame> frameOf(const CalcWorkbook& book)
-{
-    Reference<css::frame::XModel> model(book.document(), UNO_QUERY_THROW);
-    return model->getCurrentController()->getFrame();
-}
-
-bool accepted(CalcOffice& office, const CalcWorkbook& book, const QString& command)
-{
-    css::util::URL url;
-    url.Complete = toOUString(command);
-    css::util::URLTransformer::create(office.link()->context())->parseStrict(url);
-    Reference<css::frame::XDispatchProvider> provider(frameOf(book), UNO_QUERY_THROW);
-    return provider->queryDispatch(url, "_self", 0).is();
-}
-
-void dispatch(CalcOffice& office, const CalcWorkbook& book, const QString& command)
-{
-    Reference<css::frame::XDispatchProvider> provider(frameOf(book), UNO_QUERY_THROW);
-    css::frame::DispatchHelper::create(office.link()->context())
-        ->executeDispatch(provider, toOUString(command), "_self", 0, {});
-}
-
-QString runtimeId(const CalcWorkbook& book)
-{
-    Reference<css::beans::XPropertySet> properties(book.document(), UNO_QUERY_THROW);
-    rtl::OUString id;
-    properties->getPropertyValue("RuntimeUID") >>= id;
-    return toQString(id);
-}
-
-QStringList commandLineOf(pid_t pid)
-{
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList words = QString::fromLocal8Bit(file.readAll()).split(QChar(0));
-    if (!words.isEmpty() && words.last().isEmpty())
-        words.removeLast();
-    return words;
-}
-
-bool processGone(pid_t pid)
-{
-    // The office reaps its child; a zombie counts as gone too.
-    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray stat = status.readAll();
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && stat.mid(close + 2, 1) == "Z";
-}
-
-// The test's end of logicwiz's test hook: each logicwiz the office starts connects here.
-class DriverServer {
-public:
-    explicit DriverServer(const QString& path)
-    {
-        QLocalServer::removeServer(path);
-        server_.listen(path);
-    }
-    bool listening() const { return server_.isListening(); }
-
-    // The next logicwiz to connect; its process id, or -1 when none does within the bound.
-    pid_t nextWizard(int milliseconds = 30000)
-    {
-        if (!server_.hasPendingConnections() && !server_.waitForNewConnection(milliseconds))
-            return -1;
-        socket_.reset(server_.nextPendingConnection());
-        const QString hello = readLine(10000);
-        return hello.startsWith(QLatin1String("hello ")) ? hello.mid(6).toInt() : -1;
-    }
-    bool anotherWizardConnected()
-    {
-        return server_.waitForNewConnection(0) || server_.hasPendingConnections();
-    }
-
-    // Sends one request and returns logicwiz's answer ("ok ..." or "error ...").
-    QString request(const QString& line)
-    {
-        if (!socket_)
-            return QStringLiteral("error no logicwiz connected");
-        socket_->write(line.toUtf8() + '\n');
-        socket_->flush();
-        return readLine(20000);
-    }
-    // The connected logicwiz closed its end (it ended).
-    bool disconnected(int milliseconds)
-    {
-        if (!socket_)
-            return true;
-        if (socket_->state() == QLocalSocket::UnconnectedState)
-            return true;
-        socket_->waitForDisconnected(milliseconds);
-        return socket_->state() == QLocalSocket::UnconnectedState;
-    }
-
-private:
-    QString readLine(int milliseconds)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (!socket_->canReadLine() && !deadline.hasExpired() &&
-               socket_->state() == QLocalSocket::ConnectedState)
-            socket_->waitForReadyRead(50);
-        return socket_->canReadLine() ? QString::fromUtf8(socket_->readLine()).trimmed()
-                                      : QStringLiteral("error no answer");
-    }
-
-    QLocalServer server_;
-    std::unique_ptr<QLocalSocket> socket_;
-};
-
 class CalcExtensionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -268,23 +84,8 @@ protected:
     // The office's environment reaches logicwiz: the test hook, and settings of its own.
     void startOffice(bool removeAgain)
     {
-        const QByteArray hook = qgetenv("LOGICWIZ_TEST_DRIVER");
-        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-        qputenv("LOGICWIZ_TEST_DRIVER", QFile::encodeName(dir.filePath(QStringLiteral("driver"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        CalcOffice::Options options;
-        options.prepareProfile = installExtension(removeAgain);
-        try {
-            office = CalcOffice::start(options);
-        } catch (const AutomationError& e) {
-            ADD_FAILURE() << e.message().toStdString();
-        }
-        qputenv("LOGICWIZ_TEST_DRIVER", hook);
-        qputenv("XDG_CONFIG_HOME", config);
-        if (hook.isEmpty())
-            qunsetenv("LOGICWIZ_TEST_DRIVER");
-        if (config.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
+        office = startOfficeWithExtension({}, removeAgain, dir.filePath(QStringLiteral("driver")),
+                                          dir.filePath(QStringLiteral("config")));
     }
     void TearDown() override
     {

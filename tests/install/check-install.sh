@@ -10,13 +10,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 
-for component in library development; do
-  cmake --install "$build" --prefix "$prefix" --component "$component" >/dev/null
-done
-lib="$(find "$prefix" -name libNorvoLogicFuncWiz.so | head -n 1)"
-header="$prefix/include/norvo_logicwiz.h"
-[ -n "$lib" ] || { echo "no libNorvoLogicFuncWiz.so under $prefix" >&2; exit 1; }
-[ -f "$header" ] || { echo "no norvo_logicwiz.h under $prefix/include" >&2; exit 1; }
+installed="$("$here/install-prefix.sh" "$build" "$prefix")"
+lib="$(sed -n 1p <<<"$installed")"
+header="$(sed -n 2p <<<"$installed")/norvo_logicwiz.h"
 for data in NorvoLogicCatg.xml NorvoLogicDesc.xml texts/en.xml admin-root/help/HelpStart.htm; do
   [ -e "$(dirname "$lib")/$data" ] || { echo "$data is not installed beside the library" >&2; exit 1; }
 done

@@ -5,20 +5,25 @@
 
 namespace nlw::testing {
 
-ToolRun runProgram(const QString& program, const QStringList& args, const QStringList& environment,
-                   int timeoutMs, const QByteArray& input)
+QProcessEnvironment environmentWith(const QStringList& changes)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& change : environment) {
+    for (const QString& change : changes) {
         const qsizetype equals = change.indexOf(u'=');
         if (equals < 0)
             env.remove(change);
         else
             env.insert(change.left(equals), change.mid(equals + 1));
     }
+    return env;
+}
+
+ToolRun runExecutable(const QString& path, const QStringList& args, const QStringList& environment,
+                      int timeoutMs, const QByteArray& input)
+{
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(NLW_BINARY_DIR "/bin/") + program, args);
+    process.setProcessEnvironment(environmentWith(environment));
+    process.start(path, args);
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
@@ -32,6 +37,13 @@ ToolRun runProgram(const QString& program, const QStringList& args, const QStrin
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+ToolRun runProgram(const QString& program, const QStringList& args, const QStringList& environment,
+                   int timeoutMs, const QByteArray& input)
+{
+    return runExecutable(QStringLiteral(NLW_BINARY_DIR "/bin/") + program, args, environment,
+                         timeoutMs, input);
 }
 
 ToolRun runLogicwiz(const QStringList& args, int timeoutMs, const QByteArray& input)

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program of this build (the logicwiz tool, the admin server) as a child process of a
 // test, bounded in time, and keeps its exit status and what it printed.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,17 @@ struct ToolRun {
     QString err;
 };
 
-// bin/<program> of this build with args and input on its standard input, in this process's
-// environment changed by environment: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
+// This process's environment changed by changes: "NAME=VALUE" sets a variable, a bare "NAME"
+// removes it.
+QProcessEnvironment environmentWith(const QStringList& changes);
+
+// The executable at path with args and input on its standard input, in this process's
+// environment changed by environment (as environmentWith).
+ToolRun runExecutable(const QString& path, const QStringList& args,
+                      const QStringList& environment = {}, int timeoutMs = 30000,
+                      const QByteArray& input = QByteArray());
+
+// bin/<program> of this build, run as runExecutable runs it.
 ToolRun runProgram(const QString& program, const QStringList& args,
                    const QStringList& environment = {}, int timeoutMs = 30000,
                    const QByteArray& input = QByteArray());

@@ -163,6 +163,8 @@ bool CalcHostWindow::startUp()
                                                     : office_->openDocument(options_.calcFile);
         if (!document_)
             throw nlw::AutomationError(ht("no spreadsheet is open in the office"));
+        if (options_.servesExtension())
+            office_->application()->serveOnly(document_);
         documents_.push_back(document_);
     } catch (const nlw::AutomationError& e) {
         // An office that cannot show a window (headless, or without its desktop part) is
@@ -240,6 +242,7 @@ bool CalcHostWindow::useDocument(const QString& id)
         return office_ != nullptr;
     try {
         document_ = office_->findDocument(id);
+        office_->application()->serveOnly(document_);
         return true;
     } catch (const nlw::AutomationError& e) {
         showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),

@@ -139,6 +139,10 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
         return QString();
     if (verb == QLatin1String("wait"))
         return QStringLiteral("ok");
+    // Keys go to the active window: typed before a new window is activated, they land in the
+    // window that had the focus.
+    if (verb == QLatin1String("active"))
+        return QApplication::activeWindow() == window ? QStringLiteral("ok") : QString();
     auto* control = window->findChild<QWidget*>(controlName);
     if (!control || !control->isVisible() || !control->isEnabled())
         return QString();

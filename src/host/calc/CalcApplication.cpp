@@ -207,8 +207,15 @@ CalcApplication::adopt(const Reference<css::sheet::XSpreadsheetDocument>& docume
     return book;
 }
 
+void CalcApplication::serveOnly(std::shared_ptr<CalcWorkbook> book)
+{
+    served_ = book;
+}
+
 std::shared_ptr<CalcWorkbook> CalcApplication::currentWorkbook(const QString& what) const
 {
+    if (auto served = served_.lock(); served && !served->closed())
+        return served;
     // The office's current document when it is a spreadsheet (the user may have switched),
     // else the spreadsheet we opened last.
     auto current = link_->call(what, [&] {

@@ -49,6 +49,11 @@ public:
 
     std::shared_ptr<host::Workbook> activeWorkbook() const override;
 
+    // Serving one document's command (the office extension's menu): while that document is open
+    // the host works on it, and its frame's window owns the dialogs, whichever document the
+    // office has in front; nullptr goes back to the office's current document.
+    void serveOnly(std::shared_ptr<CalcWorkbook> book);
+
     // The wrapper of a document of this office, made the current one.
     std::shared_ptr<CalcWorkbook>
     adopt(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document);
@@ -75,6 +80,7 @@ private:
     css::uno::Reference<css::document::XDocumentEventListener> listener_;
     mutable std::vector<std::weak_ptr<CalcWorkbook>> workbooks_;
     mutable std::weak_ptr<CalcWorkbook> current_;
+    std::weak_ptr<CalcWorkbook> served_;
     mutable std::optional<std::pair<int, int>> sheetSize_;
     std::vector<css::uno::Reference<css::frame::XModel>> locked_; // our lockControllers calls
     mutable std::unique_ptr<QWindow> window_;

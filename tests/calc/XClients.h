@@ -1,0 +1,49 @@
+#pragma once
+// What the X server and its window manager say about the top-level windows on $DISPLAY, read
+// over a connection of the test's own: the managed clients (in stacking order, bottom first),
+// their WM_TRANSIENT_FOR, title and process, and activation as a pager or taskbar asks for it.
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace nlw::calc::test {
+
+class XClients {
+public:
+    // Connects to $DISPLAY; connected() is false when there is none.
+    XClients();
+    ~XClients();
+    XClients(const XClients&) = delete;
+    XClients& operator=(const XClients&) = delete;
+
+    bool connected() const { return connection_ != nullptr; }
+    // _NET_CLIENT_LIST_STACKING: the mapped clients, bottom first.
+    std::vector<xcb_window_t> stacking() const;
+    // WM_TRANSIENT_FOR, or nullopt when the window has none.
+    std::optional<xcb_window_t> transientFor(xcb_window_t window) const;
+    // _NET_WM_NAME, else WM_NAME.
+    QString title(xcb_window_t window) const;
+    // _NET_WM_PID, or -1.
+    pid_t processOf(xcb_window_t window) const;
+    xcb_window_t activeWindow() const;
+    // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW from a pager).
+    void activate(xcb_window_t window) const;
+
+    // The clients of a process, bottom first.
+    std::vector<xcb_window_t> clientsOf(pid_t process) const;
+    // The window's place in the stacking order (0: bottom), or -1 when it is not a client.
+    int stackingIndex(xcb_window_t window) const;
+
+private:
+    xcb_atom_t atom(const char* name) const;
+    std::vector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property,
+                                    xcb_atom_t type) const;
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+} // namespace nlw::calc::test

@@ -1,0 +1,301 @@
+// The wizard's windows belong to the Calc window its command came from: with a visible office on
+// a real X server and window manager, every top-level window that logicwiz maps while serving
+// the office's menu is WM_TRANSIENT_FOR that Calc frame's window (the picker, the statement page
+// after Next, the write dialog), and when the user activates the Calc window the wizard's
+// windows stay above it. Read from the X server, as the window manager sees them.
+//
+// Needs an office with a desktop part (libreoffice-calc, not -nogui) and an X display; ctest
+// runs it on Xvfb with openbox (tests/support/x-display).
+#include "CalcTestSupport.h"
+#include "ExtensionTestSupport.h"
+#include "XClients.h"
+
+#ifdef NLW_OXT_FILE
+
+#include "host/calc/UnoStrings.h"
+
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
+#include <rtl/process.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+
+namespace nlw::calc::test {
+namespace {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY_THROW;
+
+// The office's desktop part: one of its window system plug-ins.
+bool officeHasDesktopPart()
+{
+    for (const char* plugin : {"libvclplug_genlo.so", "libvclplug_gtk3lo.so", "libvclplug_kf5lo.so",
+                               "libvclplug_qt5lo.so", "libvclplug_gtk4lo.so"})
+        if (QFileInfo::exists(QStringLiteral(NLW_LIBREOFFICE_PROGRAM_DIR "/") +
+                              QLatin1String(plugin)))
+            return true;
+    return false;
+}
+
+// The frame's window as the office hands it out to a caller of another process.
+xcb_window_t frameHandle(const CalcWorkbook& book)
+{
+    Reference<css::awt::XSystemDependentWindowPeer> peer(frameOf(book)->getContainerWindow(),
+                                                         UNO_QUERY_THROW);
+    css::uno::Sequence<sal_Int8> process(16);
+    rtl_getGlobalProcessId(reinterpret_cast<sal_uInt8*>(process.getArray()));
+    css::awt::SystemDependentXWindow handle;
+    if (!(peer->getWindowHandle(process, css::lang::SystemDependent::SYSTEM_XWINDOW) >>= handle))
+        return 0;
+    return static_cast<xcb_window_t>(handle.WindowHandle);
+}
+
+std::string describe(const XClients& x, const std::vector<xcb_window_t>& windows)
+{
+    std::string text;
+    for (xcb_window_t w : windows) {
+        const auto owner = x.transientFor(w);
+        text += QStringLiteral("[0x%1 \"%2\" transient for %3] ")
+                    .arg(w, 0, 16)
+                    .arg(x.title(w))
+                    .arg(owner ? QStringLiteral("0x%1").arg(*owner, 0, 16) : QStringLiteral("-"))
+                    .toStdString();
+    }
+    return text;
+}
+
+class CalcWindowOwnership : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!officeHasDesktopPart() || !x().connected())
+            return;
+        dir() = std::make_unique<QTemporaryDir>();
+        driver() = std::make_unique<DriverServer>(dir()->filePath(QStringLiteral("driver")));
+        CalcOffice::Options options;
+        options.headless = false;
+        suiteOffice() =
+            startOfficeWithExtension(options, false, dir()->filePath(QStringLiteral("driver")),
+                                     dir()->filePath(QStringLiteral("config")));
+    }
+    static void TearDownTestSuite()
+    {
+        if (suiteOffice())
+            suiteOffice()->shutdown();
+        suiteOffice().reset();
+        driver().reset();
+        dir().reset();
+    }
+    void SetUp() override
+    {
+        if (!officeHasDesktopPart())
+            GTEST_SKIP() << "the office has no desktop part (libreoffice-calc-nogui); "
+                            "scripts/install-deps installs libreoffice-calc";
+        if (!x().connected())
+            GTEST_SKIP() << "no X display; ctest runs this on Xvfb (tests/support/x-display)";
+        ASSERT_TRUE(suiteOffice() && driver()->listening()) << "no office with the extension";
+        book = suiteOffice()->newDocument();
+        calc = clientOf(*book);
+        ASSERT_NE(calc, 0u);
+    }
+    void TearDown() override
+    {
+        if (wizard > 0)
+            ::kill(wizard, SIGKILL);
+        if (driver())
+            driver()->disconnected(5000);
+        if (book && !book->closed())
+            book->close();
+    }
+
+    // The document's window as the window manager knows it, found by its title; 0 when none.
+    static xcb_window_t clientOf(const CalcWorkbook& document)
+    {
+        const QString title = toQString(
+            Reference<css::frame::XTitle>(frameOf(document), UNO_QUERY_THROW)->getTitle());
+        xcb_window_t found = 0;
+        const auto titled = [&](xcb_window_t w) {
+            const QString text = x().title(w);
+            return text == title || text.startsWith(title + QStringLiteral(" - "));
+        };
+        waitFor(
+            [&] {
+                for (xcb_window_t w : x().stacking())
+                    if (titled(w))
+                        found = w;
+                return found != 0;
+            },
+            15000);
+        EXPECT_NE(found, 0u) << "no client titled " << title.toStdString() << ": "
+                             << describe(x(), x().stacking());
+        return found;
+    }
+
+    // The wizard's one mapped window once it is there (the one before it unmapped), transient
+    // for the Calc window.
+    void expectOwnedByCalc(const char* what)
+    {
+        SCOPED_TRACE(what);
+        std::vector<xcb_window_t> windows;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                windows = x().clientsOf(wizard);
+                return windows.size() == 1 && x().transientFor(windows.front()) == calc;
+            },
+            10000))
+            << "Calc is 0x" << std::hex << calc
+            << "; logicwiz's windows: " << describe(x(), windows);
+    }
+
+    // The user clicks into Calc's window: the wizard's windows stay above it.
+    void expectAboveCalcOnceActivated(const char* what)
+    {
+        SCOPED_TRACE(what);
+        x().activate(calc);
+        const auto wizardWindows = x().clientsOf(wizard);
+        ASSERT_FALSE(wizardWindows.empty());
+        // The window manager may hand the focus on to the wizard's modal window.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const xcb_window_t active = x().activeWindow();
+                return active == calc || std::find(wizardWindows.begin(), wizardWindows.end(),
+                                                   active) != wizardWindows.end();
+            },
+            10000))
+            << "active: 0x" << std::hex << x().activeWindow();
+        const int calcPlace = x().stackingIndex(calc);
+        ASSERT_GE(calcPlace, 0);
+        for (xcb_window_t w : wizardWindows)
+            EXPECT_GT(x().stackingIndex(w), calcPlace)
+                << describe(x(), {w}) << " below Calc; stacking: " << describe(x(), x().stacking());
+    }
+
+    void startWizard(const QString& command, const char* window)
+    {
+        dispatch(*suiteOffice(), *book, command);
+        wizard = driver()->nextWizard();
+        ASSERT_GT(wizard, 0) << "no logicwiz connected";
+        ASSERT_EQ(driver()->request(QStringLiteral("wait ") + QLatin1String(window)), "ok");
+    }
+
+    static XClients& x()
+    {
+        static XClients clients;
+        return clients;
+    }
+    static std::unique_ptr<QTemporaryDir>& dir()
+    {
+        static std::unique_ptr<QTemporaryDir> d;
+        return d;
+    }
+    static std::unique_ptr<DriverServer>& driver()
+    {
+        static std::unique_ptr<DriverServer> d;
+        return d;
+    }
+    static std::shared_ptr<CalcOffice>& suiteOffice()
+    {
+        static std::shared_ptr<CalcOffice> o;
+        return o;
+    }
+
+    std::shared_ptr<CalcWorkbook> book;
+    xcb_window_t calc = 0;
+    pid_t wizard = -1;
+};
+
+TEST_F(CalcWindowOwnership, TheFramesHandleIsTheWindowTheWindowManagerKnows)
+{
+    EXPECT_EQ(frameHandle(*book), calc) << describe(x(), x().stacking());
+}
+
+TEST_F(CalcWindowOwnership, PickerAndPageStayAboveTheirCalcWindow)
+{
+    startWizard(CommandUrls[0], "frmPasteLogicFnc");
+    expectOwnedByCalc("the picker");
+    expectAboveCalcOnceActivated("the picker");
+
+    for (const char* step :
+         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
+          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
+          "wait LGF05", "gone frmPasteLogicFnc"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    expectOwnedByCalc("the page after Next");
+    expectAboveCalcOnceActivated("the page after Next");
+
+    // Back shows the picker again, Next a freshly loaded page: both owned as before.
+    for (const char* step : {"click LGF05 cmdBack", "wait frmPasteLogicFnc", "gone LGF05"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    expectOwnedByCalc("the picker after Back");
+    for (const char* step :
+         {"click frmPasteLogicFnc cmdNext", "wait LGF05", "gone frmPasteLogicFnc"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    expectOwnedByCalc("the page after Back and Next");
+
+    ASSERT_EQ(driver()->request(QStringLiteral("type LGF05 txtLGF05Val Owned")), "ok");
+    ASSERT_EQ(driver()->request(QStringLiteral("click LGF05 cmdOk")), "ok");
+    EXPECT_TRUE(
+        waitFor([&] { return cellText(*book, 1, 1) == QLatin1String("FOCUS.KEEP Owned"); }, 10000))
+        << cellText(*book, 1, 1).toStdString();
+    // The page stays for another paste; Cancel closes the wizard's last window.
+    ASSERT_EQ(driver()->request(QStringLiteral("click LGF05 cmdCancel")), "ok");
+    EXPECT_TRUE(driver()->disconnected(10000)) << "ends with its last window";
+}
+
+struct FrontCase {
+    int command; // in CommandUrls
+    const char* window;
+    std::vector<const char*> steps; // from the first window to the written cell
+    const char* cell;
+};
+
+const FrontCase FrontCases[] = {
+    {0,
+     "frmPasteLogicFnc",
+     {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
+      "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
+      "type LGF05 txtLGF05Val Behind", "click LGF05 cmdOk"},
+     "FOCUS.KEEP Behind"},
+    {2,
+     "WriteTextDialog",
+     {"type WriteTextDialog writeText Behind", "click WriteTextDialog write"},
+     "Behind"},
+};
+
+TEST_F(CalcWindowOwnership, TheCommandsDocumentOwnsTheWizardNotTheOneInFront)
+{
+    for (const FrontCase& c : FrontCases) {
+        SCOPED_TRACE(c.window);
+        // A newer document in front; the command comes from the older one's frame.
+        auto front = suiteOffice()->newDocument();
+        const xcb_window_t frontWindow = clientOf(*front);
+        ASSERT_NE(frontWindow, calc);
+        startWizard(CommandUrls[c.command], c.window);
+        expectOwnedByCalc(c.window);
+        expectAboveCalcOnceActivated(c.window);
+        for (const char* step : c.steps)
+            ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+        EXPECT_TRUE(waitFor([&] { return cellText(*book, 1, 1) == QLatin1String(c.cell); }, 10000))
+            << cellText(*book, 1, 1).toStdString();
+        EXPECT_EQ(cellText(*front, 1, 1), QString()) << "the front document is left alone";
+        // Closing the command's document closes the wizard.
+        front->close();
+        book->close();
+        EXPECT_TRUE(driver()->disconnected(10000));
+        EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
+        wizard = -1;
+        book = suiteOffice()->newDocument();
+        calc = clientOf(*book);
+    }
+}
+
+} // namespace
+} // namespace nlw::calc::test
+
+#endif // NLW_OXT_FILE
