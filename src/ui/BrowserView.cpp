@@ -25,6 +25,7 @@ constexpr qint64 kMaxSubresourceTotal = 16 * 1024 * 1024;
 constexpr int kMaxSubresources = 64;
 constexpr qint64 kMaxImagePixels = 25 * 1000 * 1000;
 constexpr int kMaxRedirects = 10;
+constexpr qint64 kDroppedReplyBuffer = 64 * 1024;
 
 bool isFetchable(const QUrl& url)
 {
@@ -126,31 +127,47 @@ QNetworkReply* BrowserView::startGet(const QUrl& url)
     return network_->get(request);
 }
 
-// The older navigation's replies are silenced before they are aborted, so nothing of it can
-// reach the view any more.
+// A reply we no longer want is silenced, so nothing of it can reach the view any more, and
+// deleted, which ends its transfer. It is not aborted: its end may already be on its way from
+// the network thread (an error, or the last data), and an aborted reply takes that error for
+// a second one and complains. Until it goes it buffers little.
+void BrowserView::dropReply(QNetworkReply*& reply)
+{
+    if (!reply)
+        return;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->setReadBufferSize(kDroppedReplyBuffer);
+    reply->deleteLater();
+    reply = nullptr;
+}
+
 void BrowserView::cancelLoad()
 {
     if (!load_)
         return;
-    auto drop = [this](QNetworkReply*& reply) {
-        if (!reply)
-            return;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-        reply = nullptr;
-    };
-    drop(load_->page);
+    dropReply(load_->page);
     for (auto& sub : load_->subresources)
-        drop(sub.reply);
+        dropReply(sub.reply);
     load_.reset();
 }
 
 void BrowserView::navigate(const QString& address)
 {
+    // The picker's load asks for its first pages twice, and a wait for the admin server in
+    // between may let the first load finish: neither fetches the page again.
+    if (address == requested_ && load_)
+        return;
+    if (address == requested_ && deliveredPageShown_) {
+        QTimer::singleShot(0, this, [this, serial = ++serial_] {
+            if (serial == serial_)
+                complete(finalUrl_.toString(), finalUrl_.fragment());
+        });
+        return;
+    }
     cancelLoad();
     const quint64 serial = ++serial_;
     requested_ = address;
+    deliveredPageShown_ = false;
     load_ = std::make_unique<Load>();
 
     QUrl url = urlForAddress(address);
@@ -219,7 +236,7 @@ void BrowserView::onPageFinished(QNetworkReply* reply, quint64 serial)
     switch (reply->error()) {
     case QNetworkReply::NoError:
         break;
-    case QNetworkReply::OperationCanceledError: // our own aborts are disconnected first
+    case QNetworkReply::OperationCanceledError: // how the transfer time-out ends a reply
     case QNetworkReply::TimeoutError:
         showFailure(Failure::Timeout, status, tr("The server did not answer in time."), url);
         return;
@@ -309,10 +326,7 @@ void BrowserView::onSubresourceData(QNetworkReply* reply, quint64 serial)
         if (sub.bytes.size() > kMaxSubresourceBytes ||
             load_->subresourceBytes > kMaxSubresourceTotal) {
             // Too big: the page is shown without it.
-            disconnect(reply, nullptr, this, nullptr);
-            reply->abort();
-            reply->deleteLater();
-            sub.reply = nullptr;
+            dropReply(sub.reply);
             sub.bytes.clear();
             if (--load_->pending == 0)
                 showPage();
@@ -378,6 +392,7 @@ void BrowserView::showPage()
     status_ = load->status;
     finalUrl_ = load->finalUrl;
     documentName_ = documentNameOf(load->finalUrl);
+    deliveredPageShown_ = true;
     complete(load->finalUrl.toString(), load->finalUrl.fragment());
 }
 

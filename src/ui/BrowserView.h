@@ -28,7 +28,9 @@ public:
     ~BrowserView() override;
 
     // Starts loading the address (http, https, file or an absolute local path); a newer
-    // navigation always wins over a slower older one, which then reports nothing.
+    // navigation always wins over a slower older one, which then reports nothing. The address
+    // that is loading is not asked for again: its load reports once. The address whose page
+    // the server delivered and the view shows is not fetched again: it is reported once more.
     void navigate(const QString& address);
 
     // The address last asked for, exactly as given.
@@ -57,6 +59,7 @@ private:
     enum class Failure { HttpStatus, Unreachable, Timeout, BadAddress, TooLarge, NotFound, Other };
 
     QNetworkReply* startGet(const QUrl& url);
+    void dropReply(QNetworkReply*& reply);
     void cancelLoad();
     void onPageData(QNetworkReply* reply, quint64 serial);
     void onPageFinished(QNetworkReply* reply, quint64 serial);
@@ -79,6 +82,8 @@ private:
     // Stylesheets and images of the page shown, served to the document on request.
     QHash<QUrl, QVariant> resources_;
     bool localPage_ = false;
+    // The document shown is the page delivered for requested_ (not one of our own pages).
+    bool deliveredPageShown_ = false;
 };
 
 } // namespace nlw::ui

@@ -3,11 +3,15 @@
 // and what empty answers and a server that is down leave behind.
 #include "udf_fixture.h"
 
+#include "QtMessages.h"
+
 #include "host/HelpLauncher.h"
 #include "picker/ServiceWait.h"
 #include "ui/Twips.h"
 
 #include <QTcpServer>
+
+#include <map>
 
 namespace nlw::testing {
 namespace {
@@ -48,6 +52,31 @@ TEST_F(UdfTab, LoadAsksForTheFileListThenTheFirstFilesFunctionsTwice)
     startAdminServer();
     openWorksheetMode();
     EXPECT_EQ(serviceQueries(), (Lines{"MAIN", "Rates.lgc", "Rates.lgc"}));
+}
+
+// Regression: the load's second round of its first selections fetched the first function's
+// help page and the stylesheet once more, and Qt complained of a reply handled twice.
+TEST_F(UdfTab, OpeningThePickerFetchesEachFirstPageAndItsStylesheetOnce)
+{
+    startAdminServer();
+    nlw::test::QtMessages messages;
+    auto& p = openWorksheetMode();
+    const QString statementPage = wizardState().statementRecord.descriptionPage();
+    ASSERT_FALSE(statementPage.isEmpty());
+    QTRY_VERIFY(p.lbdetail()->documentName() == statementPage &&
+                p.lbdetailLgl()->documentName() == QStringLiteral("GETRATE.HTM"));
+    QTest::qWait(300); // time for a late second fetch to arrive
+
+    std::map<std::string, int> fetches;
+    for (const auto& r : admin->receivedRequests())
+        if (r.method == "GET")
+            ++fetches[r.path];
+    const std::string folder = "/norvo/help/admin/";
+    // Both pages link the stylesheet: each view fetches it once.
+    EXPECT_EQ(fetches, (std::map<std::string, int>{{folder + statementPage.toStdString(), 1},
+                                                   {folder + "GETRATE.HTM", 1},
+                                                   {folder + "help.css", 2}}));
+    EXPECT_EQ(messages.containing(QStringLiteral("only be called once")), QStringList());
 }
 
 TEST_F(UdfTab, EveryFileClickAsksOnceForItsFunctions)

@@ -2,6 +2,7 @@
 // that an error page or a superseded navigation can never pass for the requested page.
 #include "ui/BrowserView.h"
 
+#include "QtMessages.h"
 #include "TempFiles.h"
 
 #include <httplib.h>
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -179,6 +181,13 @@ protected:
             res.set_content("<p>\xC3\x84rger \xE2\x82\xAC</p>", "text/html");
         });
 
+        // Counted before the answer goes out, so a count is complete once the view has it.
+        server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+            std::lock_guard lock(mutex_);
+            ++fetches_[req.path];
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -225,10 +234,29 @@ protected:
         return {spy.at(0).at(0).toString(), spy.at(0).at(1).toString()};
     }
 
+    // How often the server answered a path.
+    int fetches(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        return fetches_[path];
+    }
+
+    // The address of a port that nothing listens on.
+    static QString deadServer()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost))
+            return {};
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
     std::mutex mutex_;
+    std::map<std::string, int> fetches_;
     std::condition_variable released_cv_;
     bool released_ = false;
     std::atomic<int> imageHits_{0};
@@ -378,6 +406,54 @@ TEST_F(BrowserViewTest, StylesheetThatNeverArrivesDoesNotHoldThePageBack)
     EXPECT_EQ(name, QStringLiteral("stuck.htm"));
     EXPECT_EQ(view_.httpStatus(), 200);
     EXPECT_TRUE(view_.toPlainText().contains(QStringLiteral("stuck page")));
+}
+
+// Regression: the picker's load asks for its first description pages twice, and the page and
+// its stylesheet went over the network twice each.
+TEST_F(BrowserViewTest, APageAskedForAgainWhileLoadingOrShownIsFetchedOnce)
+{
+    const QString styled =
+        url(QStringLiteral("/styled.htm?link=%3Clink%20rel%3Dstylesheet%20href%3Dstyle.css%3E"));
+    QSignalSpy spy(&view_, &BrowserView::documentComplete);
+    view_.navigate(styled);
+    view_.navigate(styled);
+    ASSERT_TRUE(spy.wait(kWaitMs));
+    QTest::qWait(300);
+    EXPECT_EQ(spy.size(), 1); // asked for while loading: the one load reports
+    view_.navigate(styled);   // asked for while shown: reported again from what is shown
+    ASSERT_TRUE(spy.wait(kWaitMs));
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(QUrl(spy.at(1).at(0).toString()), QUrl(styled));
+    EXPECT_EQ(spy.at(1).at(1).toString(), QStringLiteral("styled.htm"));
+    EXPECT_EQ(colourOf(view_.document(), QStringLiteral("Red text")), QColor(0xff, 0, 0));
+    EXPECT_EQ(fetches("/styled.htm"), 1);
+    EXPECT_EQ(fetches("/style.css"), 1);
+
+    // Our own page in place of the server's is no page of the address: asking again retries.
+    for (int i = 1; i <= 2; ++i) {
+        const auto [loaded, name] = load(url(QStringLiteral("/missing.htm")));
+        EXPECT_EQ(name, QStringLiteral("nlw_http_404.htm"));
+        EXPECT_EQ(fetches("/missing.htm"), i);
+    }
+}
+
+// Regression: a load given up after its failure had left the network thread, while the view's
+// thread was busy (a wait for the admin server), made Qt print "Internal problem, this method
+// must only be called once".
+TEST_F(BrowserViewTest, ALoadGivenUpAfterItsFailureIsUnderWayLeavesQtQuiet)
+{
+    const QString dead = deadServer();
+    ASSERT_FALSE(dead.isEmpty());
+    nlw::test::QtMessages messages;
+    QSignalSpy spy(&view_, &BrowserView::documentComplete);
+    view_.navigate(dead + QStringLiteral("/GETRATE.HTM"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the refusal arrives meanwhile
+    view_.navigate(url(QStringLiteral("/fast.htm")));
+    ASSERT_TRUE(spy.wait(kWaitMs));
+    QTest::qWait(200);
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("fast.htm"));
+    EXPECT_EQ(messages.containing(QStringLiteral("only be called once")), QStringList());
 }
 
 // The description panes' fallback: navigating again from inside the signal, as the UDF tab does
