@@ -51,8 +51,9 @@ struct BuiltHost {
 
 BuiltHost& builtHost()
 {
-    static BuiltHost* built = [] {
-        auto* b = new BuiltHost;
+    // Removed with its folder when the test program ends.
+    static const std::unique_ptr<BuiltHost> built = [] {
+        auto b = std::make_unique<BuiltHost>();
         const ToolRun installed = runExecutable(
             QStringLiteral(NLW_SOURCE_DIR "/tests/install/install-prefix.sh"),
             {QStringLiteral(NLW_BINARY_DIR), b->dir.filePath(QStringLiteral("prefix"))});
