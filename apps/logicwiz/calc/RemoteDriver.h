@@ -11,6 +11,8 @@
 //   tab WINDOW TABS INDEX  a click on that tab
 //   type WINDOW CONTROL TEXT  a click into the control, then the text as key presses
 //   text WINDOW CONTROL    the text the control holds ("ok TEXT")
+//   where WINDOW CONTROL [ROW TEXT | TAB INDEX]  where on the screen a person would point
+//                          for it ("ok X Y"), for input from outside the process
 //   status                 the session's counts
 //
 // Each request is answered "ok [detail]" or "error reason"; one whose window or control is not
