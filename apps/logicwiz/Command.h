@@ -15,16 +15,27 @@ using CommandFn = std::function<int(const QStringList& args)>;
 struct CommandInfo {
     QString usage; // one line, shown by `logicwiz help`
     CommandFn run;
+    // The command makes the application object it needs (the demo host's shows windows);
+    // the others run inside a core application that main() makes.
+    bool ownApplication = false;
 };
 
 std::map<QString, CommandInfo>& commands();
 
 struct CommandRegistrar {
-    CommandRegistrar(const QString& name, const QString& usage, CommandFn run)
+    CommandRegistrar(const QString& name, const QString& usage, CommandFn run,
+                     bool ownApplication = false)
     {
-        commands()[name] = CommandInfo{usage, std::move(run)};
+        commands()[name] = CommandInfo{usage, std::move(run), ownApplication};
     }
 };
+
+// The process's argc and argv, for the application object a command makes.
+struct ProgramArguments {
+    int* argc = nullptr;
+    char** argv = nullptr;
+};
+ProgramArguments& programArguments();
 
 } // namespace logicwiz
 

@@ -4,6 +4,7 @@
 
 #include "entry/WizardState.h"
 #include "host/LibraryFolder.h"
+#include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
 #include "host/components/ResourceTextFile.h"
 #include "text/TextLoading.h"
@@ -31,6 +32,7 @@ int runTexts(const QStringList& args)
                                        "folder)"));
     if (const auto done = line.parse(args))
         return *done;
+    nlw::host::linkResourceTextComponents();
     if (!line.positional().isEmpty())
         return line.usageError(
             QStringLiteral("unexpected argument '%1'").arg(line.positional().first()));

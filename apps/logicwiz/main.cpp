@@ -1,4 +1,7 @@
 // logicwiz: with a sub-command, one of the administrators' tools; without one, the demo host.
+// The program itself links QtCore and the parts of the core its window-less commands use; the
+// demo host and the commands that need the network or the office are in its module
+// (FullProgram.h).
 #include "Command.h"
 #include "CommandLine.h"
 #include "QtMessages.h"
@@ -6,19 +9,12 @@
 #include "host/LibraryFolder.h"
 #include "host/components/ResourceProgIds.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
 
 namespace logicwiz {
-
-std::map<QString, CommandInfo>& commands()
-{
-    static std::map<QString, CommandInfo> table;
-    return table;
-}
 
 static int printUsage(FILE* to)
 {
@@ -41,40 +37,13 @@ static int printVersion()
     return ExitDone;
 }
 
-// The demo host needs a screen. Without one, Qt would abort with a platform-plugin error that
-// says nothing about what to do.
-static bool hostHasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
-static int noDisplay()
-{
-    fprintf(stderr, "logicwiz: the demo host needs a display: set DISPLAY, run it under xvfb-run, "
-                    "or set QT_QPA_PLATFORM=offscreen\n");
-    return ExitFailed;
-}
-
-static int runHost(int argc, char** argv, const CommandInfo& host, const QStringList& args)
-{
-    if (!hostHasDisplay())
-        return noDisplay();
-    // A display that is set but gone ends the process inside QApplication's constructor;
-    // the guard says so in words and exits with ExitFailed instead of Qt's abort.
-    DisplayOpenGuard guard;
-    QApplication app(argc, argv);
-    guard.opened();
-    return host.run(args);
-}
-
 } // namespace logicwiz
 
 int main(int argc, char** argv)
 {
     using namespace logicwiz;
     installQtMessageFilter();
+    programArguments() = ProgramArguments{&argc, argv};
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -106,10 +75,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "logicwiz: unknown command '%s'\n", qPrintable(name));
         return printUsage(stderr);
     }
-    const bool help = commandArgs.contains(QStringLiteral("--help")) ||
-                      commandArgs.contains(QStringLiteral("-h"));
-    if (it->first == QLatin1String("host") && !help)
-        return runHost(argc, argv, it->second, commandArgs);
+    if (it->second.ownApplication)
+        return it->second.run(commandArgs);
     // The tools show no window: a core application is all they need, and starts in a
     // fraction of a GUI one's time.
     QCoreApplication app(argc, argv);

@@ -12,6 +12,9 @@ struct PickerPresenter {
     std::function<void()> showModal;
     // True while one of the wizard's windows is shown on this thread.
     std::function<bool()> isOpen = [] { return false; };
+    // Throws AutomationError for the member named when dialogs cannot run on this thread.
+    // Part of the seam so that a program without the dialogs needs no widget library.
+    std::function<void(const char* member)> requireDialogThread = [](const char*) {};
 };
 
 // Installs the presenter for this process. Until one is installed, showing the picker is an

@@ -1,7 +1,5 @@
 #include "entry/clsZuLogicFuncWiz.h"
 
-#include "entry/DialogThread.h"
-
 #include "entry/PickerSeam.h"
 #include "entry/WorksheetWriter.h"
 
@@ -16,6 +14,13 @@ const PickerPresenter& requirePicker(const char* member)
                                              "picker is installed in this library).")
                                   .arg(QString::fromLatin1(member)));
     return pickerPresenter();
+}
+
+// Before any state changes: a call the dialogs cannot serve leaves the state as it was.
+void checkDialogThread(const char* member)
+{
+    if (hasPickerPresenter())
+        pickerPresenter().requireDialogThread(member);
 }
 
 } // namespace
@@ -55,7 +60,7 @@ QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& Pa
 {
     if (!PassedActiveWorkBook)
         return QString();
-    requireDialogThread("EditFuncWiz");
+    checkDialogThread("EditFuncWiz");
     WizardState& state = wizardState();
     state.excelApp = PassedActiveWorkBook->parent();
     state.activeBook = PassedActiveWorkBook;
@@ -74,7 +79,7 @@ QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& Pa
 
 QString clsZuLogicFuncWiz::EditFuncforModule()
 {
-    requireDialogThread("EditFuncforModule");
+    checkDialogThread("EditFuncforModule");
     wizardState().resultReady = false;
     requirePicker("EditFuncforModule").showModal();
     return QString();

@@ -1,5 +1,6 @@
 // Installs the picker as the automation class's way of showing the wizard: modeless for
 // EditFuncWiz, modal (returning when the picker unloads) for EditFuncforModule.
+#include "entry/DialogThread.h"
 #include "entry/PickerSeam.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/FormRegistry.h"
@@ -31,13 +32,15 @@ void showPickerModal()
 }
 
 const bool installed = [] {
-    installPickerPresenter({showPickerModeless, showPickerModal, [] {
+    installPickerPresenter({showPickerModeless, showPickerModal,
+                            [] {
                                 for (const ui::Form* form :
                                      ui::FormRegistry::current().loadedForms())
                                     if (form->isVisible())
                                         return true;
                                 return false;
-                            }});
+                            },
+                            requireDialogThread});
     return true;
 }();
 

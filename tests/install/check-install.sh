@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the library from a build tree into a temporary prefix, then checks what a host
 # project sees there: the library exports exactly the functions its header declares, a CMake
-# project finds it with find_package and links it, and pkg-config gives working flags.
+# project finds it with find_package and links it, and pkg-config gives working flags; and that
+# the installed logicwiz finds its catalogue and its module there.
 # Usage: check-install.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -36,4 +37,11 @@ flags="$(PKG_CONFIG_PATH="$(dirname "$lib")/pkgconfig" pkg-config --cflags --lib
 # shellcheck disable=SC2086
 cc -o "$work/consumer-pc" "$here/consumer/consumer.c" $flags -Wl,-rpath,"$(dirname "$lib")"
 "$work/consumer-pc"
-echo "installed library found, linked and used through CMake and pkg-config"
+# logicwiz: its own commands, and one of its module's, found relative to the installed program.
+cmake --install "$build" --prefix "$prefix" --component tools >/dev/null
+logicwiz="$prefix/bin/logicwiz"
+"$logicwiz" catalogue show FOCUS | grep -q '^ready	true$' ||
+  { echo "the installed logicwiz does not find the catalogue" >&2; exit 1; }
+"$logicwiz" query --help >/dev/null ||
+  { echo "the installed logicwiz does not run its module's commands" >&2; exit 1; }
+echo "installed library found, linked and used through CMake and pkg-config; logicwiz runs"

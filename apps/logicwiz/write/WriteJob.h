@@ -33,7 +33,9 @@ QString writeWithMemory(const WriteJob& job);
 // Whether this build has the spreadsheet engine of the office.
 bool calcEngineBuilt();
 // The office loads the workbook, the writer runs against the Calc host, and the office stores
-// the result in the workbook's own format.
-QString writeWithCalc(const WriteJob& job);
+// the result in the workbook's own format. Set where the engine is linked in: in logicwiz's
+// module (FullProgram.h), not in the program, which hands such a command over to the module.
+using CalcEngine = QString (*)(const WriteJob& job);
+CalcEngine& calcEngine();
 
 } // namespace logicwiz::write

@@ -29,4 +29,8 @@ public:
     virtual bool GetText(QString& text, std::int16_t& id) = 0;
 };
 
+// Registration happens as the program loads, so a program that takes only the objects it calls
+// from the core (logicwiz) calls this to keep the text components (clsResource, clsVqResource).
+void linkResourceTextComponents();
+
 } // namespace nlw::host

@@ -40,4 +40,6 @@ private:
 NLW_REGISTER_COMPONENT("Zu7ResCltShr50.clsResource", SharedResource);
 NLW_REGISTER_COMPONENT("Zu7ResCltLgc50.clsVqResource", LogicResource);
 
+void linkResourceTextComponents() {}
+
 } // namespace nlw::host

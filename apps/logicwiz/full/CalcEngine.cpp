@@ -36,13 +36,6 @@ QString filterForName(const QString& path)
     return QString();
 }
 
-} // namespace
-
-bool calcEngineBuilt()
-{
-    return true;
-}
-
 QString writeWithCalc(const WriteJob& job)
 {
     using namespace nlw;
@@ -111,19 +104,9 @@ QString writeWithCalc(const WriteJob& job)
     return callerText;
 }
 
-#else
+const bool installed = (calcEngine() = writeWithCalc, true);
 
-bool calcEngineBuilt()
-{
-    return false;
-}
-
-QString writeWithCalc(const WriteJob&)
-{
-    throw nlw::AutomationError(
-        QStringLiteral("logicwiz was built without the LibreOffice Calc host; use --engine "
-                       "memory"));
-}
+} // namespace
 
 #endif
 

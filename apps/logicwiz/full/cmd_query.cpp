@@ -1,8 +1,8 @@
 // logicwiz query: one admin service request, as the UDF tab sends it, for administrators.
 // Prints the answer text as it is (CR LF between lines); a request that failed, or an answer
 // with an HTTP error status, is named on stderr and ends with ExitFailed.
-#include "Command.h"
 #include "CommandLine.h"
+#include "FullProgram.h"
 
 #include "entry/WizardState.h"
 #include "service/QueryAdminService.h"
@@ -84,7 +84,4 @@ int runQuery(const QStringList& args)
 
 } // namespace
 
-LOGICWIZ_COMMAND("query",
-                 "query --server URL --user U --appset S --app A [--dump-request] FRAGMENT  "
-                 "send one admin service request",
-                 runQuery);
+LOGICWIZ_FULL_COMMAND("query", runQuery, false);
