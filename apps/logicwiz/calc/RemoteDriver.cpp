@@ -175,6 +175,8 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
     // window that had the focus.
     if (verb == QLatin1String("active"))
         return QApplication::activeWindow() == window ? QStringLiteral("ok") : QString();
+    if (verb == QLatin1String("window"))
+        return QStringLiteral("ok %1").arg(window->winId());
     auto* control = window->findChild<QWidget*>(controlName);
     if (!control || !control->isVisible() || !control->isEnabled())
         return QString();

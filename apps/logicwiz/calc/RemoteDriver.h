@@ -6,6 +6,7 @@
 //   wait WINDOW            a visible window of that objectName
 //   gone WINDOW            no such window visible any more
 //   active WINDOW          that window is the active one, as before a person types into it
+//   window WINDOW          its window system id ("ok ID"), to find it on the display
 //   click WINDOW CONTROL   a click at the control's centre
 //   select WINDOW LIST TEXT  a click on the list item with that text
 //   tab WINDOW TABS INDEX  a click on that tab
