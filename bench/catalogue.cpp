@@ -12,7 +12,9 @@
 
 #include "GeneratedCatalogue.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -22,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string.h>
+#include <string>
 
 namespace {
 
@@ -117,6 +120,39 @@ void ColdClick(benchmark::State& state)
     }
     if (!ready)
         state.SkipWithError("statement not found");
+}
+
+// What the picker's open reads of the catalogue, in a fresh process: the category list, the
+// first category's statements and the first click. Every page the reader touches is new to the
+// process, as at a user's first open; the child prints its time in microseconds.
+int firstOpenChild(const QString& folder, const QString& statement)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const nlw::catalogue::CatalogueReader reader(folder);
+    const bool listed = !reader.categories().isEmpty() && !reader.statements(0).isEmpty();
+    nlw::StatementRecord record;
+    bool ready = false;
+    reader.fillStatementRecord(statement, record, ready);
+    std::printf("%.1f\n", static_cast<double>(clock.nsecsElapsed()) / 1e3);
+    return listed && ready ? 0 : 1;
+}
+
+std::string selfPath;
+
+void FirstOpenInProcess(benchmark::State& state)
+{
+    Generated& g = catalogueOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QString::fromStdString(selfPath),
+                    {QStringLiteral("--first-open"), g.dir->path(), g.last});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        state.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble() / 1e6);
+    }
 }
 
 // The heap held by the kept indexes of both files, after the category list and one click.
@@ -220,6 +256,7 @@ void CheckParse(benchmark::State& state)
 #define SIZES Arg(100)->Arg(10000)->Arg(100000)->Repetitions(7)->ReportAggregatesOnly(true)
 BENCHMARK(Click)->SIZES;
 BENCHMARK(ColdClick)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstOpenInProcess)->SIZES->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Kept)->SIZES->Iterations(1);
 BENCHMARK(ReadFile)->SIZES->Unit(benchmark::kMicrosecond);
 BENCHMARK(PugixmlParse)->SIZES->Unit(benchmark::kMicrosecond);
@@ -268,6 +305,9 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--first-open")
+        return firstOpenChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    selfPath = argv[0];
     benchmark::Initialize(&argc, argv);
     RatioReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
@@ -277,14 +317,15 @@ int main(int argc, char** argv)
         if (r.median("ColdClick", n) <= 0)
             continue;
         std::printf("  %6s statements: click %.2f us, cold click %.0f us (%.2fx the copied "
-                    "parse); read+find %.0f us, parse copied %.0f / in place %.0f / in place "
+                    "parse), lists and click in a fresh process %.0f us; read+find %.0f us, parse "
+                    "copied %.0f / in place %.0f / in place "
                     "minimal %.0f us; kept %.1f MB for %.1f MB of files (%.2fx)\n",
                     n, r.median("Click", n) * 1e6, r.median("ColdClick", n) * 1e6,
                     r.median("ColdClick", n) / r.median("PugixmlParse", n),
-                    r.median("ReadFile", n) * 1e6, r.median("PugixmlParse", n) * 1e6,
-                    r.median("PugixmlInPlace", n) * 1e6, r.median("PugixmlInPlaceMinimal", n) * 1e6,
-                    r.counter("Kept", n, "kept_MB"), r.counter("Kept", n, "files_MB"),
-                    r.counter("Kept", n, "kept_per_file_byte"));
+                    r.median("FirstOpenInProcess", n) * 1e6, r.median("ReadFile", n) * 1e6,
+                    r.median("PugixmlParse", n) * 1e6, r.median("PugixmlInPlace", n) * 1e6,
+                    r.median("PugixmlInPlaceMinimal", n) * 1e6, r.counter("Kept", n, "kept_MB"),
+                    r.counter("Kept", n, "files_MB"), r.counter("Kept", n, "kept_per_file_byte"));
     }
     for (const char* n : {"10000", "40000"}) {
         if (r.median("Check", n) <= 0)

@@ -75,6 +75,36 @@ void flush()
     }
 }
 
+// With NLW_BENCH_STEPS set, the child prints to stderr when each load step and handler begins
+// and ends, in milliseconds from EditFuncWiz, for a profile of where an open's time goes.
+class StepLog {
+public:
+    explicit StepLog(const QElapsedTimer& clock) : clock_(clock)
+    {
+        if (!qEnvironmentVariableIsEmpty("NLW_BENCH_STEPS"))
+            previous_ = nlw::picker::setLoadTraceObserver([this](const QString& step, bool begin) {
+                std::fprintf(stderr, "%8.2f ms %*s%s %s\n", clock_.nsecsElapsed() / 1e6, 2 * depth_,
+                             "", begin ? "begin" : "end", qPrintable(step));
+                depth_ += begin ? 1 : -1;
+            });
+    }
+    ~StepLog()
+    {
+        if (!qEnvironmentVariableIsEmpty("NLW_BENCH_STEPS"))
+            nlw::picker::setLoadTraceObserver(std::move(previous_));
+    }
+    void mark(const char* what) const
+    {
+        if (!qEnvironmentVariableIsEmpty("NLW_BENCH_STEPS"))
+            std::fprintf(stderr, "%8.2f ms %s\n", clock_.nsecsElapsed() / 1e6, what);
+    }
+
+private:
+    const QElapsedTimer& clock_;
+    nlw::picker::LoadTraceObserver previous_;
+    int depth_ = 0;
+};
+
 // One open in this process, in milliseconds; negative when the picker never painted.
 double openOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host::Workbook>& book)
 {
@@ -82,10 +112,13 @@ double openOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host:
     qApp->installEventFilter(&paint);
     QElapsedTimer clock;
     clock.start();
+    const StepLog steps(clock);
     wizard.EditFuncWiz(book, QString());
+    steps.mark("EditFuncWiz returned");
     while (!paint.painted && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = clock.nsecsElapsed() / 1e6;
+    steps.mark("first paint");
     qApp->removeEventFilter(&paint);
     nlw::ui::FormRegistry::current().unloadAll();
     flush();

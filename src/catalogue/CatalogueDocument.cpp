@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace nlw::catalogue {
@@ -98,9 +99,8 @@ int lineIn(const std::vector<std::ptrdiff_t>& breaks, std::ptrdiff_t offset)
 
 } // namespace
 
-std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(const QString& path, Diagnostics* diag,
-                                                            FileIdentity* identity,
-                                                            DepthCheck depth)
+std::unique_ptr<CatalogueDocument> CatalogueDocument::read(const QString& path, Diagnostics* diag,
+                                                           FileIdentity* identity)
 {
     std::unique_ptr<CatalogueDocument> file(new CatalogueDocument);
     file->path_ = path;
@@ -114,38 +114,183 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(const QString& path,
         report(diag, path, lineIn(breaksIn(file->bytes_), problem->offset), problem->message);
         return nullptr;
     }
+    return file;
+}
 
-    // The parser works on its own copy, so that the text stays as written: lines are counted
-    // in it, and the description index keeps it.
-    const pugi::xml_parse_result result = file->doc_.load_buffer(
-        file->bytes_.data(), file->bytes_.size(), ParseOptions, pugi::encoding_utf8);
-    if (!result) {
-        report(
-            diag, path, file->lineAt(result.offset),
-            QStringLiteral("not well-formed XML: %1").arg(QString::fromUtf8(result.description())));
+std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(const QString& path, Diagnostics* diag,
+                                                            FileIdentity* identity)
+{
+    auto file = read(path, diag, identity);
+    if (!file || !file->parseWhole(diag))
         return nullptr;
-    }
-    int elements = 0;
-    for (pugi::xml_node node : file->doc_.children()) {
-        if (node.type() == pugi::node_element && ++elements == 2) {
-            report(diag, path, file->lineOf(node),
-                   QStringLiteral("not well-formed XML: more than one root element"));
-            return nullptr;
-        }
-    }
-    if (depth == DepthCheck::Walk) {
-        const auto none = [](pugi::xml_node, int) {};
-        if (const pugi::xml_node deep = walkNodes(file->root(), MaxDepth, none, none)) {
-            file->reportTooDeep(deep, diag);
-            return nullptr;
-        }
+    const auto none = [](pugi::xml_node, int) {};
+    if (const pugi::xml_node deep = walkNodes(file->root(), MaxDepth, none, none)) {
+        file->reportTooDeep(deep.offset_debug(), diag);
+        return nullptr;
     }
     return file;
 }
 
-void CatalogueDocument::reportTooDeep(pugi::xml_node deep, Diagnostics* diag) const
+bool CatalogueDocument::parseWhole(Diagnostics* diag)
 {
-    report(diag, path_, lineOf(deep),
+    // The parser works on its own copy, so that the text stays as written: lines are counted
+    // in it, and the description index keeps it.
+    const pugi::xml_parse_result result =
+        doc_.load_buffer(bytes_.data(), bytes_.size(), ParseOptions, pugi::encoding_utf8);
+    if (!result) {
+        report(
+            diag, path_, lineAt(result.offset),
+            QStringLiteral("not well-formed XML: %1").arg(QString::fromUtf8(result.description())));
+        return false;
+    }
+    int elements = 0;
+    for (pugi::xml_node node : doc_.children()) {
+        if (node.type() == pugi::node_element && ++elements == 2) {
+            report(diag, path_, lineOf(node),
+                   QStringLiteral("not well-formed XML: more than one root element"));
+            return false;
+        }
+    }
+    rootOffset_ = root().offset_debug() - 1;
+    return true;
+}
+
+bool CatalogueDocument::visitRootChildren(Diagnostics* diag,
+                                          const std::function<void(const RootChild&)>& visit,
+                                          const std::function<void()>& restart,
+                                          std::size_t pieceBytes)
+{
+    if (visitInPieces(visit, pieceBytes))
+        return true;
+    restart();
+    if (!parseWhole(diag))
+        return false;
+    for (pugi::xml_node node = root().first_child(); node; node = node.next_sibling())
+        visit(RootChild{node, 0});
+    return true;
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where the root's end tag begins when it is the last thing in the text but white space, and the
+// name it closes; npos when the text ends otherwise.
+std::size_t rootEndTag(std::string_view text, std::string_view* name)
+{
+    std::size_t end = text.size();
+    while (end > 0 && isSpace(text[end - 1]))
+        --end;
+    if (end == 0 || text[end - 1] != '>')
+        return std::string_view::npos;
+    const std::size_t close = text.rfind("</", end);
+    if (close == std::string_view::npos)
+        return close;
+    std::size_t nameEnd = close + 2;
+    while (nameEnd < end - 1 && !isSpace(text[nameEnd]))
+        ++nameEnd;
+    for (std::size_t at = nameEnd; at < end - 1; ++at) {
+        if (!isSpace(text[at]))
+            return std::string_view::npos;
+    }
+    *name = text.substr(close + 2, nameEnd - close - 2);
+    return close;
+}
+
+} // namespace
+
+// A well-formed document is its prolog and the root's start tag, a run of complete nodes, and the
+// root's end tag. The first piece is parsed as a document: the prolog and the start tag as the
+// whole parse would, up to the root's children it holds. Later pieces are parsed as fragments;
+// each begins where a child of the root begins, and a piece's last child is parsed again with
+// the next piece, since the piece may end inside it: every child before it ended before the piece
+// did, or the parser would not have gone on to a next one. The last piece ends just before the
+// root's end tag and must parse without error. A document type declaration is refused inside an
+// element but not at a fragment's top, so one there leaves the question to the whole parse, as
+// does any text after the root's end tag.
+bool CatalogueDocument::visitInPieces(const std::function<void(const RootChild&)>& visit,
+                                      std::size_t pieceBytes)
+{
+    const std::string_view text = bytes_;
+    if (text.size() <= pieceBytes)
+        return false;
+    std::string_view rootName;
+    const std::size_t close = rootEndTag(text, &rootName);
+    if (close == std::string_view::npos)
+        return false;
+
+    pugi::xml_document piece;
+    std::size_t at = 0;
+    std::size_t length = pieceBytes;
+    while (true) {
+        const std::size_t size = std::min(length, close);
+        piece.load_buffer(text.data(), size, ParseOptions, pugi::encoding_utf8);
+        const pugi::xml_node root = piece.first_child();
+        if (root &&
+            (root.type() != pugi::node_element || root.next_sibling() || rootName != root.name()))
+            return false;
+        // Children exist only once the start tag was read to its end.
+        const pugi::xml_node last = root.last_child();
+        if (!last || last == root.first_child()) {
+            if (size == close)
+                return false;
+            length *= 2;
+            continue;
+        }
+        rootOffset_ = root.offset_debug() - 1;
+        for (pugi::xml_node node = root.first_child(); node != last; node = node.next_sibling())
+            visit(RootChild{node, 0});
+        at = static_cast<std::size_t>(RootChild{last, 0}.start());
+        break;
+    }
+
+    constexpr unsigned pieceOptions = ParseOptions | pugi::parse_fragment | pugi::parse_doctype;
+    length = pieceBytes;
+    while (true) {
+        const bool final = at + length >= close;
+        const std::size_t size = final ? close - at : length;
+        const pugi::xml_parse_result result =
+            piece.load_buffer(text.data() + at, size, pieceOptions, pugi::encoding_utf8);
+        if (final && !result)
+            return false;
+        const pugi::xml_node last = final ? pugi::xml_node() : piece.last_child();
+        if (!final && (!last || last == piece.first_child())) {
+            length *= 2;
+            continue;
+        }
+        if (last.type() == pugi::node_doctype)
+            return false;
+        for (pugi::xml_node node = piece.first_child(); node != last; node = node.next_sibling()) {
+            if (node.type() == pugi::node_doctype)
+                return false;
+            visit(RootChild{node, static_cast<std::ptrdiff_t>(at)});
+        }
+        if (final)
+            return true;
+        at = static_cast<std::size_t>(RootChild{last, static_cast<std::ptrdiff_t>(at)}.start());
+        length = pieceBytes;
+    }
+}
+
+std::ptrdiff_t RootChild::start() const
+{
+    const std::ptrdiff_t at = offsetOf(node);
+    switch (node.type()) {
+    case pugi::node_element:
+        return at - 1; // "<"
+    case pugi::node_cdata:
+        return at - 9; // "<![CDATA["
+    default:
+        return at;
+    }
+}
+
+void CatalogueDocument::reportTooDeep(std::ptrdiff_t offset, Diagnostics* diag) const
+{
+    report(diag, path_, lineAt(offset),
            QStringLiteral("elements are nested more than %1 levels deep").arg(MaxDepth));
 }
 

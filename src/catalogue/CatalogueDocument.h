@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,21 +19,46 @@ namespace nlw::catalogue {
 inline constexpr long long MaxFileBytes = 256LL << 20;
 // Elements nested deeper than this (the root being level 1) make the file unusable.
 inline constexpr int MaxDepth = 256;
+// The part of a file parsed at a time when its root's children are visited (see
+// visitRootChildren): small enough for the parsed nodes to stay in the processor's cache.
+inline constexpr std::size_t PieceBytes = 128 << 10;
+
+// A child of the root element, parsed with the piece of the file it stands in; the offsets of
+// its nodes count from base in the document's text.
+struct RootChild {
+    pugi::xml_node node;
+    std::ptrdiff_t base = 0;
+
+    // Where the child begins in the text: the "<" of an element or CDATA section, the first
+    // character of a text.
+    std::ptrdiff_t start() const;
+    std::ptrdiff_t offsetOf(pugi::xml_node n) const { return base + n.offset_debug(); }
+};
 
 class CatalogueDocument {
 public:
-    // Whether parse walks the tree for its depth, or leaves that to a caller that walks it
-    // anyway (walkNodes with MaxDepth, then reportTooDeep).
-    enum class DepthCheck { Walk, ByCaller };
-
     // The parsed file, or null with a diagnostic when it is missing, unreadable, too large, not
     // in its declared encoding, not well formed or nested too deeply. identity receives what
     // the file was when it was read.
     static std::unique_ptr<CatalogueDocument> parse(const QString& path, Diagnostics* diag,
-                                                    FileIdentity* identity = nullptr,
-                                                    DepthCheck depth = DepthCheck::Walk);
-    // The diagnostic for an element nested deeper than MaxDepth.
-    void reportTooDeep(pugi::xml_node deep, Diagnostics* diag) const;
+                                                    FileIdentity* identity = nullptr);
+    // The file read and decoded but not parsed yet (see visitRootChildren), or null with a
+    // diagnostic as for parse.
+    static std::unique_ptr<CatalogueDocument> read(const QString& path, Diagnostics* diag,
+                                                   FileIdentity* identity = nullptr);
+
+    // Whether the text is one well-formed document, as parse decides it, calling visit for each
+    // child of the root in document order; false with a diagnostic when it is not. A large
+    // text is parsed a piece of about pieceBytes at a time, so that the parsed nodes never take
+    // several times the file's size; where the pieces do not settle the question alone, restart
+    // is called and the children are visited again from one parse of the whole. rootOffset then
+    // gives the root element's offset. Depth is left to the caller.
+    bool visitRootChildren(Diagnostics* diag, const std::function<void(const RootChild&)>& visit,
+                           const std::function<void()>& restart,
+                           std::size_t pieceBytes = PieceBytes);
+    std::ptrdiff_t rootOffset() const { return rootOffset_; }
+    // The diagnostic for an element nested deeper than MaxDepth, at its offset in the text.
+    void reportTooDeep(std::ptrdiff_t offset, Diagnostics* diag) const;
 
     const QString& path() const { return path_; }
     // The root element; never empty for a parsed file.
@@ -52,11 +79,14 @@ public:
 
 private:
     CatalogueDocument() = default;
+    bool parseWhole(Diagnostics* diag);
+    bool visitInPieces(const std::function<void(const RootChild&)>& visit, std::size_t pieceBytes);
 
     QString path_;
     std::string bytes_;                            // the decoded text
     mutable std::vector<std::ptrdiff_t> lineEnds_; // offset of every line break, once asked
     mutable bool counted_ = false;
+    std::ptrdiff_t rootOffset_ = 0;
     pugi::xml_document doc_;
 };
 

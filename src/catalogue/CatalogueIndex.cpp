@@ -23,15 +23,17 @@ public:
     int at(std::ptrdiff_t offset)
     {
         offset = std::clamp<std::ptrdiff_t>(offset, 0, std::ssize(text_));
-        if (offset < last_) { // never in document order; count afresh
-            last_ = 0;
-            line_ = first_;
-        }
+        if (offset < last_) // never in document order; count afresh
+            restart();
         line_ += static_cast<int>(std::count(text_.begin() + last_, text_.begin() + offset, '\n'));
         last_ = offset;
         return line_;
     }
-    int operator()(pugi::xml_node node) { return at(node.offset_debug()); }
+    void restart()
+    {
+        last_ = 0;
+        line_ = first_;
+    }
 
 private:
     std::string_view text_;
@@ -69,8 +71,7 @@ template <class Index> std::shared_ptr<const Index> cached(const QString& path, 
         cache().erase(key);
     }
     FileIdentity read;
-    const auto doc =
-        CatalogueDocument::parse(path, diag, &read, CatalogueDocument::DepthCheck::ByCaller);
+    const auto doc = CatalogueDocument::read(path, diag, &read);
     if (!doc)
         return nullptr;
     auto index = Index::build(*doc, diag);
@@ -113,6 +114,7 @@ class TextCollector {
 public:
     explicit TextCollector(std::string& out) : out_(out) {}
     bool active() const { return bool(root_); }
+    void reset() { root_ = pugi::xml_node(); }
     void begin(pugi::xml_node node)
     {
         root_ = node;
@@ -155,25 +157,25 @@ std::shared_ptr<const CategoryIndex> CategoryIndex::build(CatalogueDocument& doc
 {
     std::shared_ptr<CategoryIndex> index(new CategoryIndex);
     index->path_ = doc.path();
-    if (const pugi::xml_node deep = index->read(doc)) {
-        doc.reportTooDeep(deep, diag);
+    if (!index->read(doc, diag))
         return nullptr;
-    }
     return index;
 }
 
-// One walk over the file: categories at depth 2, their statement entries at depth 3.
-pugi::xml_node CategoryIndex::read(const CatalogueDocument& doc)
+// One pass over each child of the root: categories at depth 2, their statement entries at
+// depth 3.
+bool CategoryIndex::read(CatalogueDocument& doc, Diagnostics* diag)
 {
     LineCursor line(doc.text());
-    rootLine_ = line(doc.root());
+    std::ptrdiff_t base = 0; // of the nodes being walked
+    std::ptrdiff_t deep = -1;
     TextCollector text(texts_);
     const auto enter = [&](pugi::xml_node node, int depth) {
         if (depth > 3 || !isNode(node)) {
             text.enter(node);
         } else if (depth == 2) {
             Category c;
-            c.line = line(node);
+            c.line = line.at(base + node.offset_debug());
             c.isElement = node.type() == pugi::node_element;
             c.hasAttribute = hasAttribute(node);
             const std::size_t start = texts_.size();
@@ -182,7 +184,7 @@ pugi::xml_node CategoryIndex::read(const CatalogueDocument& doc)
             c.firstEntry = static_cast<std::uint32_t>(entries_.size());
             categories_.push_back(c);
         } else {
-            entries_.push_back(Entry{TextRef{}, line(node)});
+            entries_.push_back(Entry{TextRef{}, line.at(base + node.offset_debug())});
             text.begin(node);
             ++categories_.back().entryCount;
         }
@@ -192,11 +194,35 @@ pugi::xml_node CategoryIndex::read(const CatalogueDocument& doc)
         if (text.leave(node, &ref))
             entries_.back().name = ref;
     };
-    const pugi::xml_node deep = walkNodes(doc.root(), MaxDepth, enter, leave);
+    const auto visit = [&](const RootChild& child) {
+        if (deep >= 0)
+            return;
+        base = child.base;
+        enter(child.node, 2);
+        if (const pugi::xml_node tooDeep = walkNodes(child.node, MaxDepth, enter, leave, 3))
+            deep = child.offsetOf(tooDeep);
+        else
+            leave(child.node, 2);
+    };
+    const auto restart = [&] {
+        line.restart();
+        deep = -1;
+        text.reset();
+        texts_.clear();
+        categories_.clear();
+        entries_.clear();
+    };
+    if (!doc.visitRootChildren(diag, visit, restart))
+        return false;
+    if (deep >= 0) {
+        doc.reportTooDeep(deep, diag);
+        return false;
+    }
+    rootLine_ = line.at(doc.rootOffset() + 1);
     texts_.shrink_to_fit();
     categories_.shrink_to_fit();
     entries_.shrink_to_fit();
-    return deep;
+    return true;
 }
 
 std::size_t CategoryIndex::memoryUsed() const
@@ -212,53 +238,51 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::load(const QString& pa
     return cached<DescriptionIndex>(path, diag);
 }
 
-// Only the statement elements of the root are walked; each keeps where its text lies, and is
-// parsed from there when it is chosen.
+// Only the statement elements of the root are visited; each keeps where its text lies (up to
+// where the next child of the root begins, or for the last, the end of the file, whose root end
+// tag then closes the parse of that element), and is parsed from there when it is chosen.
 std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocument& doc,
-                                                                Diagnostics*)
+                                                                Diagnostics* diag)
 {
     std::shared_ptr<DescriptionIndex> index(new DescriptionIndex);
     index->path_ = doc.path();
-    const std::string& text = doc.text();
+    std::vector<Element>& elements = index->elements_;
     std::string names;
-    for (pugi::xml_node node = doc.root().first_child(); node; node = node.next_sibling()) {
+    bool open = false; // whether the last element's range waits for its end
+    const auto endOpen = [&](std::ptrdiff_t at) {
+        if (open)
+            elements.back().range.length =
+                static_cast<std::uint32_t>(at) - elements.back().range.offset;
+        open = false;
+    };
+    const auto visit = [&](const RootChild& child) {
+        endOpen(child.start());
+        const pugi::xml_node node = child.node;
         if (node.type() != pugi::node_element || !node.first_attribute())
-            continue;
+            return;
         Element e;
-        // An element's offset is that of its name, just after the "<".
-        const std::ptrdiff_t start = node.offset_debug() - 1;
-        e.range.offset = static_cast<std::uint32_t>(start);
-        e.range.length = static_cast<std::uint32_t>(endOf(node, std::ssize(text)) - start);
+        e.range.offset = static_cast<std::uint32_t>(child.start());
         const std::size_t at = names.size();
         names += node.first_attribute().value();
         e.name =
             TextRef{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(names.size() - at)};
-        index->elements_.push_back(e);
-    }
+        elements.push_back(e);
+        open = true;
+    };
+    const auto restart = [&] {
+        elements.clear();
+        names.clear();
+        open = false;
+    };
+    if (!doc.visitRootChildren(diag, visit, restart))
+        return nullptr;
+    endOpen(std::ssize(doc.text()));
     index->texts_ = doc.takeText();
     index->names_ = std::move(names);
     index->names_.shrink_to_fit();
     index->elements_.shrink_to_fit();
     index->indexNames();
     return index;
-}
-
-// Where an element of the root ends: where the next node of the root begins, or, for the last,
-// the end of the file (the root's end tag then closes the parse of that element).
-std::ptrdiff_t DescriptionIndex::endOf(pugi::xml_node element, std::ptrdiff_t textSize)
-{
-    const pugi::xml_node next = element.next_sibling();
-    if (!next)
-        return textSize;
-    const std::ptrdiff_t at = next.offset_debug();
-    switch (next.type()) {
-    case pugi::node_element:
-        return at - 1; // "<"
-    case pugi::node_cdata:
-        return at - 9; // "<![CDATA["
-    default:
-        return at;
-    }
 }
 
 // Later elements of a name are chained behind the first, so that all of them are found in

@@ -65,7 +65,8 @@ public:
     // The kept index of the file, or a new one; null with a diagnostic when the file cannot be
     // used.
     static std::shared_ptr<const CategoryIndex> load(const QString& path, Diagnostics* diag);
-    // The index of a parsed file; null with a diagnostic when it is nested too deeply.
+    // The index of a file read; null with a diagnostic when it is not well formed or nested too
+    // deeply.
     static std::shared_ptr<const CategoryIndex> build(CatalogueDocument& doc, Diagnostics* diag);
 
     int rootLine() const { return rootLine_; }
@@ -78,7 +79,7 @@ public:
 
 private:
     CategoryIndex() = default;
-    pugi::xml_node read(const CatalogueDocument& doc);
+    bool read(CatalogueDocument& doc, Diagnostics* diag);
 
     int rootLine_ = 0;
     std::vector<Category> categories_;
@@ -113,7 +114,7 @@ public:
     };
 
     static std::shared_ptr<const DescriptionIndex> load(const QString& path, Diagnostics* diag);
-    // Takes the document's text over.
+    // Takes the document's text over; null with a diagnostic when it is not well formed.
     static std::shared_ptr<const DescriptionIndex> build(CatalogueDocument& doc, Diagnostics* diag);
 
     // Elements whose first attribute equals name exactly, in document order.
@@ -134,7 +135,6 @@ public:
 
 private:
     DescriptionIndex() = default;
-    static std::ptrdiff_t endOf(pugi::xml_node element, std::ptrdiff_t textSize);
     int lineAt(std::ptrdiff_t offset) const;
     void indexNames();
 

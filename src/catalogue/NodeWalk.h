@@ -6,12 +6,14 @@
 namespace nlw::catalogue {
 
 // Calls enter(node, depth) for each node below root before its children and leave(node, depth)
-// after them; the root's children have depth 2. Stops at the first element deeper than
-// maxDepth and returns it; returns an empty handle when the whole tree was walked.
+// after them; the root's children have depth firstDepth (2 when root is the document's root).
+// Stops at the first element deeper than maxDepth and returns it; returns an empty handle when
+// the whole tree was walked.
 template <class Enter, class Leave>
-pugi::xml_node walkNodes(pugi::xml_node root, int maxDepth, Enter&& enter, Leave&& leave)
+pugi::xml_node walkNodes(pugi::xml_node root, int maxDepth, Enter&& enter, Leave&& leave,
+                         int firstDepth = 2)
 {
-    int depth = 2;
+    int depth = firstDepth;
     pugi::xml_node node = root.first_child();
     while (node) {
         const bool isElement = node.type() == pugi::node_element;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -40,6 +41,7 @@ protected:
         load(setProtected, "nlw_worksheet_set_protected");
         load(cellText, "nlw_worksheet_cell_text");
         load(stringFree, "nlw_string_free");
+        load(processEvents, "nlw_process_events");
 
         ASSERT_EQ(create("Zu7LogicFuncWiz50.clsZuLogicFuncWiz", &wizard), NLW_OK);
         ASSERT_EQ(workbookNew(&book), NLW_OK);
@@ -113,6 +115,7 @@ protected:
     decltype(&nlw_worksheet_set_protected) setProtected = nullptr;
     decltype(&nlw_worksheet_cell_text) cellText = nullptr;
     decltype(&nlw_string_free) stringFree = nullptr;
+    decltype(&nlw_process_events) processEvents = nullptr;
 
     nlw_object* wizard = nullptr;
     nlw_object* book = nullptr;
@@ -226,6 +229,29 @@ TEST_F(CAbi, ErrorsComeBackAsStatusAndMessage)
     EXPECT_EQ(select(sheet, 0, 1), NLW_E_EXCEPTION);
     EXPECT_EQ(workbookOpen("/nonexistent/book.xlsx", &none), NLW_E_EXCEPTION);
     EXPECT_EQ(activeSheet(wizard, &none), NLW_E_TYPE_MISMATCH);
+}
+
+// The wizard's events run on the thread of the application object only; elsewhere the call is
+// refused with a message of that thread's own, and no window is said to be open.
+TEST_F(CAbi, TheWizardsEventsRunOnItsOwnThreadOnly)
+{
+    int open = -1;
+    EXPECT_EQ(processEvents(0, &open), NLW_OK) << lastError();
+    EXPECT_EQ(open, 0) << "no window of the wizard is shown";
+    EXPECT_EQ(processEvents(-5, nullptr), NLW_OK) << lastError();
+
+    nlw_status status = NLW_OK;
+    std::string message;
+    int openThere = -1;
+    std::thread other([&] {
+        status = processEvents(10, &openThere);
+        message = lastError();
+    });
+    other.join();
+    EXPECT_EQ(status, NLW_E_EXCEPTION);
+    EXPECT_NE(message.find("called from a thread other than the wizard's"), std::string::npos)
+        << message;
+    EXPECT_EQ(openThere, 0);
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+// A large catalogue file is parsed a piece at a time. Whatever the pieces' size, the verdict on a
+// file and the children of its root must be those of one parse of the whole file: a broken file
+// is never used, and a sound one gives the same statements and lines.
+#include "catalogue/CatalogueDocument.h"
+#include "catalogue/CatalogueIndex.h"
+#include "catalogue/CatalogueReader.h"
+
+#include "TempFiles.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using nlw::catalogue::CatalogueDocument;
+using nlw::catalogue::Diagnostics;
+using nlw::catalogue::RootChild;
+using nlw::testing::writeFile;
+
+namespace {
+
+// One statement element, about 150 bytes, with what a piece may be cut inside of.
+QByteArray statement(int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    return "  <s n=\"S" + n +
+           "\"><parmCnt>1</parmCnt><AppName>LGS01</AppName>\n    <Formular>a &lt; " + n +
+           "</Formular><!-- <s n=\"not\"> --><ShortDesc>s" + n +
+           ".htm</ShortDesc><LongDesc><![CDATA[</r> <s>]]></LongDesc></s>\n";
+}
+
+QByteArray statements(int from, int to)
+{
+    QByteArray out;
+    for (int i = from; i < to; ++i)
+        out += statement(i);
+    return out;
+}
+
+const QByteArray head =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- catalogue -->\n<r v=\"1\">\n";
+const QByteArray body = statements(0, 40);
+const QByteArray tail = "</r>\n";
+
+struct Visited {
+    bool ok = false;
+    bool settledByPieces = true;
+    std::vector<std::string> children; // start, type and name of each child of the root
+    std::ptrdiff_t rootOffset = -1;
+    Diagnostics diag;
+};
+
+std::string describe(const RootChild& c)
+{
+    return std::to_string(c.start()) + ' ' + std::to_string(c.node.type()) + ' ' + c.node.name() +
+           ' ' + c.node.first_attribute().value() + ' ' + c.node.child_value();
+}
+
+Visited visit(const QString& path, std::size_t pieceBytes)
+{
+    Visited v;
+    const auto doc = CatalogueDocument::read(path, &v.diag);
+    if (!doc)
+        return v;
+    v.ok = doc->visitRootChildren(
+        &v.diag, [&](const RootChild& c) { v.children.push_back(describe(c)); },
+        [&] {
+            v.settledByPieces = false;
+            v.children.clear();
+        },
+        pieceBytes);
+    if (v.ok)
+        v.rootOffset = doc->rootOffset();
+    return v;
+}
+
+struct PieceCase {
+    const char* name;
+    QByteArray text;
+    bool wellFormed;
+    bool settledByPieces; // whether the pieces alone decide a sound file
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Pieces : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(Pieces, GiveTheVerdictAndChildrenOfTheWholeParse)
+{
+    const PieceCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/NorvoLogicDesc.xml");
+    writeFile(file, c.text);
+    // Larger than the file: one parse of the whole.
+    const Visited whole = visit(file, std::size_t(c.text.size()) + 1);
+    ASSERT_EQ(whole.ok, c.wellFormed);
+    for (const std::size_t size : {7, 64, 200, 1000, 4096}) {
+        SCOPED_TRACE(size);
+        const Visited pieces = visit(file, size);
+        ASSERT_EQ(pieces.ok, whole.ok);
+        EXPECT_EQ(pieces.children, whole.children);
+        EXPECT_EQ(pieces.rootOffset, whole.rootOffset);
+        ASSERT_EQ(pieces.diag.size(), whole.diag.size());
+        for (std::size_t i = 0; i < whole.diag.size(); ++i)
+            EXPECT_EQ(pieces.diag[i].toString(), whole.diag[i].toString());
+        if (c.wellFormed && c.settledByPieces) {
+            EXPECT_TRUE(pieces.settledByPieces);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Pieces,
+    ::testing::Values(
+        PieceCase{"Sound", head + body + tail, true, true},
+        PieceCase{"CrLfAndTextBetweenStatements",
+                  QByteArray(head + statements(0, 10) + "loose text\r\n" + statements(10, 20) +
+                             "<![CDATA[x]]>" + statements(20, 30) + tail)
+                      .replace("\n", "\r\n"),
+                  true, true},
+        PieceCase{"StatementLargerThanAnyPiece",
+                  head + statements(0, 5) + "<big>" + QByteArray(9000, 'x') + "</big>\n" +
+                      statements(5, 10) + tail,
+                  true, true},
+        PieceCase{"EndTagWithSpace", head + body + "</r  >\n\n", true, true},
+        PieceCase{"CommentAfterTheRoot", head + body + tail + "<!-- end -->\n", true, false},
+        PieceCase{"DoctypeInside",
+                  head + statements(0, 20) + "<!DOCTYPE r>\n" + statements(20, 40) + tail, false,
+                  false},
+        PieceCase{"UnclosedStatement",
+                  head + statements(0, 20) + "<s n=\"open\"><parmCnt>1</parmCnt>\n" +
+                      statements(20, 40) + tail,
+                  false, false},
+        PieceCase{"StrayEndTag", head + statements(0, 20) + "</s>\n" + statements(20, 40) + tail,
+                  false, false},
+        PieceCase{"RootClosedEarly",
+                  head + statements(0, 20) + "</r>\n<r>\n" + statements(20, 40) + tail, false,
+                  false},
+        PieceCase{"BrokenTag", head + statements(0, 20) + "< s>\n" + statements(20, 40) + tail,
+                  false, false},
+        PieceCase{"UnclosedComment",
+                  head + statements(0, 20) + "<!-- open\n" + statements(20, 40) + tail, false,
+                  false},
+        PieceCase{"SecondRoot", head + body + tail + "<r/>\n", false, false},
+        PieceCase{"EndTagOfAnotherName", head + body + "</x>\n", false, false},
+        PieceCase{"InnerElementNamedAsTheRoot",
+                  head + statements(0, 20) + "<r>\n" + statements(20, 40) + tail, false, false},
+        PieceCase{"Truncated", head + body, false, false},
+        PieceCase{"BrokenRootStartTag", "<r v=\"1>\n" + body + tail, false, false},
+        PieceCase{"BrokenProlog", "<?xml version=\"1.0\"\n<r>\n" + body + tail, false, false}));
+
+// Through the reader: a large file broken far from its start is refused as a whole, with the
+// line of the fault, and an edit that breaks a large file shows at the next click.
+TEST(LargeCatalogue, IsRefusedWhenBrokenAnywhere)
+{
+    nlw::catalogue::clearCatalogueCache();
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/NorvoLogicDesc.xml");
+    const QByteArray sound = head + statements(0, 4000) + tail;
+    ASSERT_GT(std::size_t(sound.size()), 4 * nlw::catalogue::PieceBytes);
+    writeFile(file, sound);
+    const nlw::catalogue::CatalogueReader reader(dir.path());
+    nlw::StatementRecord record;
+    bool ready = false;
+    Diagnostics diag;
+    reader.fillStatementRecord(QStringLiteral("S3999"), record, ready, &diag);
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(diag.empty());
+    EXPECT_EQ(record.cell(1, 2), "s3999.htm");
+
+    // Unclosed at three quarters of the file: the root's end tag, on the last line, does not
+    // match.
+    const int endTagLine = 3 + 2 * 3000 + 1 + 2 * 1000 + 1;
+    writeFile(file,
+              head + statements(0, 3000) + "<s n=\"open\">\n" + statements(3000, 4000) + tail);
+    nlw::StatementRecord again;
+    ready = false;
+    diag.clear();
+    reader.fillStatementRecord(QStringLiteral("S1"), again, ready, &diag);
+    EXPECT_FALSE(ready);
+    EXPECT_FALSE(again.exists());
+    ASSERT_EQ(diag.size(), 1u);
+    EXPECT_TRUE(diag[0].message.contains(QStringLiteral("not well-formed")));
+    EXPECT_EQ(diag[0].line, endTagLine);
+}
+
+} // namespace
