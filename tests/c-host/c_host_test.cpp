@@ -246,7 +246,10 @@ const QStringList ComposeFocusKeepByHand{
     QStringLiteral("active frmPasteLogicFnc"),
     QStringLiteral("point frmPasteLogicFnc SSTab1 0"),
     QStringLiteral("point frmPasteLogicFnc funcCategory Focus"),
+    QStringLiteral("selected frmPasteLogicFnc funcCategory Focus"),
     QStringLiteral("point frmPasteLogicFnc funcSubCategory FOCUS.KEEP"),
+    // Next is enabled for the statement selected before the click: wait until it has taken.
+    QStringLiteral("selected frmPasteLogicFnc funcSubCategory FOCUS.KEEP"),
     QStringLiteral("point frmPasteLogicFnc cmdNext"),
     QStringLiteral("active LGF05"),
     QStringLiteral("keys Q1"),

@@ -187,6 +187,14 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
             return QStringLiteral("ok ") + line->text();
         return QStringLiteral("error no text in ") + controlName;
     }
+    if (verb == QLatin1String("selected")) {
+        auto* list = qobject_cast<QListWidget*>(control);
+        if (!list)
+            return QStringLiteral("error not a list: ") + controlName;
+        const QListWidgetItem* current = list->currentItem();
+        return current && current->isSelected() && current->text() == rest ? QStringLiteral("ok")
+                                                                           : QString();
+    }
     QPointer<QWidget> target(control);
     if (verb == QLatin1String("click")) {
         action = [target] {

@@ -12,6 +12,7 @@
 //   tab WINDOW TABS INDEX  a click on that tab
 //   type WINDOW CONTROL TEXT  a click into the control, then the text as key presses
 //   text WINDOW CONTROL    the text the control holds ("ok TEXT")
+//   selected WINDOW LIST TEXT  the list's selected item is the one with that text
 //   where WINDOW CONTROL [ROW TEXT | TAB INDEX]  where on the screen a person would point
 //                          for it ("ok X Y"), for input from outside the process
 //   status                 the session's counts
