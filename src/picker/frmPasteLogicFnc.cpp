@@ -308,7 +308,7 @@ void frmPasteLogicFnc::cmdOk_Click()
 
 void frmPasteLogicFnc::cmdMore_Click()
 {
-    openWizardHelp();
+    openWizardHelp(this);
 }
 
 void frmPasteLogicFnc::cmdCancel_Click()
@@ -323,7 +323,7 @@ void frmPasteLogicFnc::cmdCancel_Click()
 
 void frmPasteLogicFnc::cmdMoreLgl_Click()
 {
-    openWizardHelp();
+    openWizardHelp(this);
 }
 
 void frmPasteLogicFnc::cmdCancelLgl_Click()
