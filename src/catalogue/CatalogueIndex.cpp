@@ -241,26 +241,31 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::load(const QString& pa
 // Only the statement elements of the root are visited; each keeps where its text lies (up to
 // where the next child of the root begins, or for the last, the end of the file, whose root end
 // tag then closes the parse of that element), and is parsed from there when it is chosen.
-std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocument& doc,
-                                                                Diagnostics* diag)
-{
-    std::shared_ptr<DescriptionIndex> index(new DescriptionIndex);
-    index->path_ = doc.path();
-    std::vector<Element>& elements = index->elements_;
+namespace {
+
+// The statement elements of one part of the description file, as its thread finds them.
+struct ElementsFound {
+    std::vector<DescriptionIndex::Element> elements;
     std::string names;
-    bool open = false; // whether the last element's range waits for its end
-    const auto endOpen = [&](std::ptrdiff_t at) {
+    std::ptrdiff_t firstStart = -1; // of the part's first child of the root
+    bool open = false;              // whether the last element's range waits for its end
+
+    void endOpen(std::ptrdiff_t at)
+    {
         if (open)
             elements.back().range.length =
                 static_cast<std::uint32_t>(at) - elements.back().range.offset;
         open = false;
-    };
-    const auto visit = [&](const RootChild& child) {
+    }
+    void visit(const RootChild& child)
+    {
+        if (firstStart < 0)
+            firstStart = child.start();
         endOpen(child.start());
         const pugi::xml_node node = child.node;
         if (node.type() != pugi::node_element || !node.first_attribute())
             return;
-        Element e;
+        DescriptionIndex::Element e;
         e.range.offset = static_cast<std::uint32_t>(child.start());
         const std::size_t at = names.size();
         names += node.first_attribute().value();
@@ -268,19 +273,43 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocumen
             TextRef{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(names.size() - at)};
         elements.push_back(e);
         open = true;
-    };
-    const auto restart = [&] {
-        elements.clear();
-        names.clear();
-        open = false;
-    };
-    if (!doc.visitRootChildren(diag, visit, restart))
+    }
+};
+
+} // namespace
+
+std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocument& doc,
+                                                                Diagnostics* diag)
+{
+    std::shared_ptr<DescriptionIndex> index(new DescriptionIndex);
+    index->path_ = doc.path();
+    std::vector<ElementsFound> parts;
+    if (!doc.visitRootChildrenInParts(
+            diag, [&](std::size_t count) { parts.assign(count, ElementsFound()); },
+            [&](std::size_t part, const RootChild& child) { parts[part].visit(child); }))
         return nullptr;
-    endOpen(std::ssize(doc.text()));
-    index->texts_ = doc.takeText();
-    index->names_ = std::move(names);
-    index->names_.shrink_to_fit();
-    index->elements_.shrink_to_fit();
+    // Each part's last element ends where the next part's first child begins.
+    std::size_t elements = 0;
+    std::size_t names = 0;
+    std::ptrdiff_t next = std::ssize(doc.text());
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        part->endOpen(next);
+        if (part->firstStart >= 0)
+            next = part->firstStart;
+        elements += part->elements.size();
+        names += part->names.size();
+    }
+    index->elements_.reserve(elements);
+    index->names_.reserve(names);
+    for (const ElementsFound& part : parts) {
+        const auto shift = static_cast<std::uint32_t>(index->names_.size());
+        index->names_ += part.names;
+        for (Element e : part.elements) {
+            e.name.offset += shift;
+            index->elements_.push_back(e);
+        }
+    }
+    index->file_ = doc.takeText();
     index->indexNames();
     return index;
 }
@@ -322,7 +351,7 @@ std::unique_ptr<DescriptionIndex::Statement> DescriptionIndex::parse(const Eleme
     // The whole file was well formed when it was read, and the text kept is that file's, so
     // the element parses; only the last one is followed by the root's end tag.
     const pugi::xml_parse_result result = s->doc_.load_buffer(
-        e.range.length ? texts_.data() + e.range.offset : "", e.range.length,
+        e.range.length ? file_.data() + e.range.offset : "", e.range.length,
         CatalogueDocument::ParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
     const pugi::xml_node element = s->doc_.first_child();
     if ((!result && result.status != pugi::status_end_element_mismatch) ||
@@ -350,7 +379,7 @@ void DescriptionIndex::visitStatements(
     const std::function<void(const Element&, pugi::xml_node)>& f) const
 {
     pugi::xml_document doc;
-    if (!doc.load_buffer(texts_.data(), texts_.size(), CatalogueDocument::ParseOptions,
+    if (!doc.load_buffer(file_.data(), file_.size(), CatalogueDocument::ParseOptions,
                          pugi::encoding_utf8))
         return;
     std::size_t i = 0;
@@ -380,8 +409,9 @@ int DescriptionIndex::Statement::lineOf(pugi::xml_node node) const
 int DescriptionIndex::lineAt(std::ptrdiff_t offset) const
 {
     std::call_once(linesCounted_, [this] {
-        for (std::size_t at = texts_.find('\n'); at != std::string::npos;
-             at = texts_.find('\n', at + 1))
+        const std::string_view text = file_.view();
+        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+             at = text.find('\n', at + 1))
             lineBreaks_.push_back(static_cast<std::uint32_t>(at));
     });
     return 1 + static_cast<int>(std::lower_bound(lineBreaks_.begin(), lineBreaks_.end(),
@@ -394,7 +424,7 @@ std::size_t DescriptionIndex::memoryUsed() const
     // An unordered_map node holds the key, the value and a link, and has a bucket pointer.
     const std::size_t perName =
         sizeof(std::string_view) + sizeof(std::uint32_t) + 2 * sizeof(void*);
-    return IndexedTexts::memoryUsed() + names_.capacity() + bytesOf(elements_) +
+    return IndexedTexts::memoryUsed() + file_.size() + names_.capacity() + bytesOf(elements_) +
            first_.size() * perName + first_.bucket_count() * sizeof(void*);
 }
 

@@ -4,6 +4,7 @@
 // the description file's text with an index from statement name to its elements. Kept only
 // while the file on disk is unchanged, so an edit shows at the next selection.
 #include "catalogue/CatalogueDiagnostic.h"
+#include "catalogue/TextBuffer.h"
 
 #include <QString>
 #include <pugixml.hpp>
@@ -141,6 +142,7 @@ private:
     std::vector<Element> elements_;
     std::unordered_map<std::string_view, std::uint32_t> first_; // name -> index + 1
     std::string names_; // the first attributes of the elements
+    TextBuffer file_;   // the text as read
     mutable std::once_flag linesCounted_;
     mutable std::vector<std::uint32_t> lineBreaks_;
 };
