@@ -6,8 +6,11 @@
 #include "catalogue/NodeWalk.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace nlw::catalogue {
 
@@ -48,45 +51,92 @@ struct CacheEntry {
     std::shared_ptr<const IndexedTexts> index;
 };
 
+// One reading of a file into an index: the index or null, what was reported, and the identity
+// of the file it was read from; kept only when the file did not change while being read.
+struct Loaded {
+    std::shared_ptr<const IndexedTexts> index;
+    Diagnostics diag;
+    FileIdentity identity;
+    bool unchanged = false;
+};
+
+using Key = std::pair<QString, int>;
+
 std::mutex cacheMutex;
-std::map<std::pair<QString, int>, CacheEntry>& cache()
+std::map<Key, CacheEntry>& cache()
 {
-    static std::map<std::pair<QString, int>, CacheEntry> entries;
+    static std::map<Key, CacheEntry> entries;
     return entries;
+}
+// Readings begun ahead of their first use, on threads of their own.
+std::map<Key, std::shared_future<Loaded>>& pending()
+{
+    static std::map<Key, std::shared_future<Loaded>> readings;
+    return readings;
+}
+
+template <class Index> Key keyOf(const QString& path)
+{
+    return {path, std::is_same_v<Index, CategoryIndex> ? 0 : 1};
+}
+
+template <class Index> Loaded loadNow(const QString& path)
+{
+    Loaded loaded;
+    const auto doc = CatalogueDocument::read(path, &loaded.diag, &loaded.identity);
+    if (doc)
+        loaded.index = Index::build(*doc, &loaded.diag);
+    FileIdentity after;
+    loaded.unchanged = doc && identityOf(path, &after) && after == loaded.identity;
+    return loaded;
 }
 
 template <class Index> std::shared_ptr<const Index> cached(const QString& path, Diagnostics* diag)
 {
-    constexpr int kind = std::is_same_v<Index, CategoryIndex> ? 0 : 1;
-    const auto key = std::make_pair(path, kind);
+    const Key key = keyOf<Index>(path);
     FileIdentity now;
-    if (identityOf(path, &now)) {
-        std::lock_guard lock(cacheMutex);
-        auto it = cache().find(key);
-        if (it != cache().end() && it->second.identity == now)
-            return std::static_pointer_cast<const Index>(it->second.index);
-    }
+    const bool exists = identityOf(path, &now);
+    std::optional<std::shared_future<Loaded>> ahead;
     {
         std::lock_guard lock(cacheMutex);
+        auto it = cache().find(key);
+        if (exists && it != cache().end() && it->second.identity == now)
+            return std::static_pointer_cast<const Index>(it->second.index);
         cache().erase(key);
+        if (auto p = pending().find(key); p != pending().end()) {
+            ahead = p->second;
+            pending().erase(p);
+        }
     }
-    FileIdentity read;
-    const auto doc = CatalogueDocument::read(path, diag, &read);
-    if (!doc)
-        return nullptr;
-    auto index = Index::build(*doc, diag);
-    if (!index)
-        return nullptr;
-    FileIdentity after;
-    if (identityOf(path, &after) && after == read) {
+    Loaded loaded;
+    // A reading begun ahead serves when the file is still the one it read.
+    if (ahead && ahead->get().unchanged && exists && ahead->get().identity == now)
+        loaded = ahead->get();
+    else
+        loaded = loadNow<Index>(path);
+    if (diag)
+        diag->insert(diag->end(), loaded.diag.begin(), loaded.diag.end());
+    if (loaded.index && loaded.unchanged) {
         std::lock_guard lock(cacheMutex);
         // An installation has two files; tools and tests that visit many folders must not
         // keep every index they ever built.
         if (cache().size() >= 16 && !cache().count(key))
             cache().clear();
-        cache()[key] = CacheEntry{read, index};
+        cache()[key] = CacheEntry{loaded.identity, loaded.index};
     }
-    return index;
+    return std::static_pointer_cast<const Index>(loaded.index);
+}
+
+template <class Index> void readAhead(const QString& path)
+{
+    const Key key = keyOf<Index>(path);
+    FileIdentity now;
+    const bool exists = identityOf(path, &now);
+    std::lock_guard lock(cacheMutex);
+    auto it = cache().find(key);
+    if ((exists && it != cache().end() && it->second.identity == now) || pending().count(key))
+        return;
+    pending()[key] = std::async(std::launch::async, loadNow<Index>, path).share();
 }
 
 template <class T> std::size_t bytesOf(const std::vector<T>& v)
@@ -238,6 +288,11 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::load(const QString& pa
     return cached<DescriptionIndex>(path, diag);
 }
 
+void DescriptionIndex::readAhead(const QString& path)
+{
+    nlw::catalogue::readAhead<DescriptionIndex>(path);
+}
+
 // Only the statement elements of the root are visited; each keeps where its text lies (up to
 // where the next child of the root begins, or for the last, the end of the file, whose root end
 // tag then closes the parse of that element), and is parsed from there when it is chosen.
@@ -315,17 +370,38 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocumen
 }
 
 // Later elements of a name are chained behind the first, so that all of them are found in
-// document order.
+// document order. The first of each name is found by open addressing in one array, which a
+// hundred thousand names fill in a fraction of the time of a node-based map.
 void DescriptionIndex::indexNames()
 {
-    first_.reserve(elements_.size());
+    std::size_t length = 16;
+    while (length < 2 * elements_.size())
+        length *= 2;
+    firstOfName_.assign(length, 0);
     std::vector<std::uint32_t> lastOfFirst(elements_.size()); // by the first's index
     for (std::uint32_t i = 0; i < elements_.size(); ++i) {
-        const auto [at, isFirst] = first_.emplace(nameView(elements_[i]), i + 1);
-        std::uint32_t& last = lastOfFirst[at->second - 1];
-        if (!isFirst)
+        std::uint32_t& slot = slotOf(nameView(elements_[i]));
+        if (!slot)
+            slot = i + 1;
+        std::uint32_t& last = lastOfFirst[slot - 1];
+        if (slot != i + 1)
             elements_[last - 1].nextSameName = i + 1;
         last = i + 1;
+    }
+}
+
+std::uint32_t& DescriptionIndex::slotOf(std::string_view name)
+{
+    return const_cast<std::uint32_t&>(std::as_const(*this).slotOf(name));
+}
+
+const std::uint32_t& DescriptionIndex::slotOf(std::string_view name) const
+{
+    const std::size_t mask = firstOfName_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t& slot = firstOfName_[at];
+        if (!slot || nameView(elements_[slot - 1]) == name)
+            return slot;
     }
 }
 
@@ -333,13 +409,14 @@ std::vector<const DescriptionIndex::Element*> DescriptionIndex::named(const QStr
 {
     std::vector<const Element*> found;
     const QByteArray wanted = name.toUtf8();
-    auto it = first_.find(std::string_view(wanted.constData(), static_cast<size_t>(wanted.size())));
-    if (it == first_.end())
+    const std::uint32_t first =
+        slotOf(std::string_view(wanted.constData(), static_cast<size_t>(wanted.size())));
+    if (!first)
         return found;
     // A name that does not survive UTF-8 (a lone surrogate) must not match by accident.
-    if (this->name(elements_[it->second - 1]) != name)
+    if (this->name(elements_[first - 1]) != name)
         return found;
-    for (std::uint32_t i = it->second; i; i = elements_[i - 1].nextSameName)
+    for (std::uint32_t i = first; i; i = elements_[i - 1].nextSameName)
         found.push_back(&elements_[i - 1]);
     return found;
 }
@@ -421,17 +498,21 @@ int DescriptionIndex::lineAt(std::ptrdiff_t offset) const
 
 std::size_t DescriptionIndex::memoryUsed() const
 {
-    // An unordered_map node holds the key, the value and a link, and has a bucket pointer.
-    const std::size_t perName =
-        sizeof(std::string_view) + sizeof(std::uint32_t) + 2 * sizeof(void*);
     return IndexedTexts::memoryUsed() + file_.size() + names_.capacity() + bytesOf(elements_) +
-           first_.size() * perName + first_.bucket_count() * sizeof(void*);
+           bytesOf(firstOfName_);
 }
 
 void clearCatalogueCache()
 {
-    std::lock_guard lock(cacheMutex);
-    cache().clear();
+    std::map<Key, std::shared_future<Loaded>> readings;
+    {
+        std::lock_guard lock(cacheMutex);
+        cache().clear();
+        readings.swap(pending());
+    }
+    // Readings still under way end here, outside the lock.
+    for (auto& [key, reading] : readings)
+        reading.wait();
 }
 
 } // namespace nlw::catalogue
