@@ -13,12 +13,20 @@ class MedianReporter : public benchmark::ConsoleReporter {
 public:
     // Real time per iteration in the benchmark's unit, by benchmark function name.
     std::map<std::string, double> medians;
+    // The median of each user counter over the repetitions, by function name and arguments
+    // ("BM_Paired/0") and counter name.
+    std::map<std::string, std::map<std::string, double>> counterMedians;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name != "median")
+                continue;
+            medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.function_name +
+                                     (run.run_name.args.empty() ? "" : "/") + run.run_name.args;
+            for (const auto& [counter, value] : run.counters)
+                counterMedians[name][counter] = value;
         }
         ConsoleReporter::ReportRuns(runs);
     }

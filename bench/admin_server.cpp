@@ -2,6 +2,8 @@
 // same answer bytes: requests per second for one client on fresh connections (goal: at least
 // 0.9 of the minimal server's), and the second request on a kept-alive connection.
 #include "AdminServer.h"
+#include "QueryAnswers.h"
+#include "ServiceQuery.h"
 
 #include "MedianReporter.h"
 #include "service/QueryMessage.h"
@@ -17,11 +19,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,45 @@ void BM_MinimalFresh(benchmark::State& state)
     freshConnections(state, minimalPort);
 }
 
+// Each iteration sends one fresh-connection request to each server, in turns first, and keeps
+// the ratio minimal / stand-in of the two times (the stand-in's share of the minimal server's
+// requests per second). A busy machine slows both of a pair alike, so the median of these
+// ratios (counter "ratio") holds still where two separately taken medians drift apart.
+void BM_PairedFresh(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string request = serviceRequest(true);
+    auto timed = [&request](int port) {
+        const auto start = Clock::now();
+        const int sock = connectTo(port);
+        const bool done = sock >= 0 && exchange(sock, request, false);
+        close(sock);
+        return done ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
+    };
+    std::vector<double> ratios;
+    bool standInFirst = false;
+    for (auto _ : state) {
+        double ours = 0, bare = 0;
+        if (standInFirst) {
+            ours = timed(standIn->port());
+            bare = timed(minimalPort);
+        } else {
+            bare = timed(minimalPort);
+            ours = timed(standIn->port());
+        }
+        standInFirst = !standInFirst;
+        if (ours <= 0 || bare <= 0) {
+            state.SkipWithError("request failed");
+            break;
+        }
+        ratios.push_back(bare / ours);
+    }
+    if (ratios.empty())
+        return;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
 // The second request on one connection, where Nagle's algorithm meets the client's delayed
 // acknowledgement unless the server sends without delay.
 void BM_StandInKeptAliveSecond(benchmark::State& state)
@@ -136,8 +179,27 @@ void BM_StandInKeptAliveSecond(benchmark::State& state)
     }
 }
 
+// The service's own work on one request, without the network: read the envelope, answer the
+// query from the logic folder and build the answer envelope.
+void BM_ServiceWork(benchmark::State& state)
+{
+    const std::string request = serviceRequest(true);
+    const std::string body = request.substr(request.find("\r\n\r\n") + 4);
+    const std::string ns = nlw::admin::serviceNamespaceFor("http://tempuri.org");
+    const std::string action = "\"" + ns + "/NewQueryMethod\"";
+    nlw::admin::LogicFolder logic(NLW_BINARY_DIR "/lib/admin-root/logic");
+    for (auto _ : state) {
+        auto query = nlw::admin::readServiceQuery(body, action, ns);
+        auto answer = nlw::admin::answerQuery(logic, std::get<nlw::admin::ServiceQuery>(query));
+        benchmark::DoNotOptimize(
+            nlw::admin::resultEnvelope(ns, std::get<std::vector<std::string>>(answer)));
+    }
+}
+BENCHMARK(BM_ServiceWork);
+
 BENCHMARK(BM_StandInFresh)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_MinimalFresh)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_PairedFresh)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_StandInKeptAliveSecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
@@ -188,6 +250,11 @@ int main(int argc, char** argv)
                     ours / 1000.0, bare / 1000.0);
         std::printf("requests/s stand-in / minimal:    %8.3f (goal: at least 0.90)\n", bare / ours);
     }
+    const double paired = reporter.counterMedians["BM_PairedFresh"]["ratio"];
+    if (paired > 0)
+        std::printf("requests/s stand-in / minimal, paired: %8.3f (median over the repetitions "
+                    "of the median ratio of paired requests; goal: at least 0.90)\n",
+                    paired);
     const double second = reporter.medians["BM_StandInKeptAliveSecond"];
     if (second > 0)
         std::printf("second request on a kept-alive connection: %8.1f us\n", second / 1000.0);

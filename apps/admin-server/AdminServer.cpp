@@ -108,7 +108,8 @@ void AdminServer::prepare(const fs::path& root)
     const std::size_t bodyLimit = options_.bodyLimit;
     const std::string serviceNs = serviceNamespaceFor(options_.namespaceBase);
     const fs::path helpRoot = root / "help";
-    const fs::path logicRoot = root / "logic";
+    // Kept for the server's life: what the logic files answer, until they change.
+    auto logic = std::make_shared<LogicFolder>(root / "logic");
 
     server->set_payload_max_length(bodyLimit);
     server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -155,7 +156,7 @@ void AdminServer::prepare(const fs::path& root)
                     record(req, res.status);
                 });
 
-    server->Post(ServicePath, [this, serviceNs, logicRoot,
+    server->Post(ServicePath, [this, serviceNs, logic,
                                bodyLimit](const httplib::Request& req, httplib::Response& res,
                                           const httplib::ContentReader& content) {
         // Refused bodies are faults like every malformed request to the service (status 500).
@@ -182,11 +183,14 @@ void AdminServer::prepare(const fs::path& root)
             record(req, res.status);
             return;
         }
-        auto read = readServiceQuery(body, req.get_header_value("SOAPAction"), serviceNs);
+        // The body is parsed in place; a copy only when the request is kept.
+        std::string parsed = recording() ? body : std::move(body);
+        auto read =
+            readServiceQuery(std::move(parsed), req.get_header_value("SOAPAction"), serviceNs);
         std::variant<std::vector<std::string>, Fault> answer =
             std::holds_alternative<Fault>(read)
                 ? std::variant<std::vector<std::string>, Fault>(std::get<Fault>(read))
-                : answerQuery(logicRoot, std::get<ServiceQuery>(read));
+                : answerQuery(*logic, std::get<ServiceQuery>(read));
         if (const Fault* fault = std::get_if<Fault>(&answer)) {
             answerFault(res, *fault);
         } else {
@@ -285,6 +289,12 @@ void AdminServer::setRequestObserver(std::function<void(const ReceivedRequest&)>
 {
     std::lock_guard lock(mutex_);
     observer_ = std::move(observer);
+}
+
+bool AdminServer::recording() const
+{
+    std::lock_guard lock(mutex_);
+    return options_.keepRequests || observer_;
 }
 
 void AdminServer::record(const httplib::Request& req, int status, std::string body)

@@ -81,6 +81,8 @@ public:
     void setRequestObserver(std::function<void(const ReceivedRequest&)> observer);
 
 private:
+    // Whether record() keeps or hands on the requests.
+    bool recording() const;
     void record(const httplib::Request& req, int status, std::string body = {});
 
     AdminServerOptions options_;

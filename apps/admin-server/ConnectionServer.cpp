@@ -131,8 +131,8 @@ void ConnectionServer::serveConnection(RequestStream& stream)
         stream.beginRequest(limits_.request);
         bool closed = false;
         const bool last = n == limits_.requestsPerConnection;
-        if (!process_request(stream, last, closed, nullptr) || closed || current.close ||
-            stream.boundReached())
+        const bool answered = process_request(stream, last, closed, nullptr);
+        if (!stream.flush() || !answered || closed || current.close || stream.boundReached())
             break;
     }
     current = ConnectionState{};

@@ -5,10 +5,6 @@
 #include "XmlText.h"
 
 #include <algorithm>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <system_error>
 
 namespace nlw::admin {
 
@@ -21,52 +17,16 @@ Fault badName()
     return Fault{"soap:Client", "Invalid application set, application or file"};
 }
 
-std::optional<std::string> readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool isLogicFileName(const std::string& name)
-{
-    const std::string ext = LogicFileExtension;
-    return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
-}
-
-// The logic files of an application folder, by name.
-std::vector<std::string> logicFilesIn(const fs::path& logicRoot, const std::string& appRelative)
-{
-    std::vector<std::string> names;
-    const auto folder = resolveInside(logicRoot, appRelative);
-    std::error_code error;
-    if (!folder || !fs::is_directory(*folder, error))
-        return names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(*folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (!isLogicFileName(name))
-            continue;
-        // A plain file of a folder inside the logic folder is inside too; only a link needs
-        // resolving (the entry knows its type from the listing, without a system call).
-        if (!entry.is_symlink(error) && entry.is_regular_file(error)) {
-            names.push_back(name);
-            continue;
-        }
-        // A link that leads out of the logic folder is not one of its files.
-        const auto file = resolveInside(logicRoot, appRelative + "/" + name);
-        if (file && fs::is_regular_file(*file, error))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 std::variant<std::vector<std::string>, Fault> answerQuery(const fs::path& logicRoot,
+                                                          const ServiceQuery& query)
+{
+    LogicFolder logic(logicRoot);
+    return answerQuery(logic, query);
+}
+
+std::variant<std::vector<std::string>, Fault> answerQuery(LogicFolder& logic,
                                                           const ServiceQuery& query)
 {
     if (!isPlainName(query.appSet) || !isPlainName(query.app))
@@ -74,14 +34,16 @@ std::variant<std::vector<std::string>, Fault> answerQuery(const fs::path& logicR
     const std::string appRelative = query.appSet + "/" + query.app;
     std::vector<std::string> lines;
 
-    if (query.udf == "MAIN")
-        return logicFilesIn(logicRoot, appRelative);
+    if (query.udf == "MAIN") {
+        for (LogicFile& file : logic.logicFiles(appRelative))
+            lines.push_back(std::move(file.name));
+        return lines;
+    }
 
     if (query.udf == "CHKFILE") {
-        for (const std::string& name : logicFilesIn(logicRoot, appRelative)) {
-            const auto file = resolveInside(logicRoot, appRelative + "/" + name);
-            const auto text = file ? readText(*file) : std::nullopt;
-            lines.push_back(name + ": " + (text ? checkLogicFile(*text) : "cannot be read"));
+        for (const LogicFile& file : logic.logicFiles(appRelative)) {
+            const auto facts = logic.facts(file.path);
+            lines.push_back(file.name + ": " + (facts ? facts->check : "cannot be read"));
         }
         return lines;
     }
@@ -92,20 +54,16 @@ std::variant<std::vector<std::string>, Fault> answerQuery(const fs::path& logicR
         return badName();
     if (!isLogicFileName(fileName))
         return lines;
-    const auto file = resolveInside(logicRoot, appRelative + "/" + fileName);
-    std::error_code error;
-    if (!file || !fs::is_regular_file(*file, error))
+    const auto file = resolveInside(logic.root(), appRelative + "/" + fileName);
+    const auto facts = file ? logic.facts(*file) : nullptr;
+    if (!facts)
         return lines;
-    const auto text = readText(*file);
-    if (!text)
-        return lines;
-    const std::vector<Declaration> declarations = declarationsOf(*text);
     if (!options) {
-        for (const Declaration& d : declarations)
+        for (const Declaration& d : facts->declarations)
             lines.push_back(d.marker + " " + d.name + "()");
         return lines;
     }
-    if (const Declaration* d = findDeclaration(declarations, query.functionEntry)) {
+    if (const Declaration* d = findDeclaration(facts->declarations, query.functionEntry)) {
         lines.push_back(d->line);
         lines.push_back(d->arguments);
     }

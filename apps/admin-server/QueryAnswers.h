@@ -2,6 +2,7 @@
 // The answers of the four query kinds, from the logic files under <root>/logic/<AppSet>/<App>/:
 // MAIN (the logic files), a file name (its functions), CHKFILEOPTION (a function's argument
 // list) and CHKFILE (each file's check result).
+#include "LogicFolder.h"
 #include "ServiceQuery.h"
 
 #include <filesystem>
@@ -11,11 +12,11 @@
 
 namespace nlw::admin {
 
-// Logic files carry this extension; others in the folder are not listed.
-inline constexpr const char* LogicFileExtension = ".lgc";
-
 // The answer lines, or a Fault for an AppSet, App or file name that is not a plain name or
 // leads outside the logic folder. An application or file that does not exist answers no line.
+std::variant<std::vector<std::string>, Fault> answerQuery(LogicFolder& logic,
+                                                          const ServiceQuery& query);
+// The same without answers kept from earlier requests.
 std::variant<std::vector<std::string>, Fault> answerQuery(const std::filesystem::path& logicRoot,
                                                           const ServiceQuery& query);
 

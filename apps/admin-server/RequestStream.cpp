@@ -57,6 +57,9 @@ bool RequestStream::is_readable() const
 ssize_t RequestStream::read(char* ptr, size_t size)
 {
     if (begin_ == end_) {
+        // An interim answer ("100 Continue") must reach the client before its body can come.
+        if (!flush())
+            return -1;
         int timeoutMs = waitMs();
         if (bounded_) {
             const auto left =
@@ -94,7 +97,7 @@ bool RequestStream::waitForRequest(std::chrono::milliseconds timeout)
 {
     if (begin_ < end_)
         return true; // a pipelined request is already here
-    if (!waitReadable(int(timeout.count())))
+    if (!flush() || !waitReadable(int(timeout.count())))
         return false;
     const ssize_t got = receive(buffer_.data(), buffer_.size(), 0);
     if (got <= 0)
@@ -111,13 +114,20 @@ SocketRequestStream::SocketRequestStream(int sock, std::chrono::milliseconds ioT
 
 ssize_t SocketRequestStream::receive(char* ptr, size_t size, int timeoutMs)
 {
-    if (!waitFor(sock_, POLLIN, timeoutMs))
-        return -1;
-    ssize_t got;
-    do {
-        got = recv(sock_, ptr, size, 0);
-    } while (got < 0 && errno == EINTR);
-    return got;
+    // The bytes are usually there already (a request follows its connect at once): try
+    // first, and wait only when there are none.
+    bool waited = false;
+    for (;;) {
+        const ssize_t got = recv(sock_, ptr, size, MSG_DONTWAIT);
+        if (got >= 0)
+            return got;
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || waited ||
+            !waitFor(sock_, POLLIN, timeoutMs))
+            return -1;
+        waited = true;
+    }
 }
 
 bool SocketRequestStream::waitReadable(int timeoutMs) const
@@ -132,13 +142,36 @@ bool SocketRequestStream::is_writable() const
 
 ssize_t SocketRequestStream::write(const char* ptr, size_t size)
 {
-    if (!is_writable())
-        return -1;
-    ssize_t sent;
-    do {
-        sent = send(sock_, ptr, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
+    if (pending_.size() + size <= HoldBytes) {
+        pending_.insert(pending_.end(), ptr, ptr + size);
+        return ssize_t(size);
+    }
+    return flush() && sendAll(ptr, size) ? ssize_t(size) : -1;
+}
+
+bool SocketRequestStream::flush()
+{
+    const bool sent = pending_.empty() || sendAll(pending_.data(), pending_.size());
+    pending_.clear();
     return sent;
+}
+
+// Every byte, each wait for room in the socket's buffer bounded by the I/O time-out.
+bool SocketRequestStream::sendAll(const char* ptr, size_t size)
+{
+    while (size > 0) {
+        const ssize_t sent = send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            ptr += sent;
+            size -= size_t(sent);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !is_writable())
+            return false;
+    }
+    return true;
 }
 
 void SocketRequestStream::get_remote_ip_and_port(std::string& ip, int& port) const

@@ -36,6 +36,10 @@ public:
     // client closed, or kept quiet).
     bool waitForRequest(std::chrono::milliseconds timeout);
 
+    // Sends what write() has held back; false when it cannot be sent. Called at the end of
+    // every answer, and before the stream waits for the client.
+    virtual bool flush() { return true; }
+
 protected:
     // Waits at most timeoutMs for bytes and reads some: the count, 0 at the end of the
     // stream, -1 on a time-out or an error.
@@ -55,13 +59,16 @@ private:
     size_t bytesLeft_ = 0;
 };
 
-// A RequestStream over a connected TCP socket (not owned).
+// A RequestStream over a connected TCP socket (not owned). The pieces of an answer (the
+// server library writes its headers and its body apart) go out together at flush(): with
+// TCP_NODELAY each write would be a segment of its own, and a wake-up of the client.
 class SocketRequestStream final : public RequestStream {
 public:
     SocketRequestStream(int sock, std::chrono::milliseconds ioTimeout);
 
     bool is_writable() const override;
     ssize_t write(const char* ptr, size_t size) override;
+    bool flush() override;
     void get_remote_ip_and_port(std::string& ip, int& port) const override;
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return sock_; }
@@ -70,9 +77,14 @@ private:
     ssize_t receive(char* ptr, size_t size, int timeoutMs) override;
     int waitMs() const override { return int(ioTimeout_.count()); }
     bool waitReadable(int timeoutMs) const override;
+    bool sendAll(const char* ptr, size_t size);
+
+    // Held back answer bytes, at most this many; a larger write goes out at once.
+    static constexpr size_t HoldBytes = 64 * 1024;
 
     int sock_;
     std::chrono::milliseconds ioTimeout_;
+    std::vector<char> pending_;
 };
 
 } // namespace nlw::admin

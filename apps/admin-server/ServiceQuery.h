@@ -29,5 +29,9 @@ std::string serviceNamespaceFor(const std::string& namespaceBase);
 std::variant<ServiceQuery, Fault> readServiceQuery(const std::string& body,
                                                    const std::string& soapActionHeader,
                                                    const std::string& serviceNamespace);
+// The same, parsing the body in place: its bytes are changed.
+std::variant<ServiceQuery, Fault> readServiceQuery(std::string&& body,
+                                                   const std::string& soapActionHeader,
+                                                   const std::string& serviceNamespace);
 
 } // namespace nlw::admin

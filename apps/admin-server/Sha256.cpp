@@ -6,21 +6,31 @@
 
 namespace nlw::admin {
 
+namespace {
+
+// Fetched once: OpenSSL 3 otherwise looks the digest up in its providers on every use, which
+// costs more than hashing a user id.
+const EVP_MD* sha256()
+{
+    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(
+        EVP_MD_fetch(nullptr, "SHA256", nullptr), &EVP_MD_free);
+    return md.get();
+}
+
+} // namespace
+
 std::string sha256Hex(const std::string& text)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), text.data(), text.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)
+    const EVP_MD* md = sha256();
+    if (!md || EVP_Digest(text.data(), text.size(), digest, &length, md, nullptr) != 1)
         return std::string();
     static const char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
+    std::string out(size_t(length) * 2, '0');
     for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 0x0f];
+        out[2 * i] = hex[digest[i] >> 4];
+        out[2 * i + 1] = hex[digest[i] & 0x0f];
     }
     return out;
 }

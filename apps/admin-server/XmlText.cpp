@@ -1,6 +1,7 @@
 #include "XmlText.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace nlw::admin {
 
@@ -54,32 +55,53 @@ std::string textContent(const pugi::xml_node& node)
     return text;
 }
 
-std::string localName(const pugi::xml_node& element)
+namespace {
+
+// The element's local name and prefix, without copies (childElement asks for them of every
+// child on every request).
+std::string_view localPart(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+// The value of the xmlns declaration in scope for the element's prefix; "" when none.
+const char* namespaceOf(const pugi::xml_node& element)
 {
     const char* name = element.name();
     const char* colon = std::strchr(name, ':');
-    return colon ? std::string(colon + 1) : std::string(name);
+    const std::string_view prefix =
+        colon ? std::string_view(name, size_t(colon - name)) : std::string_view();
+    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent()) {
+        for (const pugi::xml_attribute a : n.attributes()) {
+            const std::string_view attribute = a.name();
+            if (colon ? attribute.size() == prefix.size() + 6 &&
+                            attribute.compare(0, 6, "xmlns:") == 0 && attribute.substr(6) == prefix
+                      : attribute == "xmlns")
+                return a.value();
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+std::string localName(const pugi::xml_node& element)
+{
+    return std::string(localPart(element.name()));
 }
 
 std::string namespaceUri(const pugi::xml_node& element)
 {
-    const std::string name = element.name();
-    const auto colon = name.find(':');
-    const std::string attribute =
-        colon == std::string::npos ? std::string("xmlns") : "xmlns:" + name.substr(0, colon);
-    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent()) {
-        if (const pugi::xml_attribute a = n.attribute(attribute.c_str()))
-            return a.value();
-    }
-    return std::string();
+    return namespaceOf(element);
 }
 
 pugi::xml_node childElement(const pugi::xml_node& parent, const std::string& local,
                             const std::string& ns)
 {
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && localName(child) == local &&
-            namespaceUri(child) == ns)
+        if (child.type() == pugi::node_element && localPart(child.name()) == local &&
+            namespaceOf(child) == ns)
             return child;
     }
     return pugi::xml_node();

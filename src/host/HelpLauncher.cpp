@@ -1,6 +1,6 @@
 #include "host/HelpLauncher.h"
 
-#include <QDesktopServices>
+#include "host/DesktopOpener.h"
 
 namespace nlw {
 
@@ -69,13 +69,18 @@ UrlOpener setUrlOpener(UrlOpener opener)
     return previous;
 }
 
-void OpenHelpPage(const QString& serverUrl, const QString& anchor)
+void OpenHelpPage(const QString& serverUrl, const QString& anchor, HelpNotShown notShown)
 {
-    const QUrl url = urlForAddress(helpStartAddress(serverUrl, anchor));
+    const QString address = helpStartAddress(serverUrl, anchor);
+    const QUrl url = urlForAddress(address);
+    const auto report = [address, notShown = std::move(notShown)](bool opened) {
+        if (!opened && notShown)
+            notShown(address);
+    };
     if (openerSlot())
-        openerSlot()(url);
+        report(openerSlot()(url));
     else
-        QDesktopServices::openUrl(url);
+        openWithDesktopOpener(url, report);
 }
 
 } // namespace nlw

@@ -115,7 +115,8 @@ void linkPageToPicker(pages::StatementPage& page)
                      });
     QObject::connect(&page, &StatementPage::pickerWanted, &page,
                      [] { ui::form<frmPasteLogicFnc>().show(); });
-    QObject::connect(&page, &StatementPage::helpRequested, &page, [] { openWizardHelp(); });
+    QObject::connect(&page, &StatementPage::helpRequested, &page,
+                     [&page] { openWizardHelp(&page); });
 }
 
 void dispatchStatement(frmPasteLogicFnc& picker)

@@ -281,6 +281,10 @@ bool frmPasteLogicFnc::fetchAllFunctions()
         const QStringList functions = udfRequest(service::functionListFragment(file));
         if (!self || isUnloading())
             return false;
+        // The user would rather not wait: the search goes on over the files known so far, and
+        // the file is asked for again by the next search.
+        if (serviceWaitCancelled())
+            break;
         functionsByFile_.insert(file, functions);
     }
     return true;

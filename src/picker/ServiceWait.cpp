@@ -1,13 +1,18 @@
 #include "picker/ServiceWait.h"
 
 #include "entry/WizardState.h"
+#include "picker/ServiceWaitWindow.h"
 #include "service/QueryAdminService.h"
+#include "service/RequestCancel.h"
+#include "service/ServiceFailure.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -17,6 +22,10 @@ namespace nlw::picker {
 namespace {
 
 thread_local bool requestRunning = false;
+thread_local bool lastCancelled = false;
+
+// A shorter wait shows no window at all, so that a quick answer does not flash one.
+constexpr int WindowAfterMs = 500;
 
 class RunningFlag {
 public:
@@ -59,9 +68,10 @@ bool isUserInput(const QEvent* event)
     }
 }
 
-// Input from the window system stays queued while the local loop excludes it, and reaches
-// the dialogs after the answer. Input that arrives by any other way (sent or posted to a
-// widget) is dropped for the length of the wait.
+// Input from the window system stays queued while the local loop excludes it. Once the waiting
+// window shows, the loop takes input again, and only the waiting window gets it: input for any
+// other window, and input that arrives by any other way (sent or posted to a widget), is
+// dropped for the length of the wait.
 //
 // Closing is not input: a form may unload during the wait (the window's close box, a workbook
 // closing). Deletions asked for meanwhile are held until the wait is over, since the handler
@@ -80,6 +90,9 @@ public:
     WaitGuard(const WaitGuard&) = delete;
     WaitGuard& operator=(const WaitGuard&) = delete;
 
+    // The one window that takes input from now on.
+    void letInputReach(QWidget* window) { inputWindow_ = window; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -87,12 +100,27 @@ protected:
             heldDeletions_.emplace_back(watched);
             return true;
         }
-        return isUserInput(event);
+        return isUserInput(event) && !inInputWindow(watched);
     }
 
 private:
+    bool inInputWindow(QObject* watched) const
+    {
+        if (!inputWindow_)
+            return false;
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            return widget->window() == inputWindow_;
+        if (auto* window = qobject_cast<QWindow*>(watched))
+            return window == inputWindow_->windowHandle();
+        return false;
+    }
+
     std::vector<QPointer<QObject>> heldDeletions_;
+    QPointer<QWidget> inputWindow_;
 };
+
+// Who ended the wait's local loop.
+enum class WaitEnd { Running, Answered, WindowDue, Cancelled };
 
 } // namespace
 
@@ -101,32 +129,91 @@ bool serviceRequestRunning()
     return requestRunning;
 }
 
+bool serviceWaitCancelled()
+{
+    return lastCancelled;
+}
+
 QString queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
                                  const QString& queryFragment)
 {
     if (requestRunning)
         return QString();
     RunningFlag running;
+    lastCancelled = false;
     // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const ConnectionFacts facts = wizardState().connectionFacts();
     if (!app || QThread::currentThread() != app->thread())
         return QueryAdminService(dataObject, serviceName, queryFragment, facts);
 
+    // Why the request before failed, if it did: it may well go wrong again, and the user may
+    // rather not wait.
+    const QString before = service::lastServiceFailure();
     BusyCursor cursor;
     WaitGuard guard;
+    service::RequestCancel cancel;
     QString answer;
+    QString failure;
+    // The worker's own copies; it is joined before they go.
     std::unique_ptr<QThread> worker(QThread::create(
-        [&] { answer = QueryAdminService(dataObject, serviceName, queryFragment, facts); }));
+        [&answer, &failure, &cancel, dataObject, serviceName, queryFragment, facts] {
+            answer = QueryAdminService(dataObject, serviceName, queryFragment, facts, &cancel);
+            failure = service::lastServiceFailure();
+        }));
     QEventLoop loop;
+    WaitEnd end = WaitEnd::Running;
+    const auto endWith = [&loop, &end](WaitEnd how) {
+        if (end == WaitEnd::Running || end == WaitEnd::WindowDue)
+            end = how;
+        loop.quit();
+    };
     // Queued to this thread: a worker that finishes before the loop runs still ends it.
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(
+        worker.get(), &QThread::finished, &loop, [&] { endWith(WaitEnd::Answered); },
+        Qt::QueuedConnection);
+    QTimer windowDue;
+    windowDue.setSingleShot(true);
+    QObject::connect(&windowDue, &QTimer::timeout, &loop, [&] {
+        if (end == WaitEnd::Running)
+            endWith(WaitEnd::WindowDue);
+    });
     worker->start();
+    windowDue.start(WindowAfterMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // The loop also ends when the application quits; the transport's connect and total
-    // time-outs bound the worker, and with it this wait.
+
+    if (end == WaitEnd::WindowDue && !worker->isFinished()) {
+        const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+        ServiceWaitWindow window(facts.serverUrl, before);
+        QObject::connect(&window, &ServiceWaitWindow::cancelled, &loop, [&] {
+            cancel.cancel();
+            end = WaitEnd::Cancelled;
+            loop.quit();
+        });
+        guard.letInputReach(&window);
+        end = WaitEnd::Running;
+        // Busy, but something can still be clicked.
+        QApplication::changeOverrideCursor(Qt::BusyCursor);
+        window.showOverOwner();
+        // Input again, for the waiting window alone (the guard and its modality).
+        loop.exec();
+        window.hide();
+        QApplication::changeOverrideCursor(Qt::WaitCursor);
+        if (activeBefore && activeBefore->isVisible())
+            activeBefore->activateWindow();
+    }
+    // The loop also ends when the application quits: nobody waits for the answer then.
+    if (end == WaitEnd::Running)
+        cancel.cancel();
     worker->wait();
+    if (end == WaitEnd::Cancelled) {
+        // The user's choice stands, even against an answer that came at the same moment.
+        lastCancelled = true;
+        service::setServiceFailure(QStringLiteral("cancelled before the admin server answered"));
+        return QString();
+    }
+    // Why it failed, for this thread too.
+    service::setServiceFailure(failure);
     return answer;
 }
 

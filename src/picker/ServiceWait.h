@@ -1,7 +1,8 @@
 #pragma once
 // Running one admin service request from a dialog: the request blocks the dialog's handler
 // until its answer has been read, while the dialogs keep painting under a busy cursor and
-// handle no user input, so that events happen in the order the handlers give.
+// handle no user input, so that events happen in the order the handlers give. A wait that
+// lasts shows a window with Cancel (ServiceWaitWindow.h).
 #include <QString>
 
 namespace nlw::picker {
@@ -10,10 +11,15 @@ namespace nlw::picker {
 // The request runs on a worker thread with the connection facts as a value; this thread waits in
 // a local event loop that leaves user input queued (and drops input sent straight to widgets)
 // until the answer is there, bounded by the transport's time-outs; objects deleted meanwhile
-// (deleteLater) go only after the wait. Returns "" at once, without a request, when a request
-// of this thread is still running.
+// (deleteLater) go only after the wait. From half a second into the wait the waiting window
+// shows and takes input (nothing else does); its Cancel ends the transfer and the wait at once
+// with "", as a failed request. Returns "" at once, without a request, when a request of this
+// thread is still running. Afterwards lastServiceFailure() of this thread tells why it failed.
 QString queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
                                  const QString& queryFragment);
+
+// True when the last queryAdminServiceWaiting of this thread ended by the user's Cancel.
+bool serviceWaitCancelled();
 
 // True while a request started by queryAdminServiceWaiting on this thread runs.
 bool serviceRequestRunning();

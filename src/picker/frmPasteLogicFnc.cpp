@@ -311,7 +311,7 @@ void frmPasteLogicFnc::cmdOk_Click()
 
 void frmPasteLogicFnc::cmdMore_Click()
 {
-    openWizardHelp();
+    openWizardHelp(this);
 }
 
 void frmPasteLogicFnc::cmdCancel_Click()
@@ -326,7 +326,7 @@ void frmPasteLogicFnc::cmdCancel_Click()
 
 void frmPasteLogicFnc::cmdMoreLgl_Click()
 {
-    openWizardHelp();
+    openWizardHelp(this);
 }
 
 void frmPasteLogicFnc::cmdCancelLgl_Click()

@@ -185,8 +185,8 @@ private:
     void searchStatements(const QStringList& words);
     void searchFunctions(const QStringList& words);
     void restorePlainLists();
-    // The functions of every logic file, asking the server for those not fetched yet; false
-    // when the picker went away meanwhile.
+    // The functions of every logic file, asking the server for those not fetched yet (up to a
+    // fetch the user cancels, which is not kept); false when the picker went away meanwhile.
     bool fetchAllFunctions();
     const std::vector<catalogue::CatalogueStatement>& catalogueForSearch();
     void showRecent();

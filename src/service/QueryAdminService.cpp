@@ -22,12 +22,13 @@ bool refusedBySettings(const ServiceConfig& config)
     return true;
 }
 
-QString sendWith(const HttpPost& post, const ServiceConfig& config)
+QString sendWith(const HttpPost& post, const ServiceConfig& config, RequestCancel* cancel = nullptr)
 {
     if (refusedBySettings(config))
         return QString();
     HttpAnswer answer = postRequest(
-        post, {config.connectTimeoutSeconds, config.totalTimeoutSeconds, config.answerCapBytes});
+        post, {config.connectTimeoutSeconds, config.totalTimeoutSeconds, config.answerCapBytes},
+        cancel);
     // A failed read leaves the answer text as it started: empty.
     if (!answer.ok)
         return QString();
@@ -56,7 +57,8 @@ QString sendServiceRequest(const HttpPost& post)
 } // namespace service
 
 QString QueryAdminService(const QString& dataObject, const QString& serviceName,
-                          const QString& queryFragment, const ConnectionFacts& facts)
+                          const QString& queryFragment, const ConnectionFacts& facts,
+                          service::RequestCancel* cancel)
 {
     service::clearServiceFailure();
     try {
@@ -70,7 +72,7 @@ QString QueryAdminService(const QString& dataObject, const QString& serviceName,
                 QStringLiteral("the request could not be built: a client component failed"));
             return QString();
         }
-        return service::sendWith(*post, config);
+        return service::sendWith(*post, config, cancel);
     } catch (const std::exception& e) {
         service::setServiceFailure(QString::fromLocal8Bit(e.what()));
         return QString();

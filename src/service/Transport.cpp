@@ -1,11 +1,13 @@
 #include "service/Transport.h"
 
+#include "service/RequestCancel.h"
 #include "service/ServiceFailure.h"
 
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace nlw::service {
 
@@ -72,6 +74,46 @@ bool hasHttpScheme(const QString& address)
            address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+struct MultiFree {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// The transfer on a multi handle of its own: curl_easy_perform's loop, with a wait that a cancel
+// from another thread wakes, so that a server that never answers can be left at once.
+CURLcode performTransfer(CURL* curl, RequestCancel* cancel)
+{
+    std::unique_ptr<CURLM, MultiFree> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    {
+        std::optional<RequestCancel::Wake> wake;
+        if (cancel)
+            wake.emplace(*cancel, [m = multi.get()] { curl_multi_wakeup(m); });
+        int running = 1;
+        while (!(cancel && cancel->cancelled())) {
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                result = CURLE_SEND_ERROR;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                const CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+                result = message && message->msg == CURLMSG_DONE ? message->data.result
+                                                                 : CURLE_RECV_ERROR;
+                break;
+            }
+            // libcurl shortens the wait to its own next time-out.
+            if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
+                result = CURLE_RECV_ERROR;
+                break;
+            }
+        }
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return result;
+}
+
 struct SlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -81,7 +123,7 @@ struct EasyFree {
 
 } // namespace
 
-HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
+HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, RequestCancel* cancel)
 {
     HttpAnswer answer;
     setServiceFailure(QStringLiteral("the request could not be set up"));
@@ -155,7 +197,12 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits)
         if (!set)
             return answer;
 
-        const CURLcode done = curl_easy_perform(c);
+        const CURLcode done = performTransfer(c, cancel);
+        if (cancel && cancel->cancelled()) {
+            setServiceFailure(QStringLiteral("cancelled before the admin server answered"));
+            answer.body.clear();
+            return answer;
+        }
         if (done != CURLE_OK) {
             long osError = 0;
             curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);

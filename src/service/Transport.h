@@ -1,6 +1,7 @@
 #pragma once
-// The HTTP POST of one service request: libcurl's synchronous easy interface, HTTP(S) only,
-// TLS certificates verified, connect and total time-outs, a cap on the answer size.
+// The HTTP POST of one service request: one libcurl transfer that blocks its thread, HTTP(S)
+// only, TLS certificates verified, connect and total time-outs, a cap on the answer size, and a
+// cancel that another thread may give.
 #include <QByteArray>
 #include <QString>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace nlw::service {
+
+class RequestCancel;
 
 struct HttpPost {
     QString address;
@@ -30,7 +33,9 @@ struct HttpAnswer {
 };
 
 // Never throws. A connection that fails, a time-out, an answer above the cap and a header that
-// holds a CR, LF or NUL (or a name with ':') give ok false; such a request is not sent.
-HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits);
+// holds a CR, LF or NUL (or a name with ':') give ok false; such a request is not sent. A
+// cancel (given or not yet given when the transfer starts) ends the transfer at once, ok false.
+HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits,
+                       RequestCancel* cancel = nullptr);
 
 } // namespace nlw::service

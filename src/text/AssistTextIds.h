@@ -1,7 +1,7 @@
 #pragma once
 // Ids of the texts of the wizard's aids (search, recently used, preview, editing the active
-// cell, accessible names). They sit in block 7, which the wizard loads but whose texts no
-// caption of the design uses.
+// cell, accessible names, help that no browser showed). They sit in block 7, which the wizard loads
+// but whose texts no caption of the design uses.
 namespace nlw::texts {
 
 inline constexpr int PreviewLabel = 2601;
@@ -17,5 +17,9 @@ inline constexpr int MemberName = 2610;
 inline constexpr int SeparatorName = 2611;
 inline constexpr int EditNoActiveCell = 2612;
 inline constexpr int RowName = 2613; // %1: the row's label, %2: the row number from 1
+
+inline constexpr int HelpNotOpened = 2650;
+inline constexpr int CopyAddress = 2651;
+inline constexpr int MessageOk = 2652;
 
 } // namespace nlw::texts

@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include "ui/FormRegistry.h"
+#include "ui/Placement.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -10,8 +11,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-
-#include <algorithm>
 
 namespace nlw::ui {
 
@@ -101,13 +100,7 @@ void Form::placeOverOwner(QWindow* owner)
     const QRect available = screen->availableGeometry();
     const QRect area = owner ? owner->frameGeometry() : available;
     // By the frame's corner, as every form is placed; the frame adds little to the size.
-    const QSize outer = size();
-    QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    at.setX(std::clamp(at.x(), available.left(),
-                       std::max(available.left(), available.right() + 1 - outer.width())));
-    at.setY(std::clamp(at.y(), available.top(),
-                       std::max(available.top(), available.bottom() + 1 - outer.height())));
-    moveFrameTo(at);
+    moveFrameTo(centredCorner(area, size(), available));
 }
 
 double Form::top() const

@@ -1,8 +1,9 @@
 // The C host of docs/c-abi.md as a reader gets it: the example taken from the page, compiled
 // with the C compiler against the installed header alone, and run as a child process that has
-// no Qt of its own. The wizard it opens is used through input at the widgets' positions, given
-// inside that process by the test plugin over logicwiz's test hook; what the host prints and
-// its exit status are checked.
+// no Qt of its own. The wizard it opens is used through input at the widgets' positions: given
+// inside that process by the test plugin over logicwiz's test hook, and on an X display also by
+// a real pointer and keyboard (xdotool) at the positions the hook reports. What the host prints
+// and its exit status are checked.
 #include "AdminServer.h"
 
 #include "DriverServer.h"
@@ -164,8 +165,10 @@ TEST(CHostBuild, AWrongStartEndsWithAStatusAndSaysWhy)
     }
 }
 
-// A road through the wizard: the host's mode, the user's input (requests of the test hook),
-// and what the host prints and exits with.
+// A road through the wizard: the host's mode, the user's input, and what the host prints and
+// exits with. Input is requests of the test hook, given inside the host's process, or, on an X
+// display, real input from outside it through the X server: "point WINDOW CONTROL [ROW|TAB]"
+// moves the pointer there and clicks, "keys TEXT" types, "key NAME" presses one key.
 struct Road {
     const char* name;
     bool module;
@@ -173,6 +176,46 @@ struct Road {
     int exitCode;
     const char* out;
 };
+
+bool fromOutside(const Road& road)
+{
+    for (const QString& step : road.input) {
+        if (step.startsWith(QLatin1String("point ")) || step.startsWith(QLatin1String("key")))
+            return true;
+    }
+    return false;
+}
+
+// xdotool with the arguments; empty when it did what it was asked.
+QString xdotool(const QStringList& args)
+{
+    const ToolRun run = runExecutable(QStringLiteral("xdotool"), args, {}, 10000);
+    return run.exitCode == 0
+               ? QString()
+               : QStringLiteral("xdotool failed (scripts/install-deps installs it): ") + run.err;
+}
+
+// Carries out one step of a road; empty when it went through.
+QString give(DriverServer& driver, const QString& step)
+{
+    const QString verb = step.section(u' ', 0, 0);
+    const QString rest = step.section(u' ', 1);
+    if (verb == QLatin1String("point")) {
+        const QString at = driver.request(QStringLiteral("where ") + rest);
+        const QStringList xy = at.mid(3).split(u' ');
+        if (!at.startsWith(QLatin1String("ok ")) || xy.size() != 2)
+            return at;
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), xy.at(0), xy.at(1),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+    if (verb == QLatin1String("keys"))
+        return xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), rest});
+    if (verb == QLatin1String("key"))
+        return xdotool({QStringLiteral("key"), rest});
+    const QString answer = driver.request(step);
+    return answer == QLatin1String("ok") ? QString() : answer;
+}
 
 std::ostream& operator<<(std::ostream& os, const Road& road)
 {
@@ -197,6 +240,22 @@ const QStringList CancelThePicker{
     QStringLiteral("click frmPasteLogicFnc cmdCancelLgl"),
 };
 
+// The same road by a mouse and a keyboard on the X display: the page's first input has the
+// focus when the page opens, and Enter pastes.
+const QStringList ComposeFocusKeepByHand{
+    QStringLiteral("active frmPasteLogicFnc"),
+    QStringLiteral("point frmPasteLogicFnc SSTab1 0"),
+    QStringLiteral("point frmPasteLogicFnc funcCategory Focus"),
+    QStringLiteral("selected frmPasteLogicFnc funcCategory Focus"),
+    QStringLiteral("point frmPasteLogicFnc funcSubCategory FOCUS.KEEP"),
+    // Next is enabled for the statement selected before the click: wait until it has taken.
+    QStringLiteral("selected frmPasteLogicFnc funcSubCategory FOCUS.KEEP"),
+    QStringLiteral("point frmPasteLogicFnc cmdNext"),
+    QStringLiteral("active LGF05"),
+    QStringLiteral("keys Q1"),
+    QStringLiteral("key Return"),
+};
+
 const Road Roads[] = {
     // The page stays open after Paste until the user closes it.
     {"WorksheetMode", false,
@@ -206,6 +265,10 @@ const Road Roads[] = {
     {"ModuleMode", true, ComposeFocusKeep, 0, "FOCUS.KEEP Q1\n"},
     {"WorksheetModeCancelled", false, CancelThePicker, 3, ""},
     {"ModuleModeCancelled", true, CancelThePicker, 3, ""},
+    // Esc on the page closes it, and with it the wizard.
+    {"WorksheetModeByMouseAndKeyboard", false,
+     ComposeFocusKeepByHand + QStringList{QStringLiteral("key Escape")}, 0, "B5: FOCUS.KEEP Q1\n"},
+    {"ModuleModeByMouseAndKeyboard", true, ComposeFocusKeepByHand, 0, "FOCUS.KEEP Q1\n"},
 };
 
 class CHostRoads : public ::testing::TestWithParam<Road> {
@@ -228,6 +291,8 @@ protected:
 TEST_P(CHostRoads, TheWizardOpensInTheHostAndItsResultComesOut)
 {
     const Road road = GetParam();
+    if (fromOutside(road) && QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "input from outside the process needs an X display (the xcb pass)";
     const QString hook = dir.filePath(QStringLiteral("driver"));
     DriverServer driver(hook);
     ASSERT_TRUE(driver.listening());
@@ -251,7 +316,7 @@ TEST_P(CHostRoads, TheWizardOpensInTheHostAndItsResultComesOut)
     EXPECT_EQ(driver.request(QStringLiteral("status")).toStdString(),
               "ok platform=" + QGuiApplication::platformName().toStdString());
     for (const QString& step : road.input)
-        ASSERT_EQ(driver.request(step).toStdString(), "ok") << step.toStdString();
+        ASSERT_EQ(give(driver, step).toStdString(), "") << step.toStdString();
     EXPECT_TRUE(driver.disconnected(15000)) << "the host ends once the wizard is closed";
     if (!host.waitForFinished(15000)) {
         host.kill();

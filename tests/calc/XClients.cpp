@@ -99,6 +99,13 @@ xcb_window_t XClients::activeWindow() const
     return values.empty() ? 0 : values.front();
 }
 
+bool XClients::viewable(xcb_window_t window) const
+{
+    Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 void XClients::activate(xcb_window_t window) const
 {
     if (!connection_)

@@ -29,6 +29,8 @@ public:
     // _NET_WM_PID, or -1.
     pid_t processOf(xcb_window_t window) const;
     xcb_window_t activeWindow() const;
+    // The window is mapped on the X server (whatever the window manager's list says).
+    bool viewable(xcb_window_t window) const;
     // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW from a pager).
     void activate(xcb_window_t window) const;
 

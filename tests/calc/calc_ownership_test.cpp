@@ -61,9 +61,9 @@ std::string describe(const XClients& x, const std::vector<xcb_window_t>& windows
     std::string text;
     for (xcb_window_t w : windows) {
         const auto owner = x.transientFor(w);
-        text += QStringLiteral("[0x%1 \"%2\" transient for %3] ")
+        text += QStringLiteral("[0x%1 \"%2\"%3 transient for %4] ")
                     .arg(w, 0, 16)
-                    .arg(x.title(w))
+                    .arg(x.title(w), x.viewable(w) ? QString() : QStringLiteral(" unmapped"))
                     .arg(owner ? QStringLiteral("0x%1").arg(*owner, 0, 16) : QStringLiteral("-"))
                     .toStdString();
     }
@@ -137,35 +137,60 @@ protected:
         return found;
     }
 
-    // The wizard's one mapped window once it is there (the one before it unmapped), transient
-    // for the Calc window.
-    void expectOwnedByCalc(const char* what)
+    // The X window of logicwiz's visible window of that name; 0 when it has none.
+    xcb_window_t windowOf(const char* name)
     {
-        SCOPED_TRACE(what);
-        std::vector<xcb_window_t> windows;
+        const QString answer = driver()->request(QStringLiteral("window ") + QLatin1String(name));
+        EXPECT_TRUE(answer.startsWith(QLatin1String("ok "))) << answer.toStdString();
+        return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3).toUInt() : 0;
+    }
+
+    // The wizard's windows on the screen: mapped, and managed by the window manager.
+    std::vector<xcb_window_t> shownWizardWindows() const
+    {
+        std::vector<xcb_window_t> shown;
+        for (xcb_window_t w : x().clientsOf(wizard))
+            if (x().viewable(w))
+                shown.push_back(w);
+        return shown;
+    }
+
+    // The named window once the window manager shows it, transient for the Calc window, as is
+    // every other window of the wizard on the screen. Returns its X window.
+    xcb_window_t expectOwnedByCalc(const char* name)
+    {
+        SCOPED_TRACE(name);
+        const xcb_window_t window = windowOf(name);
+        std::vector<xcb_window_t> shown;
         EXPECT_TRUE(waitFor(
             [&] {
-                windows = x().clientsOf(wizard);
-                return windows.size() == 1 && x().transientFor(windows.front()) == calc;
+                shown = shownWizardWindows();
+                return std::find(shown.begin(), shown.end(), window) != shown.end() &&
+                       std::all_of(shown.begin(), shown.end(),
+                                   [&](xcb_window_t w) { return x().transientFor(w) == calc; });
             },
             10000))
-            << "Calc is 0x" << std::hex << calc
-            << "; logicwiz's windows: " << describe(x(), windows);
+            << "Calc is 0x" << std::hex << calc << ", " << name << " 0x" << window
+            << "; logicwiz's windows: " << describe(x(), x().clientsOf(wizard));
+        return window;
     }
 
     // The user clicks into Calc's window: the wizard's windows stay above it.
     void expectAboveCalcOnceActivated(const char* what)
     {
         SCOPED_TRACE(what);
-        x().activate(calc);
-        const auto wizardWindows = x().clientsOf(wizard);
+        const auto wizardWindows = shownWizardWindows();
         ASSERT_FALSE(wizardWindows.empty());
-        // The window manager may hand the focus on to the wizard's modal window.
+        // Asked again while a window of the wizard that was just shown still takes the focus; the
+        // window manager may hand the focus on to the wizard's modal window.
         EXPECT_TRUE(waitFor(
             [&] {
                 const xcb_window_t active = x().activeWindow();
-                return active == calc || std::find(wizardWindows.begin(), wizardWindows.end(),
-                                                   active) != wizardWindows.end();
+                if (active == calc || std::find(wizardWindows.begin(), wizardWindows.end(),
+                                                active) != wizardWindows.end())
+                    return true;
+                x().activate(calc);
+                return false;
             },
             10000))
             << "active: 0x" << std::hex << x().activeWindow();
@@ -218,7 +243,7 @@ TEST_F(CalcWindowOwnership, TheFramesHandleIsTheWindowTheWindowManagerKnows)
 TEST_F(CalcWindowOwnership, PickerAndPageStayAboveTheirCalcWindow)
 {
     startWizard(CommandUrls[0], "frmPasteLogicFnc");
-    expectOwnedByCalc("the picker");
+    expectOwnedByCalc("frmPasteLogicFnc");
     expectAboveCalcOnceActivated("the picker");
 
     for (const char* step :
@@ -226,17 +251,35 @@ TEST_F(CalcWindowOwnership, PickerAndPageStayAboveTheirCalcWindow)
           "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
           "wait LGF05", "gone frmPasteLogicFnc"})
         ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
-    expectOwnedByCalc("the page after Next");
+    const xcb_window_t page = expectOwnedByCalc("LGF05");
     expectAboveCalcOnceActivated("the page after Next");
+
+    // With Calc's window active, the menu command once more brings the open page to the front
+    // (the window manager gives it the focus) instead of starting a second wizard.
+    // The page may still be taking the focus it asked for when it was shown.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (x().activeWindow() == calc)
+                return true;
+            x().activate(calc);
+            return false;
+        },
+        5000))
+        << "active: 0x" << std::hex << x().activeWindow();
+    dispatch(*suiteOffice(), *book, CommandUrls[0]);
+    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == page; }, 10000))
+        << "active: 0x" << std::hex << x().activeWindow() << "; the page is 0x" << page;
+    EXPECT_EQ(driver()->request(QStringLiteral("status")), "ok commands=2 fronted=1");
+    EXPECT_FALSE(driver()->anotherWizardConnected());
 
     // Back shows the picker again, Next a freshly loaded page: both owned as before.
     for (const char* step : {"click LGF05 cmdBack", "wait frmPasteLogicFnc", "gone LGF05"})
         ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
-    expectOwnedByCalc("the picker after Back");
+    expectOwnedByCalc("frmPasteLogicFnc");
     for (const char* step :
          {"click frmPasteLogicFnc cmdNext", "wait LGF05", "gone frmPasteLogicFnc"})
         ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
-    expectOwnedByCalc("the page after Back and Next");
+    expectOwnedByCalc("LGF05");
 
     ASSERT_EQ(driver()->request(QStringLiteral("type LGF05 txtLGF05Val Owned")), "ok");
     ASSERT_EQ(driver()->request(QStringLiteral("click LGF05 cmdOk")), "ok");
@@ -246,6 +289,29 @@ TEST_F(CalcWindowOwnership, PickerAndPageStayAboveTheirCalcWindow)
     // The page stays for another paste; Cancel closes the wizard's last window.
     ASSERT_EQ(driver()->request(QStringLiteral("click LGF05 cmdCancel")), "ok");
     EXPECT_TRUE(driver()->disconnected(10000)) << "ends with its last window";
+}
+
+TEST_F(CalcWindowOwnership, ComposingForAModuleKeepsEveryModalWindowAboveCalc)
+{
+    startWizard(CommandUrls[1], "frmPasteLogicFnc");
+    expectOwnedByCalc("frmPasteLogicFnc");
+    for (const char* step :
+         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
+          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
+          "wait LGF05"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    // The modal page over the modal picker, which stays visible.
+    expectOwnedByCalc("LGF05");
+    expectAboveCalcOnceActivated("the modal page over the picker");
+    for (const char* step : {"type LGF05 txtLGF05Val Module", "click LGF05 cmdOk",
+                             "wait ModuleResultDialog", "gone LGF05"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    expectOwnedByCalc("ModuleResultDialog");
+    expectAboveCalcOnceActivated("the module's result");
+    EXPECT_EQ(driver()->request(QStringLiteral("text ModuleResultDialog moduleResultText")),
+              QStringLiteral("ok FOCUS.KEEP Module"));
+    EXPECT_EQ(driver()->request(QStringLiteral("click ModuleResultDialog close")), "ok");
+    EXPECT_TRUE(driver()->disconnected(10000));
 }
 
 struct FrontCase {

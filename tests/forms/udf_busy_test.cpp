@@ -60,15 +60,7 @@ private:
     QTimer timer_;
 };
 
-class UdfBusy : public UdfTest {
-protected:
-    static QString shipped(const QString& name)
-    {
-        QFile file(QStringLiteral(NLW_SOURCE_DIR "/data/catalogue/") + name);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        return QString::fromUtf8(file.readAll());
-    }
-};
+class UdfBusy : public UdfTest {};
 
 TEST_F(UdfBusy, WhileARequestRunsTheCursorIsBusyAndTheDialogPaints)
 {

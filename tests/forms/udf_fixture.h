@@ -17,6 +17,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -34,6 +35,15 @@ inline std::string describe(const admin::ServiceQuery& q)
     if (q.udf == "CHKFILEOPTION")
         return q.udf + " " + q.fileName + " " + q.functionEntry;
     return q.udf;
+}
+
+// The texts of a list's rows, in order.
+inline QStringList listEntries(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
 }
 
 inline std::string serviceNamespace()
@@ -70,13 +80,20 @@ public:
     }
     ~AnsweringServer()
     {
+        {
+            std::lock_guard lock(holdMutex_);
+            stopping_ = true;
+        }
+        held_.notify_all();
         server_.stop();
         thread_.join();
     }
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
-    // Every answer waits this long first (a slow server).
+    // Every answer waits this long first (a slow server); a server that stops ends the wait.
     void setDelay(std::chrono::milliseconds delay) { delay_ = delay; }
+    // A server that takes every request and never answers, until it stops.
+    void neverAnswer() { setDelay(std::chrono::hours(1)); }
 
     std::vector<std::string> queries() const
     {
@@ -111,7 +128,10 @@ private:
             std::lock_guard lock(mutex_);
             queries_.push_back("FAULT " + std::get<admin::Fault>(read).text);
         }
-        std::this_thread::sleep_for(delay_.load());
+        {
+            std::unique_lock lock(holdMutex_);
+            held_.wait_for(lock, delay_.load(), [this] { return stopping_; });
+        }
         if (lines) {
             res.status = 200;
             res.set_content(admin::resultEnvelope(serviceNamespace(), *lines),
@@ -129,6 +149,9 @@ private:
     std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds(0)};
     std::atomic<int> running_{0};
     std::atomic<int> mostAtOnce_{0};
+    std::mutex holdMutex_;
+    std::condition_variable held_;
+    bool stopping_ = false;
     mutable std::mutex mutex_;
     std::vector<std::string> queries_;
     std::vector<std::string> pages_;
@@ -150,6 +173,14 @@ protected:
         if (admin)
             admin->stop();
         answering.reset();
+    }
+
+    // A shipped catalogue file's text.
+    static QString shipped(const QString& name)
+    {
+        QFile file(QStringLiteral(NLW_SOURCE_DIR "/data/catalogue/") + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QString::fromUtf8(file.readAll());
     }
 
     static fs::path shippedRoot() { return fs::path(NLW_BINARY_DIR) / "lib" / "admin-root"; }
@@ -214,13 +245,7 @@ protected:
         return described;
     }
 
-    static QStringList entries(const QListWidget* list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
+    static QStringList entries(const QListWidget* list) { return listEntries(list); }
 
     // Chooses a file, then a function, by their texts, as the user's clicks would.
     static bool chooseFunction(picker::frmPasteLogicFnc& p, const QString& file,

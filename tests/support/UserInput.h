@@ -24,7 +24,10 @@ inline bool activate(QWidget* widget)
         window->raise();
         window->activateWindow();
     }
-    return QTest::qWaitForWindowActive(window, 5000);
+    // A window counts as active for Qt while a transient window of its own has the focus, and
+    // before the window manager has handed it over: wait for the window itself.
+    return QTest::qWaitForWindowActive(window, 5000) &&
+           QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
 }
 
 // Waits until the window is on the screen and, where a window manager frames windows, framed:

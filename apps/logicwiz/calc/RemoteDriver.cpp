@@ -51,6 +51,38 @@ void typeText(QWidget* target, const QString& text)
     }
 }
 
+// Where a person points: a widget and a point in it.
+struct Spot {
+    QPointer<QWidget> widget;
+    QPoint at;
+};
+
+// The list row with that text, scrolled into view; no widget while there is no such row.
+Spot rowSpot(QListWidget* list, const QString& text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    if (items.isEmpty())
+        return {};
+    list->scrollToItem(items.first());
+    return {list->viewport(), list->visualItemRect(items.first()).center()};
+}
+
+// The tab of that index given as text; no widget when there is none.
+Spot tabSpot(QTabWidget* tabs, const QString& indexText)
+{
+    bool number = false;
+    const int index = indexText.toInt(&number);
+    if (!number || index < 0 || index >= tabs->count())
+        return {};
+    return {tabs->tabBar(), tabs->tabBar()->tabRect(index).center()};
+}
+
+void clickAt(const Spot& spot)
+{
+    if (spot.widget)
+        click(spot.widget, spot.at);
+}
+
 } // namespace
 
 std::unique_ptr<RemoteDriver> RemoteDriver::fromEnvironment(std::function<QString()> status)
@@ -143,6 +175,8 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
     // window that had the focus.
     if (verb == QLatin1String("active"))
         return QApplication::activeWindow() == window ? QStringLiteral("ok") : QString();
+    if (verb == QLatin1String("window"))
+        return QStringLiteral("ok %1").arg(window->winId());
     auto* control = window->findChild<QWidget*>(controlName);
     if (!control || !control->isVisible() || !control->isEnabled())
         return QString();
@@ -152,6 +186,14 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
         if (auto* line = qobject_cast<QLineEdit*>(control))
             return QStringLiteral("ok ") + line->text();
         return QStringLiteral("error no text in ") + controlName;
+    }
+    if (verb == QLatin1String("selected")) {
+        auto* list = qobject_cast<QListWidget*>(control);
+        if (!list)
+            return QStringLiteral("error not a list: ") + controlName;
+        const QListWidgetItem* current = list->currentItem();
+        return current && current->isSelected() && current->text() == rest ? QStringLiteral("ok")
+                                                                           : QString();
     }
     QPointer<QWidget> target(control);
     if (verb == QLatin1String("click")) {
@@ -176,31 +218,33 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
         auto* list = qobject_cast<QListWidget*>(control);
         if (!list)
             return QStringLiteral("error not a list: ") + controlName;
-        const auto items = list->findItems(rest, Qt::MatchExactly);
-        if (items.isEmpty())
+        const Spot row = rowSpot(list, rest);
+        if (!row.widget)
             return QString();
-        list->scrollToItem(items.first());
-        QPointer<QWidget> viewport(list->viewport());
-        const QPoint at = list->visualItemRect(items.first()).center();
-        action = [viewport, at] {
-            if (viewport)
-                click(viewport, at);
-        };
+        action = [row] { clickAt(row); };
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("tab")) {
         auto* tabs = qobject_cast<QTabWidget*>(control);
-        bool number = false;
-        const int index = rest.toInt(&number);
-        if (!tabs || !number || index < 0 || index >= tabs->count())
+        const Spot tab = tabs ? tabSpot(tabs, rest) : Spot{};
+        if (!tab.widget)
             return QStringLiteral("error no such tab: ") + request;
-        QPointer<QWidget> bar(tabs->tabBar());
-        const QPoint at = tabs->tabBar()->tabRect(index).center();
-        action = [bar, at] {
-            if (bar)
-                click(bar, at);
-        };
+        action = [tab] { clickAt(tab); };
         return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("where")) {
+        Spot spot{control, control->rect().center()};
+        if (auto* list = qobject_cast<QListWidget*>(control); list && !rest.isEmpty()) {
+            spot = rowSpot(list, rest);
+            if (!spot.widget)
+                return QString();
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(control); tabs && !rest.isEmpty()) {
+            spot = tabSpot(tabs, rest);
+            if (!spot.widget)
+                return QStringLiteral("error no such tab: ") + request;
+        }
+        const QPoint global = spot.widget->mapToGlobal(spot.at);
+        return QStringLiteral("ok %1 %2").arg(global.x()).arg(global.y());
     }
     return QStringLiteral("error unknown request: ") + request;
 }

@@ -1,0 +1,126 @@
+#include "picker/ServiceWaitWindow.h"
+
+#include "entry/WizardState.h"
+#include "host/WindowOwnership.h"
+#include "text/ServiceWaitTextIds.h"
+#include "ui/FormRegistry.h"
+#include "ui/Placement.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <ranges>
+
+namespace nlw::picker {
+
+namespace {
+
+// A text of the loaded text table; the English one where the table lacks it (a text file of
+// an older version beside the library).
+QString textOr(int id, const char* english)
+{
+    const QString text = wizardState().textTable.text(id);
+    return text.isEmpty() ? QString::fromUtf8(english) : text;
+}
+
+// The wizard window the user works in: a modal one first, then the active one, then the
+// form shown last.
+QWidget* activeWizardWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    const std::vector<ui::Form*> forms = ui::FormRegistry::current().loadedForms();
+    QWidget* active = QApplication::activeWindow();
+    for (ui::Form* form : forms | std::views::reverse) {
+        if (form == active && form->isVisible())
+            return form;
+    }
+    for (ui::Form* form : forms | std::views::reverse) {
+        if (form->isVisible() && !form->isUnloading())
+            return form;
+    }
+    return nullptr;
+}
+
+QLabel* addLine(QVBoxLayout* layout, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return label;
+}
+
+} // namespace
+
+ServiceWaitWindow::ServiceWaitWindow(const QString& serverAddress, const QString& lastFailure)
+{
+    setObjectName(QStringLiteral("frmServiceWait"));
+    // Fixed border and a close box, as the wizard's forms have.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    // Everything else stays blocked while the wait lasts.
+    setWindowModality(Qt::ApplicationModal);
+    const auto& texts = wizardState().textTable;
+    setWindowTitle(texts.text(2000));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const QString waiting = textOr(texts::WaitingForServer, "Waiting for the admin server…");
+    addLine(layout, QStringLiteral("lblWaiting"), waiting);
+    if (windowTitle().isEmpty())
+        setWindowTitle(waiting);
+    addLine(layout, QStringLiteral("lblServerAddress"),
+            textOr(texts::WaitingServerAddress, "Server: %1").arg(serverAddress))
+        ->setMinimumWidth(320);
+    if (!lastFailure.isEmpty())
+        addLine(
+            layout, QStringLiteral("lblLastFailure"),
+            textOr(texts::WaitingLastFailure, "The request before failed: %1").arg(lastFailure));
+
+    cancel_ = new QPushButton(textOr(2002, "&Cancel"));
+    cancel_->setObjectName(QStringLiteral("cmdCancelWait"));
+    cancel_->setDefault(true);
+    connect(cancel_, &QPushButton::clicked, this, &ServiceWaitWindow::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cancel_);
+    layout->addLayout(row);
+}
+
+void ServiceWaitWindow::showOverOwner()
+{
+    QWidget* form = activeWizardWindow();
+    QWindow* owner = form ? (form->winId(), form->windowHandle())
+                          : FindExcelWindow(wizardState().excelApp.get());
+    winId();
+    windowHandle()->setTransientParent(owner);
+    adjustSize();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        move(ui::centredCorner(owner ? owner->frameGeometry() : available, size(), available));
+    }
+    show();
+    raise();
+    activateWindow();
+    cancel_->setFocus(Qt::OtherFocusReason);
+}
+
+void ServiceWaitWindow::reject()
+{
+    // Once: the window closes itself with it.
+    if (!isVisible())
+        return;
+    hide();
+    emit cancelled();
+}
+
+} // namespace nlw::picker

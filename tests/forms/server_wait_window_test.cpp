@@ -1,0 +1,376 @@
+// The window that shows while a dialog waits long for the admin server: it appears from half a
+// second into a wait, over the window the user works in, takes the user's Cancel by mouse and
+// keys while the rest stays blocked, and Cancel ends the wait as a failed request, after which
+// the dialog goes on and the next request works. The servers hold their answers on purpose.
+#include "udf_fixture.h"
+
+#include "picker/ServiceWait.h"
+#include "service/ServiceFailure.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QWindow>
+
+namespace nlw::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+Lines sampleAnswer(const admin::ServiceQuery& q)
+{
+    if (q.udf == "MAIN")
+        return {"one.lgc", "two.lgc"};
+    if (q.udf == "CHKFILEOPTION")
+        return {"(x)"};
+    return {"*FUNCTION " + q.udf.substr(0, 3) + "()"};
+}
+
+// How the user answers the waiting window.
+enum class Answer { Wait, Click, Escape, Enter, Space, AccessKey };
+
+const char* nameOf(Answer answer)
+{
+    switch (answer) {
+    case Answer::Wait:
+        return "Wait";
+    case Answer::Click:
+        return "Click";
+    case Answer::Escape:
+        return "Escape";
+    case Answer::Enter:
+        return "Enter";
+    case Answer::Space:
+        return "Space";
+    case Answer::AccessKey:
+        return "AccessKey";
+    }
+    return "";
+}
+
+const QString WindowName = QStringLiteral("frmServiceWait");
+
+// Watches for the waiting window as a person would see it, notes what it shows and where, and
+// answers it. Every window shown is counted, however briefly. A window still up after the
+// watch's time-out is cancelled, so that a broken wait fails the test instead of hanging it.
+class WaitWindowWatch : public QObject {
+public:
+    struct Seen {
+        QPointer<QWindow> owner;
+        QRect frame;
+        QString waiting;
+        QString address;
+        QString failure;
+    };
+
+    explicit WaitWindowWatch(Answer answer) : answer_(answer)
+    {
+        qApp->installEventFilter(this);
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        clock_.start();
+        timer_.start();
+    }
+    ~WaitWindowWatch() override { qApp->removeEventFilter(this); }
+
+    int shown = 0;
+    std::vector<Seen> seen;
+    bool timedOut = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == WindowName)
+            ++shown;
+        return false;
+    }
+
+private:
+    static QString textOf(QWidget* window, const char* name)
+    {
+        auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QString();
+    }
+
+    void poll()
+    {
+        QWidget* window = QApplication::activeModalWidget();
+        if (clock_.elapsed() > 15000) {
+            timedOut = true;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == WindowName && w->isVisible())
+                    qobject_cast<QDialog*>(w)->reject();
+            }
+            return;
+        }
+        if (!window || window->objectName() != WindowName || !window->isVisible() ||
+            window == answered_)
+            return;
+        answered_ = window;
+        QPointer<QWidget> target(window);
+        // From the event loop: a person acts on the window once it is in front.
+        QTimer::singleShot(0, this, [this, target] {
+            if (target)
+                answer(target);
+        });
+    }
+
+    void answer(QWidget* window)
+    {
+        EXPECT_TRUE(test::activate(window));
+        seen.push_back({window->windowHandle()->transientParent(), window->frameGeometry(),
+                        textOf(window, "lblWaiting"), textOf(window, "lblServerAddress"),
+                        textOf(window, "lblLastFailure")});
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancelWait"));
+        ASSERT_NE(cancel, nullptr);
+        switch (answer_) {
+        case Answer::Wait:
+            return;
+        case Answer::Click:
+            test::clickButton(cancel);
+            return;
+        case Answer::Escape:
+            test::press(Qt::Key_Escape);
+            return;
+        case Answer::Enter:
+            test::press(Qt::Key_Return);
+            return;
+        case Answer::Space:
+            EXPECT_EQ(QApplication::focusWidget(), cancel);
+            test::press(Qt::Key_Space);
+            return;
+        case Answer::AccessKey:
+            test::accessKey('c');
+            return;
+        }
+    }
+
+    Answer answer_;
+    QPointer<QWidget> answered_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+void expectCentredOver(const QRect& frame, const QRect& owner)
+{
+    // The window manager's frame moves the window a little.
+    EXPECT_LE((frame.center() - owner.center()).manhattanLength(), 80)
+        << "window at " << frame.center().x() << "," << frame.center().y() << ", owner at "
+        << owner.center().x() << "," << owner.center().y();
+}
+
+class ServerWait : public UdfTest {
+protected:
+    void SetUp() override
+    {
+        UdfTest::SetUp();
+        service::clearServiceFailure();
+        // A wait that nobody cancels ends well before a test run's patience does.
+        useCatalogue(shipped(QStringLiteral("NorvoLogicCatg.xml")),
+                     shipped(QStringLiteral("NorvoLogicDesc.xml")));
+        writeFile(QStringLiteral("NorvoLogicFuncWiz.conf"),
+                  QStringLiteral("TotalTimeoutSeconds=%1\n").arg(TransportTimeOutSeconds));
+        startAnsweringServer(sampleAnswer);
+    }
+    static constexpr int TransportTimeOutSeconds = 20;
+};
+
+class CancelDuringTheLoad : public ServerWait, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedRequests)
+{
+    // The host's window, up before any form: the first waits belong to it.
+    QWidget host;
+    host.setObjectName(QStringLiteral("hostWindow"));
+    host.setGeometry(120, 120, 800, 600);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    app->setMainWindow(host.windowHandle());
+    answering->neverAnswer();
+
+    WaitWindowWatch watch(GetParam());
+    QElapsedTimer clock;
+    clock.start();
+    auto& p = openWorksheetMode();
+    // Far below the transport's time-out: without Cancel the load waited for it each time.
+    EXPECT_LT(clock.elapsed(), TransportTimeOutSeconds * 1000 / 2);
+    EXPECT_FALSE(watch.timedOut);
+
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(entries(p.funcCategoryLgl()), QStringList{QString()});
+    EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QString()});
+    EXPECT_FALSE(p.cmdNextLgl()->isEnabled());
+    // In the load's order, each request waited in a window of its own and was cancelled.
+    EXPECT_EQ(answering->queries(), (Lines{"MAIN", "", ""}));
+    ASSERT_EQ(watch.seen.size(), 3u);
+    EXPECT_EQ(watch.shown, 3);
+    for (const auto& seen : watch.seen) {
+        EXPECT_EQ(seen.owner, host.windowHandle());
+        expectCentredOver(seen.frame, host.frameGeometry());
+        EXPECT_EQ(seen.waiting, QStringLiteral("Waiting for the admin server\u2026"));
+        EXPECT_EQ(seen.address, QStringLiteral("Server: ") + answering->baseUrl());
+    }
+    EXPECT_EQ(watch.seen[0].failure, QString());
+    for (size_t i = 1; i < watch.seen.size(); ++i)
+        EXPECT_EQ(watch.seen[i].failure,
+                  QStringLiteral("The request before failed: cancelled before the admin server "
+                                 "answered"));
+    EXPECT_EQ(service::lastServiceFailure(),
+              QStringLiteral("cancelled before the admin server answered"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The picker takes input again.
+    ASSERT_TRUE(test::activate(&p));
+    test::clickButton(p.cmdCancelLgl());
+    EXPECT_EQ(picker(), nullptr);
+    app->setMainWindow(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelDuringTheLoad,
+                         ::testing::Values(Answer::Click, Answer::Escape, Answer::Enter,
+                                           Answer::Space, Answer::AccessKey),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+struct Speed {
+    const char* name;
+    std::chrono::milliseconds delay;
+    bool windows;
+};
+
+class WaitLength : public ServerWait, public ::testing::WithParamInterface<Speed> {};
+
+TEST_P(WaitLength, OnlyAWaitOfMoreThanHalfASecondShowsTheWindowWhichGoesWithTheAnswer)
+{
+    answering->setDelay(GetParam().delay);
+    WaitWindowWatch watch(Answer::Wait);
+    auto& p = openWorksheetMode();
+    // The answers are used as they come.
+    EXPECT_EQ(entries(p.funcCategoryLgl()),
+              (QStringList{QStringLiteral("one.lgc"), QStringLiteral("two.lgc")}));
+    EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QStringLiteral("*FUNCTION one()")});
+    EXPECT_TRUE(p.cmdNextLgl()->isEnabled());
+    EXPECT_EQ(answering->queries(), (Lines{"MAIN", "one.lgc", "one.lgc"}));
+    EXPECT_EQ(watch.shown, GetParam().windows ? 3 : 0);
+    EXPECT_FALSE(visibleTopLevelNames().contains(WindowName));
+    EXPECT_EQ(service::lastServiceFailure(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WaitLength,
+                         ::testing::Values(Speed{"Fast", 0ms, false},
+                                           Speed{"UnderHalfASecond", 150ms, false},
+                                           Speed{"Slow", 900ms, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A wait on the UDF tab, from a person's input, and what the picker shows after its Cancel.
+struct Road {
+    const char* name;
+    std::function<void(picker::frmPasteLogicFnc&)> act;
+    std::string asked;
+    std::function<void(picker::frmPasteLogicFnc&, AnsweringServer&)> afterCancel;
+};
+
+const Road Roads[] = {
+    {"FileClick", [](picker::frmPasteLogicFnc& p) { test::clickRow(p.funcCategoryLgl(), 1); },
+     "two.lgc",
+     [](picker::frmPasteLogicFnc& p, AnsweringServer&) {
+         EXPECT_EQ(p.funcCategoryLgl()->currentRow(), 1);
+         EXPECT_EQ(listEntries(p.funcSubCategoryLgl()), QStringList{QString()});
+         EXPECT_FALSE(p.cmdNextLgl()->isEnabled());
+     }},
+    {"Next", [](picker::frmPasteLogicFnc& p) { test::clickButton(p.cmdNextLgl()); },
+     "CHKFILEOPTION one.lgc *FUNCTION one()",
+     [](picker::frmPasteLogicFnc& p, AnsweringServer&) {
+         // As after a failed request: the page opens without an option text.
+         auto* page = ui::loadedForm<pages::LGF06>();
+         ASSERT_NE(page, nullptr);
+         EXPECT_TRUE(page->isVisible());
+         EXPECT_FALSE(p.isVisible());
+         EXPECT_EQ(page->frmSet()->title(), QStringLiteral("one"));
+         EXPECT_EQ(page->funcName()->text(), QStringLiteral("Value : "));
+     }},
+    {"SearchFetch",
+     [](picker::frmPasteLogicFnc& p) {
+         QTest::keyClick(&p, Qt::Key_F, Qt::ControlModifier);
+         test::type(QStringLiteral("o"));
+     },
+     "two.lgc",
+     [](picker::frmPasteLogicFnc& p, AnsweringServer& server) {
+         // The matches of the files known so far; the cancelled file is asked for again.
+         EXPECT_EQ(listEntries(p.funcSubCategoryLgl()),
+                   QStringList{QStringLiteral("one.lgc \u203A *FUNCTION one()")});
+         server.setDelay(0ms);
+         ASSERT_TRUE(test::activate(&p));
+         EXPECT_EQ(QApplication::focusWidget(), p.txtSearch());
+         test::press(Qt::Key_A, Qt::ControlModifier);
+         test::type(QStringLiteral("tw"));
+         EXPECT_EQ(server.queries(), (Lines{"MAIN", "one.lgc", "one.lgc", "two.lgc", "two.lgc"}));
+
+         EXPECT_EQ(listEntries(p.funcSubCategoryLgl()),
+                   QStringList{QStringLiteral("two.lgc \u203A *FUNCTION two()")});
+     }},
+};
+
+class WaitOnARoad : public ServerWait, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(WaitOnARoad, ShowsTheWindowOverThePickerAndACancelLetsThePickerGoOn)
+{
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(test::activate(&p));
+    test::clickTab(p.SSTab1(), 1);
+    answering->neverAnswer();
+    {
+        WaitWindowWatch watch(Answer::Click);
+        GetParam().act(p);
+        EXPECT_FALSE(watch.timedOut);
+        ASSERT_EQ(watch.seen.size(), 1u);
+        EXPECT_EQ(watch.seen[0].owner, p.windowHandle());
+        expectCentredOver(watch.seen[0].frame, p.frameGeometry());
+        EXPECT_EQ(answering->queries().back(), GetParam().asked);
+        GetParam().afterCancel(p, *answering);
+    }
+
+    // The next request is answered as usual, without a window.
+    answering->setDelay(0ms);
+    WaitWindowWatch watch(Answer::Wait);
+    EXPECT_EQ(picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
+                                               QStringLiteral("AdminMainService"),
+                                               QStringLiteral("<UDF>MAIN</UDF>")),
+              QStringLiteral("one.lgc\r\ntwo.lgc"));
+    EXPECT_FALSE(picker::serviceWaitCancelled());
+    EXPECT_EQ(service::lastServiceFailure(), QString());
+    EXPECT_EQ(watch.shown, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WaitOnARoad, ::testing::ValuesIn(Roads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerWait, WhileTheWindowIsUpOnlyItTakesInput)
+{
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(test::activate(&p));
+    answering->neverAnswer();
+    int tries = 0;
+    QTimer intruder;
+    intruder.setInterval(20);
+    QObject::connect(&intruder, &QTimer::timeout, &p, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != WindowName)
+            return;
+        // Clicks and keys for the picker behind the window: none of them may act.
+        test::clickButton(p.cmdCancelLgl());
+        test::clickRow(p.funcCategoryLgl(), 1);
+        QTest::keyClick(&p, Qt::Key_Escape);
+        if (++tries == 5)
+            test::clickButton(window->findChild<QPushButton*>(QStringLiteral("cmdCancelWait")));
+    });
+    intruder.start();
+    test::clickRow(p.funcCategoryLgl(), 1);
+    intruder.stop();
+    EXPECT_EQ(tries, 5);
+    ASSERT_EQ(picker(), &p);
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(answering->queries(), (Lines{"MAIN", "one.lgc", "one.lgc", "two.lgc"}));
+    EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QString()});
+}
+
+} // namespace
+} // namespace nlw::testing
