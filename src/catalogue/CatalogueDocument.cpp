@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 namespace nlw::catalogue {
@@ -27,9 +28,54 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Reads length bytes at offset: 0, an errno value, or -1 when the file ends before them.
+int readRange(int fd, char* to, std::size_t length, off_t offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, to, length, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return -1;
+        to += n;
+        length -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
+
+// Reads a whole file into fresh memory. A large one is read in parts at once: most of the
+// reading is the kernel handing out and filling new pages, which several threads do faster.
+int readAll(int fd, TextBuffer& bytes)
+{
+    constexpr std::size_t PartBytes = 8 << 20;
+    const std::size_t parts = std::min<std::size_t>(
+        {bytes.size() / PartBytes, std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (parts < 2)
+        return readRange(fd, bytes.data(), bytes.size(), 0);
+    std::vector<int> errors(parts, 0);
+    std::vector<std::thread> readers;
+    const auto bounds = [&](std::size_t i) { return bytes.size() * i / parts; };
+    for (std::size_t i = 1; i < parts; ++i)
+        readers.emplace_back([&, i] {
+            errors[i] = readRange(fd, bytes.data() + bounds(i), bounds(i + 1) - bounds(i),
+                                  static_cast<off_t>(bounds(i)));
+        });
+    errors[0] = readRange(fd, bytes.data(), bounds(1), 0);
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const int error : errors) {
+        if (error != 0)
+            return error;
+    }
+    return 0;
+}
+
 // Reads the whole of a regular file. A FIFO or device never ends or never answers, so only
 // regular files are read, and only up to MaxFileBytes.
-bool readRegularFile(const QString& path, std::string* bytes, FileIdentity* identity,
+bool readRegularFile(const QString& path, TextBuffer* bytes, FileIdentity* identity,
                      Diagnostics* diag)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -59,28 +105,20 @@ bool readRegularFile(const QString& path, std::string* bytes, FileIdentity* iden
     }
     if (ok) {
         *identity = FileIdentity::of(st);
-        bytes->resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < bytes->size()) {
-            const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                report(diag, path, 0,
-                       n < 0 ? QStringLiteral("the file cannot be read: %1").arg(systemError(errno))
+        *bytes = TextBuffer(static_cast<std::size_t>(st.st_size));
+        if (const int error = readAll(fd, *bytes)) {
+            report(diag, path, 0,
+                   error > 0 ? QStringLiteral("the file cannot be read: %1").arg(systemError(error))
                              : QStringLiteral("the file cannot be read: it shrank while being "
                                               "read"));
-                ok = false;
-                break;
-            }
-            got += static_cast<size_t>(n);
+            ok = false;
         }
     }
     ::close(fd);
     return ok;
 }
 
-std::vector<std::ptrdiff_t> breaksIn(const std::string& bytes)
+std::vector<std::ptrdiff_t> breaksIn(std::string_view bytes)
 {
     std::vector<std::ptrdiff_t> ends;
     const char* begin = bytes.data();
@@ -110,8 +148,19 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::read(const QString& path, 
     if (identity)
         *identity = read;
 
-    if (const auto problem = decodeToUtf8(file->bytes_)) {
-        report(diag, path, lineIn(breaksIn(file->bytes_), problem->offset), problem->message);
+    // Most files are UTF-8 already: they are checked where they lie.
+    std::optional<EncodingProblem> problem;
+    if (needsConversion(file->bytes_.view())) {
+        std::string text(file->bytes_.view());
+        problem = decodeToUtf8(text);
+        if (!problem)
+            file->bytes_ = TextBuffer(text);
+    } else {
+        problem = checkUtf8(file->bytes_.view());
+    }
+    if (problem) {
+        report(diag, path, lineIn(breaksIn(file->bytes_.view()), problem->offset),
+               problem->message);
         return nullptr;
     }
     return file;
@@ -214,44 +263,58 @@ std::size_t rootEndTag(std::string_view text, std::string_view* name)
 bool CatalogueDocument::visitInPieces(const std::function<void(const RootChild&)>& visit,
                                       std::size_t pieceBytes)
 {
-    const std::string_view text = bytes_;
+    Frame frame;
+    pugi::xml_document piece;
+    return frameOf(pieceBytes, &frame) && visitFirstPiece(piece, frame, pieceBytes, visit) &&
+           visitRange(piece, frame.rest, frame.close, pieceBytes, visit);
+}
+
+bool CatalogueDocument::frameOf(std::size_t pieceBytes, Frame* frame) const
+{
+    const std::string_view text = bytes_.view();
     if (text.size() <= pieceBytes)
         return false;
-    std::string_view rootName;
-    const std::size_t close = rootEndTag(text, &rootName);
-    if (close == std::string_view::npos)
-        return false;
+    frame->close = rootEndTag(text, &frame->rootName);
+    return frame->close != std::string_view::npos;
+}
 
-    pugi::xml_document piece;
-    std::size_t at = 0;
-    std::size_t length = pieceBytes;
-    while (true) {
-        const std::size_t size = std::min(length, close);
+bool CatalogueDocument::visitFirstPiece(pugi::xml_document& piece, Frame& frame,
+                                        std::size_t pieceBytes,
+                                        const std::function<void(const RootChild&)>& visit)
+{
+    const std::string_view text = bytes_.view();
+    for (std::size_t length = pieceBytes;; length *= 2) {
+        const std::size_t size = std::min(length, frame.close);
         piece.load_buffer(text.data(), size, ParseOptions, pugi::encoding_utf8);
         const pugi::xml_node root = piece.first_child();
-        if (root &&
-            (root.type() != pugi::node_element || root.next_sibling() || rootName != root.name()))
+        if (root && (root.type() != pugi::node_element || root.next_sibling() ||
+                     frame.rootName != root.name()))
             return false;
         // Children exist only once the start tag was read to its end.
         const pugi::xml_node last = root.last_child();
         if (!last || last == root.first_child()) {
-            if (size == close)
+            if (size == frame.close)
                 return false;
-            length *= 2;
             continue;
         }
         rootOffset_ = root.offset_debug() - 1;
         for (pugi::xml_node node = root.first_child(); node != last; node = node.next_sibling())
             visit(RootChild{node, 0});
-        at = static_cast<std::size_t>(RootChild{last, 0}.start());
-        break;
+        frame.rest = static_cast<std::size_t>(RootChild{last, 0}.start());
+        return true;
     }
+}
 
+bool CatalogueDocument::visitRange(pugi::xml_document& piece, std::size_t at, std::size_t end,
+                                   std::size_t pieceBytes,
+                                   const std::function<void(const RootChild&)>& visit) const
+{
     constexpr unsigned pieceOptions = ParseOptions | pugi::parse_fragment | pugi::parse_doctype;
-    length = pieceBytes;
+    const std::string_view text = bytes_.view();
+    std::size_t length = pieceBytes;
     while (true) {
-        const bool final = at + length >= close;
-        const std::size_t size = final ? close - at : length;
+        const bool final = at + length >= end;
+        const std::size_t size = final ? end - at : length;
         const pugi::xml_parse_result result =
             piece.load_buffer(text.data() + at, size, pieceOptions, pugi::encoding_utf8);
         if (final && !result)
@@ -273,6 +336,85 @@ bool CatalogueDocument::visitInPieces(const std::function<void(const RootChild&)
         at = static_cast<std::size_t>(RootChild{last, static_cast<std::ptrdiff_t>(at)}.start());
         length = pieceBytes;
     }
+}
+
+bool CatalogueDocument::visitRootChildrenInParts(
+    Diagnostics* diag, const std::function<void(std::size_t parts)>& begin,
+    const std::function<void(std::size_t part, const RootChild&)>& visit, std::size_t partBytes,
+    std::size_t pieceBytes)
+{
+    const std::size_t parts =
+        std::min<std::size_t>({bytes_.size() / std::max<std::size_t>(partBytes, 1),
+                               std::max(1u, std::thread::hardware_concurrency()), MaxParts});
+    if (parts >= 2) {
+        begin(parts);
+        if (visitInParts(parts, visit, pieceBytes))
+            return true;
+    }
+    const auto first = [&](const RootChild& child) { visit(0, child); };
+    begin(1);
+    return visitRootChildren(
+        diag, first, [&] { begin(1); }, pieceBytes);
+}
+
+// Where to cut the root's children into parts, without parsing them: before the text that stands
+// in front of the first child of the first piece's last child, from the start of its line to the
+// end of its name ("\n  <statement "), wherever it occurs again. A cut is sound when the part
+// before it parses on its own to its end: it then ends between two children of the root. A cut
+// anywhere else makes that part fail, and the file is read again in one sequence of pieces.
+std::vector<std::size_t> CatalogueDocument::cutsFor(const Frame& frame, std::size_t parts) const
+{
+    const std::string_view text = bytes_.view();
+    std::vector<std::size_t> cuts{frame.rest};
+    if (text[frame.rest] != '<')
+        return cuts;
+    std::size_t nameEnd = frame.rest + 1;
+    while (nameEnd < frame.close && !isSpace(text[nameEnd]) && text[nameEnd] != '>' &&
+           text[nameEnd] != '/')
+        ++nameEnd;
+    std::size_t lineStart = frame.rest;
+    while (lineStart > 0 && (text[lineStart - 1] == ' ' || text[lineStart - 1] == '\t'))
+        --lineStart;
+    if (lineStart > 0 && text[lineStart - 1] == '\n')
+        --lineStart;
+    const std::string_view mark = text.substr(lineStart, nameEnd + 1 - lineStart);
+    const std::size_t lead = frame.rest - lineStart;
+    for (std::size_t i = 1; i < parts; ++i) {
+        const std::size_t target = frame.rest + (frame.close - frame.rest) * i / parts;
+        const std::size_t found = text.find(mark, std::max(target, cuts.back() + 1));
+        if (found == std::string_view::npos || found + lead >= frame.close)
+            break;
+        cuts.push_back(found + lead);
+    }
+    cuts.push_back(frame.close);
+    return cuts;
+}
+
+bool CatalogueDocument::visitInParts(
+    std::size_t parts, const std::function<void(std::size_t part, const RootChild&)>& visit,
+    std::size_t pieceBytes)
+{
+    Frame frame;
+    pugi::xml_document first;
+    if (!frameOf(pieceBytes, &frame) ||
+        !visitFirstPiece(first, frame, pieceBytes,
+                         [&](const RootChild& child) { visit(0, child); }))
+        return false;
+    const std::vector<std::size_t> cuts = cutsFor(frame, parts);
+    const std::size_t count = cuts.size() - 1;
+    std::vector<char> sound(count, 0);
+    const auto part = [&](std::size_t i) {
+        pugi::xml_document piece;
+        sound[i] = visitRange(piece, cuts[i], cuts[i + 1], pieceBytes,
+                              [&](const RootChild& child) { visit(i, child); });
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < count; ++i)
+        workers.emplace_back(part, i);
+    part(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    return std::all_of(sound.begin(), sound.end(), [](char ok) { return ok != 0; });
 }
 
 std::ptrdiff_t RootChild::start() const
@@ -304,13 +446,13 @@ int CatalogueDocument::lineAt(std::ptrdiff_t offset) const
     if (offset < 0)
         return 0;
     if (!counted_) {
-        lineEnds_ = breaksIn(bytes_);
+        lineEnds_ = breaksIn(bytes_.view());
         counted_ = true;
     }
     return lineIn(lineEnds_, offset);
 }
 
-std::string CatalogueDocument::takeText()
+TextBuffer CatalogueDocument::takeText()
 {
     return std::move(bytes_);
 }

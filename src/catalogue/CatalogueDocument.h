@@ -4,6 +4,7 @@
 // levels. What is kept between selections is built from this (CatalogueIndex.h).
 #include "catalogue/CatalogueDiagnostic.h"
 #include "catalogue/FileIdentity.h"
+#include "catalogue/TextBuffer.h"
 
 #include <pugixml.hpp>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nlw::catalogue {
@@ -22,6 +24,10 @@ inline constexpr int MaxDepth = 256;
 // The part of a file parsed at a time when its root's children are visited (see
 // visitRootChildren): small enough for the parsed nodes to stay in the processor's cache.
 inline constexpr std::size_t PieceBytes = 128 << 10;
+
+// A text is cut into at most this many parts parsed at once, each at least PartBytes long.
+inline constexpr std::size_t MaxParts = 8;
+inline constexpr std::size_t PartBytes = 4 << 20;
 
 // A child of the root element, parsed with the piece of the file it stands in; the offsets of
 // its nodes count from base in the document's text.
@@ -57,6 +63,17 @@ public:
                            const std::function<void()>& restart,
                            std::size_t pieceBytes = PieceBytes);
     std::ptrdiff_t rootOffset() const { return rootOffset_; }
+
+    // As visitRootChildren, with a large text cut into parts of at least partBytes that are
+    // parsed at once on threads of their own: begin(parts) comes first, then visit(part, child)
+    // for the children of each part in document order, on that part's thread. Where the cuts do
+    // not hold, begin(1) starts again, and the children are visited as by visitRootChildren,
+    // all as part 0.
+    bool
+    visitRootChildrenInParts(Diagnostics* diag, const std::function<void(std::size_t parts)>& begin,
+                             const std::function<void(std::size_t part, const RootChild&)>& visit,
+                             std::size_t partBytes = PartBytes,
+                             std::size_t pieceBytes = PieceBytes);
     // The diagnostic for an element nested deeper than MaxDepth, at its offset in the text.
     void reportTooDeep(std::ptrdiff_t offset, Diagnostics* diag) const;
 
@@ -68,9 +85,9 @@ public:
     // The 1-based line of a byte offset into the decoded text.
     int lineAt(std::ptrdiff_t offset) const;
     // The text as written, decoded to UTF-8; node offsets point into it.
-    const std::string& text() const { return bytes_; }
+    std::string_view text() const { return bytes_.view(); }
     // Hands the text over to a keeper; lines can then no longer be asked for.
-    std::string takeText();
+    TextBuffer takeText();
 
     // The parse options: white-space-only text between elements is dropped, the only text of an
     // element is kept even when it is blank; comments, processing instructions, the declaration
@@ -79,11 +96,28 @@ public:
 
 private:
     CatalogueDocument() = default;
+    // Where the children of the root lie: from rest, after the first piece, to the root's end
+    // tag at close.
+    struct Frame {
+        std::size_t close = 0;
+        std::string_view rootName;
+        std::size_t rest = 0;
+    };
     bool parseWhole(Diagnostics* diag);
     bool visitInPieces(const std::function<void(const RootChild&)>& visit, std::size_t pieceBytes);
+    bool frameOf(std::size_t pieceBytes, Frame* frame) const;
+    bool visitFirstPiece(pugi::xml_document& piece, Frame& frame, std::size_t pieceBytes,
+                         const std::function<void(const RootChild&)>& visit);
+    bool visitRange(pugi::xml_document& piece, std::size_t at, std::size_t end,
+                    std::size_t pieceBytes,
+                    const std::function<void(const RootChild&)>& visit) const;
+    std::vector<std::size_t> cutsFor(const Frame& frame, std::size_t parts) const;
+    bool visitInParts(std::size_t parts,
+                      const std::function<void(std::size_t part, const RootChild&)>& visit,
+                      std::size_t pieceBytes);
 
     QString path_;
-    std::string bytes_;                            // the decoded text
+    TextBuffer bytes_;                             // the decoded text
     mutable std::vector<std::ptrdiff_t> lineEnds_; // offset of every line break, once asked
     mutable bool counted_ = false;
     std::ptrdiff_t rootOffset_ = 0;

@@ -10,14 +10,14 @@ namespace nlw::catalogue {
 
 namespace {
 
-bool startsWith(const std::string& bytes, std::string_view prefix)
+bool startsWith(std::string_view bytes, std::string_view prefix)
 {
     return bytes.size() >= prefix.size() &&
            std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // The encoding named by a byte order mark or by the layout of "<?" in a 16/32-bit file.
-const char* wideEncoding(const std::string& bytes)
+const char* wideEncoding(std::string_view bytes)
 {
     using namespace std::string_view_literals;
     if (startsWith(bytes, "\x00\x00\xFE\xFF"sv) || startsWith(bytes, "\x00\x00\x00<"sv))
@@ -32,7 +32,7 @@ const char* wideEncoding(const std::string& bytes)
 }
 
 // The value of encoding="..." in an XML declaration at the start, or empty.
-std::string declaredEncoding(const std::string& bytes)
+std::string declaredEncoding(std::string_view bytes)
 {
     if (!startsWith(bytes, "<?xml"))
         return {};
@@ -69,7 +69,7 @@ bool namesWide(const std::string& name)
 }
 
 // Where the first byte sequence that is not UTF-8 starts; called only once the fast check failed.
-std::ptrdiff_t firstInvalidUtf8(const std::string& bytes)
+std::ptrdiff_t firstInvalidUtf8(std::string_view bytes)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::ptrdiff_t n = std::ssize(bytes);
@@ -163,19 +163,29 @@ std::optional<EncodingProblem> decodeToUtf8(std::string& bytes)
     if (startsWith(bytes, "\xEF\xBB\xBF"))
         bytes.erase(0, 3);
     const std::string name = declaredEncoding(bytes);
-    if (namesUtf8(name)) {
-        if (QByteArrayView(bytes).isValidUtf8())
-            return std::nullopt;
-        return EncodingProblem{firstInvalidUtf8(bytes),
-                               QStringLiteral("a byte sequence that is not valid UTF-8; declare "
-                                              "the file's encoding in its XML declaration, for "
-                                              "example encoding=\"windows-1252\"")};
-    }
+    if (namesUtf8(name))
+        return checkUtf8(bytes);
     if (namesWide(name))
         return EncodingProblem{0, QStringLiteral("the XML declaration names the encoding '%1', "
                                                  "but the file is written in 8-bit bytes")
                                       .arg(QString::fromStdString(name))};
     return convert(bytes, name.c_str(), 0);
+}
+
+bool needsConversion(std::string_view bytes)
+{
+    return wideEncoding(bytes) || startsWith(bytes, "\xEF\xBB\xBF") ||
+           !namesUtf8(declaredEncoding(bytes));
+}
+
+std::optional<EncodingProblem> checkUtf8(std::string_view bytes)
+{
+    if (QByteArrayView(bytes.data(), std::ssize(bytes)).isValidUtf8())
+        return std::nullopt;
+    return EncodingProblem{firstInvalidUtf8(bytes),
+                           QStringLiteral("a byte sequence that is not valid UTF-8; declare "
+                                          "the file's encoding in its XML declaration, for "
+                                          "example encoding=\"windows-1252\"")};
 }
 
 } // namespace nlw::catalogue

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nlw::catalogue {
 
@@ -17,5 +18,11 @@ struct EncodingProblem {
 // Turns the file's bytes into UTF-8 in place. On failure the bytes are left as they were and
 // the problem says which encoding was expected and where the bytes break it.
 std::optional<EncodingProblem> decodeToUtf8(std::string& bytes);
+
+// Whether decodeToUtf8 would change the bytes (another encoding, a byte order mark); when not,
+// all it does is checkUtf8, which a caller may then do without copying the bytes.
+bool needsConversion(std::string_view bytes);
+// The problem decodeToUtf8 reports for bytes that need no conversion but are not UTF-8.
+std::optional<EncodingProblem> checkUtf8(std::string_view bytes);
 
 } // namespace nlw::catalogue

@@ -6,8 +6,11 @@
 #include "catalogue/NodeWalk.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace nlw::catalogue {
 
@@ -48,45 +51,92 @@ struct CacheEntry {
     std::shared_ptr<const IndexedTexts> index;
 };
 
+// One reading of a file into an index: the index or null, what was reported, and the identity
+// of the file it was read from; kept only when the file did not change while being read.
+struct Loaded {
+    std::shared_ptr<const IndexedTexts> index;
+    Diagnostics diag;
+    FileIdentity identity;
+    bool unchanged = false;
+};
+
+using Key = std::pair<QString, int>;
+
 std::mutex cacheMutex;
-std::map<std::pair<QString, int>, CacheEntry>& cache()
+std::map<Key, CacheEntry>& cache()
 {
-    static std::map<std::pair<QString, int>, CacheEntry> entries;
+    static std::map<Key, CacheEntry> entries;
     return entries;
+}
+// Readings begun ahead of their first use, on threads of their own.
+std::map<Key, std::shared_future<Loaded>>& pending()
+{
+    static std::map<Key, std::shared_future<Loaded>> readings;
+    return readings;
+}
+
+template <class Index> Key keyOf(const QString& path)
+{
+    return {path, std::is_same_v<Index, CategoryIndex> ? 0 : 1};
+}
+
+template <class Index> Loaded loadNow(const QString& path)
+{
+    Loaded loaded;
+    const auto doc = CatalogueDocument::read(path, &loaded.diag, &loaded.identity);
+    if (doc)
+        loaded.index = Index::build(*doc, &loaded.diag);
+    FileIdentity after;
+    loaded.unchanged = doc && identityOf(path, &after) && after == loaded.identity;
+    return loaded;
 }
 
 template <class Index> std::shared_ptr<const Index> cached(const QString& path, Diagnostics* diag)
 {
-    constexpr int kind = std::is_same_v<Index, CategoryIndex> ? 0 : 1;
-    const auto key = std::make_pair(path, kind);
+    const Key key = keyOf<Index>(path);
     FileIdentity now;
-    if (identityOf(path, &now)) {
-        std::lock_guard lock(cacheMutex);
-        auto it = cache().find(key);
-        if (it != cache().end() && it->second.identity == now)
-            return std::static_pointer_cast<const Index>(it->second.index);
-    }
+    const bool exists = identityOf(path, &now);
+    std::optional<std::shared_future<Loaded>> ahead;
     {
         std::lock_guard lock(cacheMutex);
+        auto it = cache().find(key);
+        if (exists && it != cache().end() && it->second.identity == now)
+            return std::static_pointer_cast<const Index>(it->second.index);
         cache().erase(key);
+        if (auto p = pending().find(key); p != pending().end()) {
+            ahead = p->second;
+            pending().erase(p);
+        }
     }
-    FileIdentity read;
-    const auto doc = CatalogueDocument::read(path, diag, &read);
-    if (!doc)
-        return nullptr;
-    auto index = Index::build(*doc, diag);
-    if (!index)
-        return nullptr;
-    FileIdentity after;
-    if (identityOf(path, &after) && after == read) {
+    Loaded loaded;
+    // A reading begun ahead serves when the file is still the one it read.
+    if (ahead && ahead->get().unchanged && exists && ahead->get().identity == now)
+        loaded = ahead->get();
+    else
+        loaded = loadNow<Index>(path);
+    if (diag)
+        diag->insert(diag->end(), loaded.diag.begin(), loaded.diag.end());
+    if (loaded.index && loaded.unchanged) {
         std::lock_guard lock(cacheMutex);
         // An installation has two files; tools and tests that visit many folders must not
         // keep every index they ever built.
         if (cache().size() >= 16 && !cache().count(key))
             cache().clear();
-        cache()[key] = CacheEntry{read, index};
+        cache()[key] = CacheEntry{loaded.identity, loaded.index};
     }
-    return index;
+    return std::static_pointer_cast<const Index>(loaded.index);
+}
+
+template <class Index> void readAhead(const QString& path)
+{
+    const Key key = keyOf<Index>(path);
+    FileIdentity now;
+    const bool exists = identityOf(path, &now);
+    std::lock_guard lock(cacheMutex);
+    auto it = cache().find(key);
+    if ((exists && it != cache().end() && it->second.identity == now) || pending().count(key))
+        return;
+    pending()[key] = std::async(std::launch::async, loadNow<Index>, path).share();
 }
 
 template <class T> std::size_t bytesOf(const std::vector<T>& v)
@@ -238,29 +288,39 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::load(const QString& pa
     return cached<DescriptionIndex>(path, diag);
 }
 
+void DescriptionIndex::readAhead(const QString& path)
+{
+    nlw::catalogue::readAhead<DescriptionIndex>(path);
+}
+
 // Only the statement elements of the root are visited; each keeps where its text lies (up to
 // where the next child of the root begins, or for the last, the end of the file, whose root end
 // tag then closes the parse of that element), and is parsed from there when it is chosen.
-std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocument& doc,
-                                                                Diagnostics* diag)
-{
-    std::shared_ptr<DescriptionIndex> index(new DescriptionIndex);
-    index->path_ = doc.path();
-    std::vector<Element>& elements = index->elements_;
+namespace {
+
+// The statement elements of one part of the description file, as its thread finds them.
+struct ElementsFound {
+    std::vector<DescriptionIndex::Element> elements;
     std::string names;
-    bool open = false; // whether the last element's range waits for its end
-    const auto endOpen = [&](std::ptrdiff_t at) {
+    std::ptrdiff_t firstStart = -1; // of the part's first child of the root
+    bool open = false;              // whether the last element's range waits for its end
+
+    void endOpen(std::ptrdiff_t at)
+    {
         if (open)
             elements.back().range.length =
                 static_cast<std::uint32_t>(at) - elements.back().range.offset;
         open = false;
-    };
-    const auto visit = [&](const RootChild& child) {
+    }
+    void visit(const RootChild& child)
+    {
+        if (firstStart < 0)
+            firstStart = child.start();
         endOpen(child.start());
         const pugi::xml_node node = child.node;
         if (node.type() != pugi::node_element || !node.first_attribute())
             return;
-        Element e;
+        DescriptionIndex::Element e;
         e.range.offset = static_cast<std::uint32_t>(child.start());
         const std::size_t at = names.size();
         names += node.first_attribute().value();
@@ -268,35 +328,80 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocumen
             TextRef{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(names.size() - at)};
         elements.push_back(e);
         open = true;
-    };
-    const auto restart = [&] {
-        elements.clear();
-        names.clear();
-        open = false;
-    };
-    if (!doc.visitRootChildren(diag, visit, restart))
+    }
+};
+
+} // namespace
+
+std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocument& doc,
+                                                                Diagnostics* diag)
+{
+    std::shared_ptr<DescriptionIndex> index(new DescriptionIndex);
+    index->path_ = doc.path();
+    std::vector<ElementsFound> parts;
+    if (!doc.visitRootChildrenInParts(
+            diag, [&](std::size_t count) { parts.assign(count, ElementsFound()); },
+            [&](std::size_t part, const RootChild& child) { parts[part].visit(child); }))
         return nullptr;
-    endOpen(std::ssize(doc.text()));
-    index->texts_ = doc.takeText();
-    index->names_ = std::move(names);
-    index->names_.shrink_to_fit();
-    index->elements_.shrink_to_fit();
+    // Each part's last element ends where the next part's first child begins.
+    std::size_t elements = 0;
+    std::size_t names = 0;
+    std::ptrdiff_t next = std::ssize(doc.text());
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        part->endOpen(next);
+        if (part->firstStart >= 0)
+            next = part->firstStart;
+        elements += part->elements.size();
+        names += part->names.size();
+    }
+    index->elements_.reserve(elements);
+    index->names_.reserve(names);
+    for (const ElementsFound& part : parts) {
+        const auto shift = static_cast<std::uint32_t>(index->names_.size());
+        index->names_ += part.names;
+        for (Element e : part.elements) {
+            e.name.offset += shift;
+            index->elements_.push_back(e);
+        }
+    }
+    index->file_ = doc.takeText();
     index->indexNames();
     return index;
 }
 
 // Later elements of a name are chained behind the first, so that all of them are found in
-// document order.
+// document order. The first of each name is found by open addressing in one array, which a
+// hundred thousand names fill in a fraction of the time of a node-based map.
 void DescriptionIndex::indexNames()
 {
-    first_.reserve(elements_.size());
+    std::size_t length = 16;
+    while (length < 2 * elements_.size())
+        length *= 2;
+    firstOfName_.assign(length, 0);
     std::vector<std::uint32_t> lastOfFirst(elements_.size()); // by the first's index
     for (std::uint32_t i = 0; i < elements_.size(); ++i) {
-        const auto [at, isFirst] = first_.emplace(nameView(elements_[i]), i + 1);
-        std::uint32_t& last = lastOfFirst[at->second - 1];
-        if (!isFirst)
+        std::uint32_t& slot = slotOf(nameView(elements_[i]));
+        if (!slot)
+            slot = i + 1;
+        std::uint32_t& last = lastOfFirst[slot - 1];
+        if (slot != i + 1)
             elements_[last - 1].nextSameName = i + 1;
         last = i + 1;
+    }
+}
+
+std::uint32_t& DescriptionIndex::slotOf(std::string_view name)
+{
+    return const_cast<std::uint32_t&>(std::as_const(*this).slotOf(name));
+}
+
+const std::uint32_t& DescriptionIndex::slotOf(std::string_view name) const
+{
+    const std::size_t mask = firstOfName_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t& slot = firstOfName_[at];
+        if (!slot || nameView(elements_[slot - 1]) == name)
+            return slot;
     }
 }
 
@@ -304,13 +409,14 @@ std::vector<const DescriptionIndex::Element*> DescriptionIndex::named(const QStr
 {
     std::vector<const Element*> found;
     const QByteArray wanted = name.toUtf8();
-    auto it = first_.find(std::string_view(wanted.constData(), static_cast<size_t>(wanted.size())));
-    if (it == first_.end())
+    const std::uint32_t first =
+        slotOf(std::string_view(wanted.constData(), static_cast<size_t>(wanted.size())));
+    if (!first)
         return found;
     // A name that does not survive UTF-8 (a lone surrogate) must not match by accident.
-    if (this->name(elements_[it->second - 1]) != name)
+    if (this->name(elements_[first - 1]) != name)
         return found;
-    for (std::uint32_t i = it->second; i; i = elements_[i - 1].nextSameName)
+    for (std::uint32_t i = first; i; i = elements_[i - 1].nextSameName)
         found.push_back(&elements_[i - 1]);
     return found;
 }
@@ -322,7 +428,7 @@ std::unique_ptr<DescriptionIndex::Statement> DescriptionIndex::parse(const Eleme
     // The whole file was well formed when it was read, and the text kept is that file's, so
     // the element parses; only the last one is followed by the root's end tag.
     const pugi::xml_parse_result result = s->doc_.load_buffer(
-        e.range.length ? texts_.data() + e.range.offset : "", e.range.length,
+        e.range.length ? file_.data() + e.range.offset : "", e.range.length,
         CatalogueDocument::ParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
     const pugi::xml_node element = s->doc_.first_child();
     if ((!result && result.status != pugi::status_end_element_mismatch) ||
@@ -350,7 +456,7 @@ void DescriptionIndex::visitStatements(
     const std::function<void(const Element&, pugi::xml_node)>& f) const
 {
     pugi::xml_document doc;
-    if (!doc.load_buffer(texts_.data(), texts_.size(), CatalogueDocument::ParseOptions,
+    if (!doc.load_buffer(file_.data(), file_.size(), CatalogueDocument::ParseOptions,
                          pugi::encoding_utf8))
         return;
     std::size_t i = 0;
@@ -380,8 +486,9 @@ int DescriptionIndex::Statement::lineOf(pugi::xml_node node) const
 int DescriptionIndex::lineAt(std::ptrdiff_t offset) const
 {
     std::call_once(linesCounted_, [this] {
-        for (std::size_t at = texts_.find('\n'); at != std::string::npos;
-             at = texts_.find('\n', at + 1))
+        const std::string_view text = file_.view();
+        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+             at = text.find('\n', at + 1))
             lineBreaks_.push_back(static_cast<std::uint32_t>(at));
     });
     return 1 + static_cast<int>(std::lower_bound(lineBreaks_.begin(), lineBreaks_.end(),
@@ -391,17 +498,21 @@ int DescriptionIndex::lineAt(std::ptrdiff_t offset) const
 
 std::size_t DescriptionIndex::memoryUsed() const
 {
-    // An unordered_map node holds the key, the value and a link, and has a bucket pointer.
-    const std::size_t perName =
-        sizeof(std::string_view) + sizeof(std::uint32_t) + 2 * sizeof(void*);
-    return IndexedTexts::memoryUsed() + names_.capacity() + bytesOf(elements_) +
-           first_.size() * perName + first_.bucket_count() * sizeof(void*);
+    return IndexedTexts::memoryUsed() + file_.size() + names_.capacity() + bytesOf(elements_) +
+           bytesOf(firstOfName_);
 }
 
 void clearCatalogueCache()
 {
-    std::lock_guard lock(cacheMutex);
-    cache().clear();
+    std::map<Key, std::shared_future<Loaded>> readings;
+    {
+        std::lock_guard lock(cacheMutex);
+        cache().clear();
+        readings.swap(pending());
+    }
+    // Readings still under way end here, outside the lock.
+    for (auto& [key, reading] : readings)
+        reading.wait();
 }
 
 } // namespace nlw::catalogue

@@ -4,6 +4,7 @@
 // the description file's text with an index from statement name to its elements. Kept only
 // while the file on disk is unchanged, so an edit shows at the next selection.
 #include "catalogue/CatalogueDiagnostic.h"
+#include "catalogue/TextBuffer.h"
 
 #include <QString>
 #include <pugixml.hpp>
@@ -15,7 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace nlw::catalogue {
@@ -114,6 +114,10 @@ public:
     };
 
     static std::shared_ptr<const DescriptionIndex> load(const QString& path, Diagnostics* diag);
+    // Begins reading the file into an index on a thread of its own, unless an index of the file
+    // as it is now is kept already; the next load takes it over, with what it reported, if the
+    // file is still the one read.
+    static void readAhead(const QString& path);
     // Takes the document's text over; null with a diagnostic when it is not well formed.
     static std::shared_ptr<const DescriptionIndex> build(CatalogueDocument& doc, Diagnostics* diag);
 
@@ -139,8 +143,14 @@ private:
     void indexNames();
 
     std::vector<Element> elements_;
-    std::unordered_map<std::string_view, std::uint32_t> first_; // name -> index + 1
-    std::string names_; // the first attributes of the elements
+    // The slot of a name in firstOfName_: the index + 1 of its first element, or an empty (0)
+    // slot where it would go.
+    std::uint32_t& slotOf(std::string_view name);
+    const std::uint32_t& slotOf(std::string_view name) const;
+
+    std::vector<std::uint32_t> firstOfName_; // open addressing, a power of two long
+    std::string names_;                      // the first attributes of the elements
+    TextBuffer file_;                        // the text as read
     mutable std::once_flag linesCounted_;
     mutable std::vector<std::uint32_t> lineBreaks_;
 };

@@ -172,6 +172,11 @@ QStringList CatalogueReader::statements(int categoryIndex, Diagnostics* diag) co
     return names;
 }
 
+void CatalogueReader::readDescriptionsAhead() const
+{
+    DescriptionIndex::readAhead(descriptionFile());
+}
+
 void CatalogueReader::fillStatementRecord(const QString& statementName, StatementRecord& record,
                                           bool& recordReady, Diagnostics* diag) const
 {

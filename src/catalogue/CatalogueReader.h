@@ -34,6 +34,10 @@ public:
     // category holds no statement.
     QStringList statements(int categoryIndex, Diagnostics* diag = nullptr) const;
 
+    // Begins reading the description file on a thread of its own, so that the first
+    // fillStatementRecord finds it read or under way (the picker, while it loads).
+    void readDescriptionsAhead() const;
+
     // FillStatementRecord for a statement name. recordReady is false at the start; it becomes
     // true when a matching statement element was read into a record. The record is replaced
     // by each parmCnt of a matching element; otherwise it keeps its contents.

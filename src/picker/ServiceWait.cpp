@@ -140,16 +140,18 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
     if (requestRunning)
         return QString();
     RunningFlag running;
-    lastCancelled = false;
     // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const ConnectionFacts facts = wizardState().connectionFacts();
-    if (!app || QThread::currentThread() != app->thread())
+    if (!app || QThread::currentThread() != app->thread()) {
+        lastCancelled = false;
         return QueryAdminService(dataObject, serviceName, queryFragment, facts);
+    }
 
     // Why the request before failed, if it did: it may well go wrong again, and the user may
-    // rather not wait.
-    const QString before = service::lastServiceFailure();
+    // rather not wait. A cancel of the user's own tells nothing new.
+    const QString before = lastCancelled ? QString() : service::lastServiceFailure();
+    lastCancelled = false;
     BusyCursor cursor;
     WaitGuard guard;
     service::RequestCancel cancel;

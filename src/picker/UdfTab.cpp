@@ -77,8 +77,9 @@ void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
     const QStringList functions = udfRequest(service::functionListFragment(fileEntry));
     if (!self || isUnloading())
         return;
-    // Kept for the search over all files.
-    functionsByFile_.insert(fileEntry, functions);
+    // Kept for the search over all files; a list the user did not wait for is asked for again.
+    if (!serviceWaitCancelled())
+        functionsByFile_.insert(fileEntry, functions);
     showsResults_[1] = false;
     funcSubCategoryLgl()->clear();
     if (functions.isEmpty()) {

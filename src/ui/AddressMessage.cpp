@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nlw::ui {
 
 QDialog* showAddressMessage(QWidget* owner, const QString& objectName,
@@ -18,6 +20,8 @@ QDialog* showAddressMessage(QWidget* owner, const QString& objectName,
     box->setObjectName(objectName);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(texts.title);
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
     box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
 
     auto* message = new QLabel(texts.message, box);
@@ -28,9 +32,11 @@ QDialog* showAddressMessage(QWidget* owner, const QString& objectName,
     auto* field = new QLineEdit(address, box);
     field->setObjectName(QStringLiteral("txtAddress"));
     field->setReadOnly(true);
-    field->setCursorPosition(0);
-    // Wide enough for a usual address; a longer one scrolls in the box.
-    field->setMinimumWidth(field->fontMetrics().averageCharWidth() * 60);
+    // As wide as the address, within bounds; a longer one scrolls in the box.
+    const int charWidth = field->fontMetrics().averageCharWidth();
+    field->setMinimumWidth(
+        std::clamp(field->fontMetrics().horizontalAdvance(address) + 2 * charWidth, 60 * charWidth,
+                   100 * charWidth));
 
     auto* copy = new QPushButton(texts.copyCaption, box);
     copy->setObjectName(QStringLiteral("cmdCopyAddress"));
@@ -53,7 +59,8 @@ QDialog* showAddressMessage(QWidget* owner, const QString& objectName,
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     box->open();
-    field->selectAll();
+    // Selected from the end back to the start, so the box shows where the address begins.
+    field->setSelection(int(address.size()), -int(address.size()));
     field->setFocus(Qt::OtherFocusReason);
     return box;
 }

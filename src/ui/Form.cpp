@@ -17,7 +17,10 @@ namespace nlw::ui {
 Form::Form(const QString& formName)
 {
     setObjectName(formName);
-    // Fixed border, close box, no minimise or maximise box.
+    // Fixed border, close box, no minimise or maximise box: a dialog whose Motif hints offer
+    // neither, and whose size is fixed (setClientSizeTwips) before its window maps. Openbox
+    // reads the fixed size (no resizing, no maximising) but keeps minimising any dialog, and
+    // draws its maximise button, disabled, beside the minimise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);

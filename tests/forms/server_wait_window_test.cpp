@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTcpServer>
 #include <QWindow>
 
 namespace nlw::testing {
@@ -151,6 +152,30 @@ private:
     QElapsedTimer clock_;
 };
 
+QString queryFileList()
+{
+    return picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
+                                            QStringLiteral("AdminMainService"),
+                                            QStringLiteral("<UDF>MAIN</UDF>"));
+}
+
+// After a cancelled fetch of two.lgc: a search asks for it again and finds its function.
+void searchAsksForTheCancelledFileAgain(picker::frmPasteLogicFnc& p, AnsweringServer& server)
+{
+    const size_t asked = server.queries().size();
+    server.setDelay(0ms);
+    ASSERT_TRUE(test::activate(&p));
+    QTest::keyClick(&p, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), p.txtSearch());
+    test::press(Qt::Key_A, Qt::ControlModifier);
+    test::type(QStringLiteral("tw"));
+    const auto queries = server.queries();
+    EXPECT_EQ(std::vector<std::string>(queries.begin() + std::ptrdiff_t(asked), queries.end()),
+              Lines{"two.lgc"});
+    EXPECT_EQ(listEntries(p.funcSubCategoryLgl()),
+              QStringList{QStringLiteral("two.lgc \u203A *FUNCTION two()")});
+}
+
 void expectCentredOver(const QRect& frame, const QRect& owner)
 {
     // The window manager's frame moves the window a little.
@@ -186,6 +211,13 @@ TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedReq
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     app->setMainWindow(host.windowHandle());
+    // A request before that found nobody listening.
+    QTcpServer reserve;
+    ASSERT_TRUE(reserve.listen(QHostAddress::LocalHost));
+    wizard.SetWebServer(QStringLiteral("http://127.0.0.1:%1").arg(reserve.serverPort()));
+    reserve.close();
+    EXPECT_EQ(queryFileList(), QString());
+    wizard.SetWebServer(answering->baseUrl());
     answering->neverAnswer();
 
     WaitWindowWatch watch(GetParam());
@@ -210,11 +242,12 @@ TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedReq
         EXPECT_EQ(seen.waiting, QStringLiteral("Waiting for the admin server\u2026"));
         EXPECT_EQ(seen.address, QStringLiteral("Server: ") + answering->baseUrl());
     }
-    EXPECT_EQ(watch.seen[0].failure, QString());
-    for (size_t i = 1; i < watch.seen.size(); ++i)
-        EXPECT_EQ(watch.seen[i].failure,
-                  QStringLiteral("The request before failed: cancelled before the admin server "
-                                 "answered"));
+    // Why the request before failed, where that is news: not after the user's own Cancel.
+    EXPECT_TRUE(watch.seen[0].failure.startsWith(
+        QStringLiteral("The request before failed: cannot connect to the admin server")))
+        << watch.seen[0].failure.toStdString();
+    EXPECT_EQ(watch.seen[1].failure, QString());
+    EXPECT_EQ(watch.seen[2].failure, QString());
     EXPECT_EQ(service::lastServiceFailure(),
               QStringLiteral("cancelled before the admin server answered"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -271,10 +304,11 @@ struct Road {
 const Road Roads[] = {
     {"FileClick", [](picker::frmPasteLogicFnc& p) { test::clickRow(p.funcCategoryLgl(), 1); },
      "two.lgc",
-     [](picker::frmPasteLogicFnc& p, AnsweringServer&) {
+     [](picker::frmPasteLogicFnc& p, AnsweringServer& server) {
          EXPECT_EQ(p.funcCategoryLgl()->currentRow(), 1);
          EXPECT_EQ(listEntries(p.funcSubCategoryLgl()), QStringList{QString()});
          EXPECT_FALSE(p.cmdNextLgl()->isEnabled());
+         searchAsksForTheCancelledFileAgain(p, server);
      }},
     {"Next", [](picker::frmPasteLogicFnc& p) { test::clickButton(p.cmdNextLgl()); },
      "CHKFILEOPTION one.lgc *FUNCTION one()",
@@ -297,15 +331,7 @@ const Road Roads[] = {
          // The matches of the files known so far; the cancelled file is asked for again.
          EXPECT_EQ(listEntries(p.funcSubCategoryLgl()),
                    QStringList{QStringLiteral("one.lgc \u203A *FUNCTION one()")});
-         server.setDelay(0ms);
-         ASSERT_TRUE(test::activate(&p));
-         EXPECT_EQ(QApplication::focusWidget(), p.txtSearch());
-         test::press(Qt::Key_A, Qt::ControlModifier);
-         test::type(QStringLiteral("tw"));
-         EXPECT_EQ(server.queries(), (Lines{"MAIN", "one.lgc", "one.lgc", "two.lgc", "two.lgc"}));
-
-         EXPECT_EQ(listEntries(p.funcSubCategoryLgl()),
-                   QStringList{QStringLiteral("two.lgc \u203A *FUNCTION two()")});
+         searchAsksForTheCancelledFileAgain(p, server);
      }},
 };
 
@@ -331,10 +357,7 @@ TEST_P(WaitOnARoad, ShowsTheWindowOverThePickerAndACancelLetsThePickerGoOn)
     // The next request is answered as usual, without a window.
     answering->setDelay(0ms);
     WaitWindowWatch watch(Answer::Wait);
-    EXPECT_EQ(picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
-                                               QStringLiteral("AdminMainService"),
-                                               QStringLiteral("<UDF>MAIN</UDF>")),
-              QStringLiteral("one.lgc\r\ntwo.lgc"));
+    EXPECT_EQ(queryFileList(), QStringLiteral("one.lgc\r\ntwo.lgc"));
     EXPECT_FALSE(picker::serviceWaitCancelled());
     EXPECT_EQ(service::lastServiceFailure(), QString());
     EXPECT_EQ(watch.shown, 0);

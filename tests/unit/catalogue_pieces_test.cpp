@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using nlw::catalogue::CatalogueDocument;
@@ -46,6 +47,7 @@ const QByteArray tail = "</r>\n";
 struct Visited {
     bool ok = false;
     bool settledByPieces = true;
+    std::size_t parts = 0;             // the parts the children were last visited in
     std::vector<std::string> children; // start, type and name of each child of the root
     std::ptrdiff_t rootOffset = -1;
     Diagnostics diag;
@@ -75,11 +77,49 @@ Visited visit(const QString& path, std::size_t pieceBytes)
     return v;
 }
 
+// The same, in parts of about partBytes parsed at once.
+Visited visitInParts(const QString& path, std::size_t partBytes, std::size_t pieceBytes)
+{
+    Visited v;
+    const auto doc = CatalogueDocument::read(path, &v.diag);
+    if (!doc)
+        return v;
+    std::vector<std::vector<std::string>> parts;
+    int begun = 0;
+    v.ok = doc->visitRootChildrenInParts(
+        &v.diag,
+        [&](std::size_t count) {
+            ++begun;
+            parts.assign(count, {});
+        },
+        [&](std::size_t part, const RootChild& c) { parts[part].push_back(describe(c)); },
+        partBytes, pieceBytes);
+    // Begun again in one part, and then once more should the pieces not settle it.
+    v.settledByPieces = begun == 1 || (begun == 2 && parts.size() == 1);
+    v.parts = parts.size();
+    for (const auto& part : parts)
+        v.children.insert(v.children.end(), part.begin(), part.end());
+    if (v.ok)
+        v.rootOffset = doc->rootOffset();
+    return v;
+}
+
+void expectSame(const Visited& got, const Visited& whole)
+{
+    ASSERT_EQ(got.ok, whole.ok);
+    EXPECT_EQ(got.children, whole.children);
+    EXPECT_EQ(got.rootOffset, whole.rootOffset);
+    ASSERT_EQ(got.diag.size(), whole.diag.size());
+    for (std::size_t i = 0; i < whole.diag.size(); ++i)
+        EXPECT_EQ(got.diag[i].toString(), whole.diag[i].toString());
+}
+
 struct PieceCase {
     const char* name;
     QByteArray text;
     bool wellFormed;
     bool settledByPieces; // whether the pieces alone decide a sound file
+    bool cutsHold = true; // whether a sound file is parsed in parts where cut
 };
 
 void PrintTo(const PieceCase& c, std::ostream* os)
@@ -101,14 +141,31 @@ TEST_P(Pieces, GiveTheVerdictAndChildrenOfTheWholeParse)
     for (const std::size_t size : {7, 64, 200, 1000, 4096}) {
         SCOPED_TRACE(size);
         const Visited pieces = visit(file, size);
-        ASSERT_EQ(pieces.ok, whole.ok);
-        EXPECT_EQ(pieces.children, whole.children);
-        EXPECT_EQ(pieces.rootOffset, whole.rootOffset);
-        ASSERT_EQ(pieces.diag.size(), whole.diag.size());
-        for (std::size_t i = 0; i < whole.diag.size(); ++i)
-            EXPECT_EQ(pieces.diag[i].toString(), whole.diag[i].toString());
+        expectSame(pieces, whole);
         if (c.wellFormed && c.settledByPieces) {
             EXPECT_TRUE(pieces.settledByPieces);
+        }
+    }
+}
+
+TEST_P(Pieces, GiveTheVerdictAndChildrenOfTheWholeParseInParts)
+{
+    const PieceCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/NorvoLogicDesc.xml");
+    writeFile(file, c.text);
+    const Visited whole = visit(file, std::size_t(c.text.size()) + 1);
+    for (const std::size_t partBytes : {300, 1500}) {
+        for (const std::size_t pieceBytes : {64, 1000}) {
+            SCOPED_TRACE(std::to_string(partBytes) + " " + std::to_string(pieceBytes));
+            const Visited parts = visitInParts(file, partBytes, pieceBytes);
+            expectSame(parts, whole);
+            if (c.wellFormed && c.settledByPieces) {
+                EXPECT_TRUE(parts.settledByPieces);
+                if (c.cutsHold && std::thread::hardware_concurrency() > 1) {
+                    EXPECT_GT(parts.parts, 1u);
+                }
+            }
         }
     }
 }
@@ -127,6 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                       statements(5, 10) + tail,
                   true, true},
         PieceCase{"EndTagWithSpace", head + body + "</r  >\n\n", true, true},
+        PieceCase{"CutMarksInsideComments",
+                  head + QByteArray(body).replace("</s>\n", "</s>\n<!--\n  <s n=\"c\">\n-->\n") +
+                      tail,
+                  true, true, false},
         PieceCase{"CommentAfterTheRoot", head + body + tail + "<!-- end -->\n", true, false},
         PieceCase{"DoctypeInside",
                   head + statements(0, 20) + "<!DOCTYPE r>\n" + statements(20, 40) + tail, false,
@@ -153,33 +214,37 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"BrokenRootStartTag", "<r v=\"1>\n" + body + tail, false, false},
         PieceCase{"BrokenProlog", "<?xml version=\"1.0\"\n<r>\n" + body + tail, false, false}));
 
-// Through the reader: a large file broken far from its start is refused as a whole, with the
-// line of the fault, and an edit that breaks a large file shows at the next click.
+// Through the reader: a file large enough to be read in parts gives its statements, and broken
+// far from its start it is refused as a whole, with the line of the fault, at the next click.
 TEST(LargeCatalogue, IsRefusedWhenBrokenAnywhere)
 {
     nlw::catalogue::clearCatalogueCache();
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/NorvoLogicDesc.xml");
-    const QByteArray sound = head + statements(0, 4000) + tail;
-    ASSERT_GT(std::size_t(sound.size()), 4 * nlw::catalogue::PieceBytes);
+    const int count = int(2 * nlw::catalogue::PartBytes / 140);
+    const QByteArray sound = head + statements(0, count) + tail;
+    ASSERT_GT(std::size_t(sound.size()), 2 * nlw::catalogue::PartBytes);
     writeFile(file, sound);
     const nlw::catalogue::CatalogueReader reader(dir.path());
-    nlw::StatementRecord record;
-    bool ready = false;
-    Diagnostics diag;
-    reader.fillStatementRecord(QStringLiteral("S3999"), record, ready, &diag);
-    ASSERT_TRUE(ready);
-    EXPECT_TRUE(diag.empty());
-    EXPECT_EQ(record.cell(1, 2), "s3999.htm");
+    for (const int i : {0, count / 2, count - 1}) {
+        nlw::StatementRecord record;
+        bool ready = false;
+        Diagnostics diag;
+        reader.fillStatementRecord(QStringLiteral("S%1").arg(i), record, ready, &diag);
+        ASSERT_TRUE(ready) << i;
+        EXPECT_TRUE(diag.empty());
+        EXPECT_EQ(record.cell(1, 2), QStringLiteral("s%1.htm").arg(i));
+    }
 
     // Unclosed at three quarters of the file: the root's end tag, on the last line, does not
     // match.
-    const int endTagLine = 3 + 2 * 3000 + 1 + 2 * 1000 + 1;
+    const int broken = count * 3 / 4;
+    const int endTagLine = 3 + 2 * count + 1 + 1;
     writeFile(file,
-              head + statements(0, 3000) + "<s n=\"open\">\n" + statements(3000, 4000) + tail);
+              head + statements(0, broken) + "<s n=\"open\">\n" + statements(broken, count) + tail);
     nlw::StatementRecord again;
-    ready = false;
-    diag.clear();
+    bool ready = false;
+    Diagnostics diag;
     reader.fillStatementRecord(QStringLiteral("S1"), again, ready, &diag);
     EXPECT_FALSE(ready);
     EXPECT_FALSE(again.exists());
