@@ -1,11 +1,10 @@
 // `logicwiz catalogue list` and `logicwiz catalogue show NAME` on a generated catalogue of 100
-// statements, each a fresh process as an author runs them, against a bare program that parses
-// the same two files with pugixml and prints the names (the floor). Ratios are of medians.
+// statements, each a fresh process as an author runs them, paired run by run with a bare
+// program that parses the same two files with pugixml and prints the names (the floor; the
+// goal: at most 3x of it). Prints the medians of the paired ratios.
 #include "ChildProcess.h"
 #include "GeneratedCatalogue.h"
-#include "MedianReporter.h"
 
-#include <QByteArray>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -15,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using nlw::bench::Paired;
 
 const QTemporaryDir& folder()
 {
@@ -27,39 +28,37 @@ const QTemporaryDir& folder()
 
 const std::string dir = folder().path().toStdString();
 const std::string logicwiz = NLW_BINARY_DIR "/bin/logicwiz";
+const char* const PugixmlFloor = "a bare pugixml program";
+const nlw::bench::Floors Floors = {{PugixmlFloor, {NLW_BINARY_DIR "/bin/catalogue_floor", dir}}};
+
+Paired list, show;
 
 void List(benchmark::State& state)
 {
-    nlw::bench::runEachIteration(state, {logicwiz, "catalogue", "list", "--dir", dir});
+    nlw::bench::runPaired(state, list, Floors, {logicwiz, "catalogue", "list", "--dir", dir});
 }
 void Show(benchmark::State& state)
 {
-    nlw::bench::runEachIteration(state, {logicwiz, "catalogue", "show", "STMT.99", "--dir", dir});
-}
-void Floor(benchmark::State& state)
-{
-    nlw::bench::runEachIteration(state, {NLW_BINARY_DIR "/bin/catalogue_floor", dir});
+    nlw::bench::runPaired(state, show, Floors,
+                          {logicwiz, "catalogue", "show", "STMT.99", "--dir", dir});
 }
 
-#define RUNS Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+#define RUNS                                                                                       \
+    Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(List)->RUNS;
 BENCHMARK(Show)->RUNS;
-BENCHMARK(Floor)->RUNS;
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    nlw::bench::MedianReporter r;
-    benchmark::RunSpecifiedBenchmarks(&r);
-    const double floor = r.medians["Floor"];
-    if (floor > 0)
-        std::printf("\nmedians, 100 statements: list %.1f ms (%.1fx the floor), show %.1f ms "
-                    "(%.1fx), bare pugixml program %.1f ms\n",
-                    r.medians["List"], r.medians["List"] / floor, r.medians["Show"],
-                    r.medians["Show"] / floor, floor);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nmedians over every run, 100 statements, each command paired with the floor "
+                "run beside it:\n");
+    const std::map<std::string, double> goals{{PugixmlFloor, 3}};
+    nlw::bench::printPaired("catalogue list", list, goals);
+    nlw::bench::printPaired("catalogue show", show, goals);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,9 @@
-// Start-up of the window-less logicwiz commands, each run as a fresh process as a user runs
-// it, beside the floor of an empty C++ program. Prints the medians and the ratios (goal: each
-// command within 2x of the floor).
+// Start-up of the window-less logicwiz commands, each run as a fresh process as a user runs it,
+// paired run by run with two floors: an empty C++ program (the goal: each command within 2x of
+// it) and a program that only starts a QCoreApplication and parses its command line with
+// QCommandLineParser, the least any tool on QtCore pays. Prints the medians of the paired
+// ratios.
 #include "ChildProcess.h"
-#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,49 +15,50 @@
 
 namespace {
 
+using nlw::bench::Paired;
+
 const std::string Bin = NLW_BINARY_DIR "/bin/";
 const std::string Lib = NLW_BINARY_DIR "/lib";
+const char* const EmptyFloor = "an empty C++ program";
+const char* const QtCoreFloor = "QCoreApplication + parser";
+const nlw::bench::Floors Floors = {
+    {EmptyFloor, {Bin + "nlw_empty_program"}},
+    {QtCoreFloor, {Bin + "nlw_qtcore_program", "--dir", Lib, "FOCUS"}},
+};
 
-void BM_EmptyProgram(benchmark::State& state)
+Paired catalogueShow, writeMemory;
+
+void CatalogueShow(benchmark::State& state)
 {
-    nlw::bench::runEachIteration(state, {Bin + "nlw_empty_program"});
+    nlw::bench::runPaired(state, catalogueShow, Floors,
+                          {Bin + "logicwiz", "catalogue", "show", "FOCUS", "--dir", Lib});
 }
 
-void BM_CatalogueShow(benchmark::State& state)
-{
-    nlw::bench::runEachIteration(state,
-                                 {Bin + "logicwiz", "catalogue", "show", "FOCUS", "--dir", Lib});
-}
-
-void BM_Write(benchmark::State& state)
+void Write(benchmark::State& state)
 {
     const std::string out = "/tmp/nlw-bench-startup-" + std::to_string(getpid()) + ".xlsx";
-    nlw::bench::runEachIteration(state, {Bin + "logicwiz", "write", "--mode", "0", "--text",
-                                         "LET a = 1", "--cell", "A1", "--out", out});
+    // The memory engine: the calc engine starts an office, which is no start-up figure.
+    nlw::bench::runPaired(state, writeMemory, Floors,
+                          {Bin + "logicwiz", "write", "--engine", "memory", "--mode", "0", "--text",
+                           "LET a = 1", "--cell", "A1", "--out", out});
     unlink(out.c_str());
 }
 
-BENCHMARK(BM_EmptyProgram)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(BM_CatalogueShow)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(BM_Write)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+#define RUNS                                                                                       \
+    Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(CatalogueShow)->RUNS;
+BENCHMARK(Write)->RUNS;
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    nlw::bench::initializeInterleaved(argc, argv);
-    nlw::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.medians["BM_EmptyProgram"];
-    if (floor > 0) {
-        std::printf("\nmedian empty C++ program: %8.2f ms\n", floor / 1e6);
-        for (const char* name : {"BM_CatalogueShow", "BM_Write"}) {
-            const double t = reporter.medians[name];
-            if (t > 0)
-                std::printf("median %-17s %8.2f ms, %5.2fx the floor (goal: at most 2x)\n", name,
-                            t / 1e6, t / floor);
-        }
-    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nmedians over every run, each command paired with the floors run beside it:\n");
+    const std::map<std::string, double> goals{{EmptyFloor, 2}};
+    nlw::bench::printPaired("catalogue show", catalogueShow, goals);
+    nlw::bench::printPaired("write (memory)", writeMemory, goals);
     benchmark::Shutdown();
     return 0;
 }

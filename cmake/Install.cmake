@@ -2,8 +2,8 @@
 #   lib/libNorvoLogicFuncWiz.so with its catalogue, texts and admin-root/ beside it
 #   include/norvo_logicwiz.h, include/norvo_logicwiz_export.h
 #   lib/pkgconfig/NorvoLogicFuncWiz.pc, lib/cmake/NorvoLogicFuncWiz/ (find_package, config mode)
-#   bin/logicwiz, bin/admin-server, and lib/logicwiz/logicwiz-full.so, the module logicwiz loads
-#   for its demo host and the commands that need the network or the office (component "tools")
+#   bin/logicwiz, bin/admin-server, and lib/logicwiz/, the modules logicwiz loads for the
+#   commands that need more than QtCore (component "tools")
 # A host links the imported target NorvoLogicFuncWiz::NorvoLogicFuncWiz or uses pkg-config.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -42,8 +42,10 @@ foreach(tool logicwiz admin-server)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()
 endforeach()
-# Where logicwiz looks for it: the library's folder, as from the build tree.
-if(TARGET logicwiz_full)
-  install(TARGETS logicwiz_full LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/logicwiz
-    COMPONENT tools)
-endif()
+# Where logicwiz looks for them: logicwiz/ in the library's folder, as in the build tree.
+foreach(module logicwiz_xlsx logicwiz_full)
+  if(TARGET ${module})
+    install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/logicwiz
+      COMPONENT tools)
+  endif()
+endforeach()

@@ -3,7 +3,7 @@
 // has it (formulas, formats and styles stay), else through the in-memory host.
 #include "Command.h"
 #include "CommandLine.h"
-#include "FullProgram.h"
+#include "ProgramModules.h"
 
 #include "host/AutomationError.h"
 #include "host/memory/CellReference.h"
@@ -207,15 +207,17 @@ int runWrite(const QStringList& args)
     if (calc && !write::calcEngineBuilt())
         return line.failed(QStringLiteral("logicwiz was built without the LibreOffice Calc host; "
                                           "use --engine memory"));
-    // The office's engine is in logicwiz's module: the command runs there as a whole, before
-    // anything (standard input) is read here.
-    if (calc && !write::calcEngine())
-        return runInFullProgram(QStringLiteral("write"), args);
+    // The engines are in logicwiz's modules: the command runs there as a whole, before anything
+    // (standard input) is read here.
+    const write::Engine engine = calc ? write::calcEngine() : write::memoryEngine();
+    if (!engine)
+        return runInModule(calc ? ProgramModule::Full : ProgramModule::Xlsx,
+                           QStringLiteral("write"), args);
 
     try {
         if (textFile)
             job.text = readTextFile(*textFile);
-        const QString callerText = calc ? write::calcEngine()(job) : write::writeWithMemory(job);
+        const QString callerText = engine(job);
         QTextStream(stdout) << escape(callerText) << "\n";
         return ExitDone;
     } catch (const nlw::AutomationError& e) {

@@ -1,7 +1,7 @@
 // logicwiz [host] [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini]: the demo host, a
 // spreadsheet window that drives the statement wizard as the host add-in does.
 #include "CommandLine.h"
-#include "FullProgram.h"
+#include "ProgramModules.h"
 #include "QtMessages.h"
 
 #include "host/DemoHostWindow.h"
@@ -79,4 +79,4 @@ int runHost(const QStringList& args)
 
 } // namespace
 
-LOGICWIZ_FULL_COMMAND("host", runHost, true);
+LOGICWIZ_MODULE_COMMAND("host", runHost, true);

@@ -2,7 +2,7 @@
 // Prints the answer text as it is (CR LF between lines); a request that failed, or an answer
 // with an HTTP error status, is named on stderr and ends with ExitFailed.
 #include "CommandLine.h"
-#include "FullProgram.h"
+#include "ProgramModules.h"
 
 #include "entry/WizardState.h"
 #include "service/QueryAdminService.h"
@@ -84,4 +84,4 @@ int runQuery(const QStringList& args)
 
 } // namespace
 
-LOGICWIZ_FULL_COMMAND("query", runQuery, false);
+LOGICWIZ_MODULE_COMMAND("query", runQuery, false);

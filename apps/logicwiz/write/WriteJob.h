@@ -22,20 +22,21 @@ struct WriteJob {
 
 // Calls SaveFuncWiz late-bound by name, as a host does, on the given sheet; returns the
 // caller's text as it stands after the call (mode "2" changes it). Failures are
-// AutomationErrors.
+// AutomationErrors. In the modules only (ProgramModules.h).
 QString callSaveFuncWiz(const WriteJob& job, const std::shared_ptr<nlw::host::Workbook>& book,
                         const std::shared_ptr<nlw::host::Worksheet>& sheet);
 
+// An engine carries out the job and returns the caller's text; failures are AutomationErrors.
+// Each is set where it is linked in, in one of logicwiz's modules; logicwiz itself has neither
+// and hands the command over to the module.
+using Engine = QString (*)(const WriteJob& job);
 // The in-memory host: keeps values only, so a workbook holding more is refused unless
-// valuesOnly is set.
-QString writeWithMemory(const WriteJob& job);
-
+// valuesOnly is set. In logicwiz-xlsx.so.
+Engine& memoryEngine();
+// The office loads the workbook, the writer runs against the Calc host, and the office stores
+// the result in the workbook's own format. In logicwiz-full.so.
+Engine& calcEngine();
 // Whether this build has the spreadsheet engine of the office.
 bool calcEngineBuilt();
-// The office loads the workbook, the writer runs against the Calc host, and the office stores
-// the result in the workbook's own format. Set where the engine is linked in: in logicwiz's
-// module (FullProgram.h), not in the program, which hands such a command over to the module.
-using CalcEngine = QString (*)(const WriteJob& job);
-CalcEngine& calcEngine();
 
 } // namespace logicwiz::write

@@ -1,4 +1,4 @@
-#include "FullProgram.h"
+#include "ProgramModules.h"
 
 #include "CommandLine.h"
 
@@ -15,23 +15,23 @@ namespace logicwiz {
 
 namespace {
 
-int moduleFailure(const QString& command, const QString& why)
+int moduleFailure(ProgramModule module, const QString& command, const QString& why)
 {
     QTextStream(stderr) << "logicwiz " << command << ": this command needs logicwiz's module "
-                        << fullProgramModule() << ", which " << why
+                        << modulePath(module) << ", which " << why
                         << ". Reinstall logicwiz, or rebuild it (the target logicwiz builds "
-                           "the module too).\n";
+                           "its modules too).\n";
     return ExitFailed;
 }
 
 CommandFn forwardTo(const char* command)
 {
     return [name = QString::fromLatin1(command)](const QStringList& args) {
-        return runInFullProgram(name, args);
+        return runInModule(ProgramModule::Full, name, args);
     };
 }
 
-// The module's commands as logicwiz lists them; their work is in full/.
+// The full module's commands as logicwiz lists them; their work is in full/.
 const CommandRegistrar
     hostCommand(QStringLiteral("host"),
                 QStringLiteral("host [--server URL] [--workbook FILE.xlsx] [--settings FILE.ini] "
@@ -46,33 +46,36 @@ const CommandRegistrar queryCommand(
 
 } // namespace
 
-QString fullProgramModule()
+QString modulePath(ProgramModule module)
 {
-    return nlw::libraryFolder() + QStringLiteral("/logicwiz/logicwiz-full.so");
+    return nlw::libraryFolder() + (module == ProgramModule::Xlsx
+                                       ? QStringLiteral("/logicwiz/logicwiz-xlsx.so")
+                                       : QStringLiteral("/logicwiz/logicwiz-full.so"));
 }
 
-std::map<QString, FullCommand>& fullCommands()
+std::map<QString, CommandInfo>& moduleCommands()
 {
-    static std::map<QString, FullCommand> table;
+    static std::map<QString, CommandInfo> table;
     return table;
 }
 
-int runInFullProgram(const QString& command, const QStringList& args)
+int runInModule(ProgramModule module, const QString& command, const QStringList& args)
 {
-    const QByteArray file = fullProgramModule().toLocal8Bit();
+    const QByteArray file = modulePath(module).toLocal8Bit();
     // Loaded for the rest of the process: the command's objects may outlive its return.
     // RTLD_LOCAL: the module's copy of the core stays its own.
-    void* module = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
+    void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
         const char* why = dlerror();
-        return moduleFailure(command, QStringLiteral("cannot be loaded: %1")
-                                          .arg(QString::fromLocal8Bit(why ? why : "unknown")));
+        return moduleFailure(module, command,
+                             QStringLiteral("cannot be loaded: %1")
+                                 .arg(QString::fromLocal8Bit(why ? why : "unknown")));
     }
-    const auto entry = reinterpret_cast<FullProgramEntry>(dlsym(module, FullProgramEntryName));
+    const auto entry = reinterpret_cast<ModuleEntry>(dlsym(handle, ModuleEntryName));
     if (!entry)
-        return moduleFailure(command,
+        return moduleFailure(module, command,
                              QStringLiteral("is not a module of this logicwiz (it has no %1)")
-                                 .arg(QLatin1String(FullProgramEntryName)));
+                                 .arg(QLatin1String(ModuleEntryName)));
     const QByteArray name = command.toUtf8();
     const QByteArray folder = nlw::libraryFolder().toUtf8();
     std::vector<QByteArray> bytes;

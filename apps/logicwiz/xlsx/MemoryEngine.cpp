@@ -5,6 +5,8 @@
 
 namespace logicwiz::write {
 
+namespace {
+
 QString writeWithMemory(const WriteJob& job)
 {
     using nlw::host::MemoryWorkbook;
@@ -37,5 +39,9 @@ QString writeWithMemory(const WriteJob& job)
     book->saveAs(job.out, MemoryWorkbook::Losses::Accept);
     return callerText;
 }
+
+const bool installed = (memoryEngine() = writeWithMemory, true);
+
+} // namespace
 
 } // namespace logicwiz::write

@@ -11,9 +11,15 @@ bool calcEngineBuilt()
 #endif
 }
 
-CalcEngine& calcEngine()
+Engine& memoryEngine()
 {
-    static CalcEngine engine = nullptr;
+    static Engine engine = nullptr;
+    return engine;
+}
+
+Engine& calcEngine()
+{
+    static Engine engine = nullptr;
     return engine;
 }
 

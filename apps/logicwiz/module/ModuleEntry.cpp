@@ -1,6 +1,6 @@
-// The module's entry: logicwiz hands a command over to it here (see FullProgram.h).
+// A module's entry: logicwiz hands a command over to it here (see ProgramModules.h).
 #include "CommandLine.h"
-#include "FullProgram.h"
+#include "ProgramModules.h"
 #include "QtMessages.h"
 
 #include "host/LibraryFolder.h"
@@ -11,8 +11,8 @@
 #include <optional>
 
 extern "C" __attribute__((visibility("default"))) int
-logicwiz_full_run_v1(int* argc, char** argv, const char* libraryFolder, const char* command,
-                     int argCount, const char* const* args)
+logicwiz_module_run_v1(int* argc, char** argv, const char* libraryFolder, const char* command,
+                       int argCount, const char* const* args)
 {
     using namespace logicwiz;
     // The module has a copy of its own of what the program set up: the message filter, the
@@ -27,12 +27,12 @@ logicwiz_full_run_v1(int* argc, char** argv, const char* libraryFolder, const ch
     const QString name = QString::fromUtf8(command);
     CommandFn run;
     bool ownApplication = false;
-    if (const auto full = fullCommands().find(name); full != fullCommands().end()) {
-        run = full->second.run;
-        ownApplication = full->second.ownApplication;
+    if (const auto own = moduleCommands().find(name); own != moduleCommands().end()) {
+        run = own->second.run;
+        ownApplication = own->second.ownApplication;
     } else if (const auto shared = commands().find(name);
                shared != commands().end() && !shared->second.ownApplication) {
-        run = shared->second.run; // write with the calc engine, which is here
+        run = shared->second.run; // write, whose engine is here
     } else {
         QTextStream(stderr) << "logicwiz: the module has no command '" << name << "'\n";
         return ExitFailed;
