@@ -106,7 +106,8 @@ protected:
     }
     void TearDown() override
     {
-        if (wizard > 0)
+        // A case that stopped half-way leaves its logicwiz open; the next case starts its own.
+        if (wizard > 0 && !processGone(wizard))
             ::kill(wizard, SIGKILL);
         if (driver())
             driver()->disconnected(5000);
