@@ -129,8 +129,10 @@ std::shared_ptr<const LogicFolder::Listing> LogicFolder::listing(const fs::path&
 std::vector<LogicFile> LogicFolder::logicFiles(const std::string& appRelative)
 {
     std::vector<LogicFile> files;
-    const auto folder = resolveInside(root_, appRelative);
-    const auto identity = folder ? identityOf(folder->c_str()) : std::nullopt;
+    std::optional<FileIdentity> identity;
+    const auto folder = resolveInside(root_, appRelative, &identity);
+    if (folder && !identity)
+        identity = identityOf(folder->c_str());
     if (!identity || !identity->isFolder())
         return files;
     const std::shared_ptr<const Listing> names = listing(*folder, *identity);
@@ -148,9 +150,11 @@ std::vector<LogicFile> LogicFolder::logicFiles(const std::string& appRelative)
     return files;
 }
 
-std::shared_ptr<const LogicFileFacts> LogicFolder::facts(const fs::path& file)
+std::shared_ptr<const LogicFileFacts> LogicFolder::facts(const fs::path& file,
+                                                         std::optional<FileIdentity> identity)
 {
-    const auto identity = identityOf(file.c_str());
+    if (!identity)
+        identity = identityOf(file.c_str());
     if (!identity || !identity->isRegularFile())
         return nullptr;
     const std::string key = file.string();

@@ -45,8 +45,10 @@ public:
     // The logic files of the folder appRelative ("AppSet/App") by name; none when it does not
     // exist or leads outside the logic folder, and no link that leads out.
     std::vector<LogicFile> logicFiles(const std::string& appRelative);
-    // The facts of a logic file inside the folder; nullptr when it cannot be read.
-    std::shared_ptr<const LogicFileFacts> facts(const std::filesystem::path& file);
+    // The facts of a logic file inside the folder; nullptr when it cannot be read. identity:
+    // the file's, when the caller has just looked at it.
+    std::shared_ptr<const LogicFileFacts> facts(const std::filesystem::path& file,
+                                                std::optional<FileIdentity> identity = {});
 
     // Bounds on what is kept; past them the kept answers are dropped and built again.
     static constexpr std::size_t MaxEntries = 4096;

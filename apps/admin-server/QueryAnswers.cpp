@@ -54,8 +54,9 @@ std::variant<std::vector<std::string>, Fault> answerQuery(LogicFolder& logic,
         return badName();
     if (!isLogicFileName(fileName))
         return lines;
-    const auto file = resolveInside(logic.root(), appRelative + "/" + fileName);
-    const auto facts = file ? logic.facts(*file) : nullptr;
+    std::optional<FileIdentity> identity;
+    const auto file = resolveInside(logic.root(), appRelative + "/" + fileName, &identity);
+    const auto facts = file ? logic.facts(*file, identity) : nullptr;
     if (!facts)
         return lines;
     if (!options) {

@@ -1,5 +1,7 @@
 #include "SafePath.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 namespace nlw::admin {
@@ -18,7 +20,8 @@ bool isPlainName(const std::string& name)
     return true;
 }
 
-std::optional<fs::path> resolveInside(const fs::path& base, const std::string& relative)
+std::optional<fs::path> resolveInside(const fs::path& base, const std::string& relative,
+                                      std::optional<FileIdentity>* identity)
 {
     std::error_code error;
     // The server asks about one root again and again; resolving it costs a system call per
@@ -36,6 +39,7 @@ std::optional<fs::path> resolveInside(const fs::path& base, const std::string& r
     // Plain names below a canonical root that are no links form a canonical path already;
     // only a link needs the whole path resolved.
     bool plain = true;
+    struct stat status {};
     size_t start = 0;
     while (start <= relative.size()) {
         const size_t slash = relative.find('/', start);
@@ -45,17 +49,19 @@ std::optional<fs::path> resolveInside(const fs::path& base, const std::string& r
             return std::nullopt;
         joined /= part;
         if (plain) {
-            const fs::file_status status = fs::symlink_status(joined, error);
-            if (error || !fs::exists(status))
+            if (::lstat(joined.c_str(), &status) != 0)
                 return std::nullopt;
-            plain = !fs::is_symlink(status);
+            plain = !S_ISLNK(status.st_mode);
         }
         if (slash == std::string::npos)
             break;
         start = slash + 1;
     }
-    if (plain)
+    if (plain) {
+        if (identity)
+            *identity = FileIdentity::of(status);
         return joined;
+    }
     const fs::path resolved = fs::canonical(joined, error);
     if (error)
         return std::nullopt;
