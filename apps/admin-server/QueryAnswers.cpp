@@ -42,8 +42,9 @@ std::variant<std::vector<std::string>, Fault> answerQuery(LogicFolder& logic,
 
     if (query.udf == "CHKFILE") {
         for (const LogicFile& file : logic.logicFiles(appRelative)) {
-            const auto facts = logic.facts(file.path);
-            lines.push_back(file.name + ": " + (facts ? facts->check : "cannot be read"));
+            std::string problem;
+            const auto facts = logic.facts(file.path, std::nullopt, &problem);
+            lines.push_back(file.name + ": " + (facts ? facts->check : problem));
         }
         return lines;
     }
