@@ -28,14 +28,16 @@ std::optional<fs::path> resolveInside(const fs::path& base, const std::string& r
     // component. A root that moves later is only refused more, never escaped: the result
     // must still lie inside the root as first resolved.
     thread_local fs::path lastBase, lastRoot;
-    if (base != lastBase || lastRoot.empty()) {
+    // Compared as text: a path comparison walks both paths' components.
+    if (base.native() != lastBase.native() || lastRoot.empty()) {
         lastRoot = fs::canonical(base, error);
         lastBase = error ? fs::path() : base;
         if (error)
             return std::nullopt;
     }
-    const fs::path root = lastRoot;
-    fs::path joined = root;
+    const fs::path& root = lastRoot;
+    // Joined as text, one component at a time: a path object splits itself anew on each.
+    std::string joined = root.native();
     // Plain names below a canonical root that are no links form a canonical path already;
     // only a link needs the whole path resolved.
     bool plain = true;
@@ -47,7 +49,9 @@ std::optional<fs::path> resolveInside(const fs::path& base, const std::string& r
             relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!isPlainName(part))
             return std::nullopt;
-        joined /= part;
+        if (joined.back() != '/') // the root "/" ends in one already
+            joined += '/';
+        joined += part;
         if (plain) {
             if (::lstat(joined.c_str(), &status) != 0)
                 return std::nullopt;
