@@ -130,7 +130,7 @@ std::vector<LogicFile> LogicFolder::logicFiles(const std::string& appRelative)
 {
     std::vector<LogicFile> files;
     const auto folder = resolveInside(root_, appRelative);
-    const auto identity = folder ? identityOf(*folder) : std::nullopt;
+    const auto identity = folder ? identityOf(folder->c_str()) : std::nullopt;
     if (!identity || !identity->isFolder())
         return files;
     const std::shared_ptr<const Listing> names = listing(*folder, *identity);
@@ -141,7 +141,7 @@ std::vector<LogicFile> LogicFolder::logicFiles(const std::string& appRelative)
         }
         // A link that leads out of the logic folder is not one of its files.
         const auto file = resolveInside(root_, appRelative + "/" + name);
-        const auto target = file ? identityOf(*file) : std::nullopt;
+        const auto target = file ? identityOf(file->c_str()) : std::nullopt;
         if (target && target->isRegularFile())
             files.push_back({name, *file});
     }
@@ -150,7 +150,7 @@ std::vector<LogicFile> LogicFolder::logicFiles(const std::string& appRelative)
 
 std::shared_ptr<const LogicFileFacts> LogicFolder::facts(const fs::path& file)
 {
-    const auto identity = identityOf(file);
+    const auto identity = identityOf(file.c_str());
     if (!identity || !identity->isRegularFile())
         return nullptr;
     const std::string key = file.string();

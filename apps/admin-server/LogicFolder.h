@@ -3,8 +3,8 @@
 // each application folder's listing and each logic file's declarations and check result,
 // keyed by the folder's or file's identity, so that a changed file is read again at once.
 // Safe to use from several threads.
-#include "FileIdentity.h"
 #include "LogicScript.h"
+#include "base/FileIdentity.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace nlw::admin {
+
+using nlw::FileIdentity;
 
 // Logic files carry this extension; others in the folder are not listed.
 inline constexpr const char* LogicFileExtension = ".lgc";

@@ -2,13 +2,6 @@
 
 namespace nlw::host {
 
-namespace {
-QString keyOf(const QString& progId)
-{
-    return progId.toLower();
-}
-} // namespace
-
 ComponentRegistry& ComponentRegistry::instance()
 {
     static ComponentRegistry registry;
@@ -18,19 +11,19 @@ ComponentRegistry& ComponentRegistry::instance()
 void ComponentRegistry::add(const QString& progId, Factory factory)
 {
     std::lock_guard lock(mutex_);
-    factories_[keyOf(progId)] = std::move(factory);
+    factories_[progId] = std::move(factory);
 }
 
 void ComponentRegistry::remove(const QString& progId)
 {
     std::lock_guard lock(mutex_);
-    factories_.erase(keyOf(progId));
+    factories_.erase(progId);
 }
 
 bool ComponentRegistry::contains(const QString& progId) const
 {
     std::lock_guard lock(mutex_);
-    return factories_.count(keyOf(progId)) != 0;
+    return factories_.count(progId) != 0;
 }
 
 std::shared_ptr<Component> ComponentRegistry::create(const QString& progId) const
@@ -38,7 +31,7 @@ std::shared_ptr<Component> ComponentRegistry::create(const QString& progId) cons
     Factory factory;
     {
         std::lock_guard lock(mutex_);
-        auto it = factories_.find(keyOf(progId));
+        auto it = factories_.find(progId);
         if (it == factories_.end())
             throw ComponentError(
                 QStringLiteral("component %1 cannot be created: no such ProgID").arg(progId));
@@ -61,7 +54,7 @@ std::shared_ptr<Component> ComponentRegistry::create(const QString& progId) cons
 ComponentRegistry::Factory ComponentRegistry::factory(const QString& progId) const
 {
     std::lock_guard lock(mutex_);
-    auto it = factories_.find(keyOf(progId));
+    auto it = factories_.find(progId);
     return it == factories_.end() ? Factory() : it->second;
 }
 

@@ -42,8 +42,15 @@ public:
     std::shared_ptr<Component> create(const QString& progId) const;
 
 private:
+    // ProgIDs compare case-insensitively, without a lower-cased copy on every lookup.
+    struct CaseInsensitiveLess {
+        bool operator()(const QString& a, const QString& b) const
+        {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        }
+    };
     mutable std::mutex mutex_;
-    std::map<QString, Factory> factories_;
+    std::map<QString, Factory, CaseInsensitiveLess> factories_;
 };
 
 // Creates the component and checks that it offers interface T.

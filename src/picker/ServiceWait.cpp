@@ -2,9 +2,11 @@
 
 #include "entry/WizardState.h"
 #include "picker/ServiceWaitWindow.h"
+#include "picker/frmPasteLogicFnc.h"
 #include "service/QueryAdminService.h"
 #include "service/RequestCancel.h"
 #include "service/ServiceFailure.h"
+#include "ui/FormRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -120,7 +122,7 @@ private:
 };
 
 // Who ended the wait's local loop.
-enum class WaitEnd { Running, Answered, WindowDue, Cancelled };
+enum class WaitEnd { Running, Answered, WindowDue, Cancelled, Abandoned };
 
 } // namespace
 
@@ -180,6 +182,10 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
         if (end == WaitEnd::Running)
             endWith(WaitEnd::WindowDue);
     });
+    // Every request serves the picker: once it unloads (a workbook closing, the close boxes),
+    // nobody waits for the answer any more.
+    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>())
+        QObject::connect(picker, &ui::Form::unloaded, &loop, [&] { endWith(WaitEnd::Abandoned); });
     worker->start();
     windowDue.start(WindowAfterMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -205,13 +211,16 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
             activeBefore->activateWindow();
     }
     // The loop also ends when the application quits: nobody waits for the answer then.
-    if (end == WaitEnd::Running)
+    if (end == WaitEnd::Running || end == WaitEnd::Abandoned)
         cancel.cancel();
     worker->wait();
-    if (end == WaitEnd::Cancelled) {
+    if (end == WaitEnd::Cancelled || end == WaitEnd::Abandoned) {
         // The user's choice stands, even against an answer that came at the same moment.
         lastCancelled = true;
-        service::setServiceFailure(QStringLiteral("cancelled before the admin server answered"));
+        service::setServiceFailure(
+            end == WaitEnd::Cancelled ? QStringLiteral("cancelled before the admin server answered")
+                                      : QStringLiteral("the wizard closed before the admin server "
+                                                       "answered"));
         return QString();
     }
     // Why it failed, for this thread too.

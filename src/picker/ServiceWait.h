@@ -13,12 +13,14 @@ namespace nlw::picker {
 // until the answer is there, bounded by the transport's time-outs; objects deleted meanwhile
 // (deleteLater) go only after the wait. From half a second into the wait the waiting window
 // shows and takes input (nothing else does); its Cancel ends the transfer and the wait at once
-// with "", as a failed request. Returns "" at once, without a request, when a request of this
-// thread is still running. Afterwards lastServiceFailure() of this thread tells why it failed.
+// with "", as a failed request; so does the unloading of the last form meanwhile. Returns ""
+// at once, without a request, when a request of this thread is still running. Afterwards
+// lastServiceFailure() of this thread tells why it failed.
 QString queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
                                  const QString& queryFragment);
 
-// True when the last queryAdminServiceWaiting of this thread ended by the user's Cancel.
+// True when the last queryAdminServiceWaiting of this thread ended by the user's Cancel (or
+// because the wizard closed) before its answer.
 bool serviceWaitCancelled();
 
 // True while a request started by queryAdminServiceWaiting on this thread runs.

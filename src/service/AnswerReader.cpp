@@ -200,14 +200,16 @@ QString readAnswer(QByteArray body, std::int64_t capBytes, QString* refusal)
             *refusal = why;
         return QString();
     };
-    const QString tooManyNodes =
-        QStringLiteral("the answer would make more than %1 XML nodes").arg(MaxTreeNodes);
+    // Only made for a refusal: formatting it costs as much as reading a small answer.
+    auto tooManyNodes = [] {
+        return QStringLiteral("the answer would make more than %1 XML nodes").arg(MaxTreeNodes);
+    };
     std::string joined;
     bool found = false;
     {
         pugi::xml_document doc;
         if (!withinTreeBudget(body.constData(), size_t(body.size())))
-            return refuse(tooManyNodes);
+            return refuse(tooManyNodes());
         if (!loadInPlace(doc, body.data(), size_t(body.size()), pugi::encoding_auto))
             return QString();
         std::optional<std::string> texts = joinedResults(doc, capBytes, found);
@@ -225,7 +227,7 @@ QString readAnswer(QByteArray body, std::int64_t capBytes, QString* refusal)
     if (!QByteArrayView(joined.data(), qsizetype(joined.size())).isValidUtf8())
         joined = QString::fromUtf8(joined.data(), qsizetype(joined.size())).toStdString();
     if (!withinTreeBudget(joined.data(), joined.size()))
-        return refuse(tooManyNodes);
+        return refuse(tooManyNodes());
     // Parsed from a copy: the text itself is the answer when it is not a result document.
     pugi::xml_document result;
     const bool isResult =

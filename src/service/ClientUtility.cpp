@@ -2,11 +2,16 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <mutex>
 #include <optional>
 
 namespace nlw::service {
@@ -83,14 +88,76 @@ QString fromInterfaceList()
     return found;
 }
 
-} // namespace
-
-QString ClientUtility::GetMachineIP()
+QString readMachineIp()
 {
     std::optional<QString> found = fromSocketLayer();
     if (!found)
         found = fromInterfaceList();
     return found->isEmpty() ? QStringLiteral("127.0.0.1") : *found;
+}
+
+// The kernel's announcements of address and link changes, as a route netlink socket that
+// nobody reads but this: while none came, the address found last still holds. The kernel
+// queues an announcement before any reader can see the change, so none is missed.
+class AddressChanges {
+public:
+    AddressChanges()
+    {
+        fd_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+        sockaddr_nl address{};
+        address.nl_family = AF_NETLINK;
+        address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR;
+        if (fd_ >= 0 &&
+            ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~AddressChanges()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    AddressChanges(const AddressChanges&) = delete;
+    AddressChanges& operator=(const AddressChanges&) = delete;
+
+    bool watching() const { return fd_ >= 0; }
+    // Whether anything was announced since the last call (an overflowing queue counts).
+    // Takes what is queued.
+    bool drain()
+    {
+        bool announced = false;
+        char buffer[8192];
+        for (;;) {
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) {
+                announced = true;
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            return announced || got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+QString ClientUtility::GetMachineIP()
+{
+    // Asked for on every request; read again only after the kernel announced a change.
+    static std::mutex mutex;
+    static AddressChanges changes;
+    static std::optional<QString> last;
+    std::lock_guard lock(mutex);
+    if (!changes.watching())
+        return readMachineIp();
+    if (changes.drain() || !last)
+        last = readMachineIp();
+    return *last;
 }
 
 NLW_REGISTER_COMPONENT("Norvo.Consumers.Common.ComLibClient.util", ClientUtility);

@@ -17,11 +17,12 @@ QString element(QLatin1String name, const QString& escapedContent)
 QString buildQueryMessage(const QString& dataObject, const QueryIdentity& identity,
                           const QString& queryFragment)
 {
-    return QLatin1String("<DMMessage>") + element(QLatin1String("SDO"), xmlEscaped(dataObject)) +
-           element(QLatin1String("SUSER"), xmlEscaped(identity.userId)) +
-           element(QLatin1String("SAPPSET"), xmlEscaped(identity.appSet)) +
-           element(QLatin1String("SAPP"), xmlEscaped(identity.selectedApp)) + queryFragment +
-           QLatin1String("</DMMessage>");
+    // One allocation: the pieces are joined in place.
+    return QLatin1String("<DMMessage><SDO>") % xmlEscaped(dataObject) %
+           QLatin1String("</SDO><SUSER>") % xmlEscaped(identity.userId) %
+           QLatin1String("</SUSER><SAPPSET>") % xmlEscaped(identity.appSet) %
+           QLatin1String("</SAPPSET><SAPP>") % xmlEscaped(identity.selectedApp) %
+           QLatin1String("</SAPP>") % queryFragment % QLatin1String("</DMMessage>");
 }
 
 QString fileListFragment()

@@ -1,9 +1,16 @@
 #include "service/ServiceConfig.h"
 
+#include "base/FileIdentity.h"
+#include "host/LibraryFolder.h"
 #include "service/Envelope.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <optional>
 
 namespace nlw::service {
 
@@ -40,9 +47,59 @@ ServiceConfig ServiceConfig::fromSettings(const Settings& settings)
     return config;
 }
 
+namespace {
+
+// The settings as last read, and the state of the file they were read from.
+struct KeptConfig {
+    QString folder;
+    QByteArray path;
+    bool missing = false;
+    FileIdentity identity;
+    std::optional<ServiceConfig> config;
+};
+std::mutex keptMutex;
+KeptConfig kept;
+
+} // namespace
+
 ServiceConfig ServiceConfig::current()
 {
-    return fromSettings(Settings::load());
+    // Every request asks for the settings: the file is read again only when its identity
+    // changed (or it changed too recently to tell), so that an edit counts at once.
+    const QString folder = libraryFolder();
+    QByteArray path;
+    {
+        std::lock_guard lock(keptMutex);
+        if (kept.folder != folder || kept.path.isEmpty()) {
+            kept = KeptConfig{folder, QFile::encodeName(folder + QLatin1Char('/') +
+                                                        QLatin1String(Settings::FileName))};
+        }
+        path = kept.path;
+    }
+    struct stat info {};
+    const bool found = !folder.isEmpty() && ::stat(path.constData(), &info) == 0;
+    const bool missing = folder.isEmpty() || (!found && (errno == ENOENT || errno == ENOTDIR));
+    const FileIdentity identity = found ? FileIdentity::of(info) : FileIdentity();
+    {
+        std::lock_guard lock(keptMutex);
+        if (kept.folder == folder && kept.config && (missing || found) && kept.missing == missing &&
+            (missing || kept.identity == identity)) {
+            ServiceConfig config = *kept.config;
+            config.answerCapBytes = answerCap.load();
+            return config;
+        }
+    }
+    ServiceConfig config = fromSettings(Settings::load());
+    // Read after the file was looked at: a change in between shows in the next look.
+    if (missing || (found && identity.isSettled())) {
+        std::lock_guard lock(keptMutex);
+        if (kept.folder == folder) {
+            kept.missing = missing;
+            kept.identity = identity;
+            kept.config = config;
+        }
+    }
+    return config;
 }
 
 ScopedAnswerCap::ScopedAnswerCap(std::int64_t bytes) : previous_(answerCap.exchange(bytes)) {}

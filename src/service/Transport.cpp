@@ -78,39 +78,38 @@ struct MultiFree {
     void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 
-// The transfer on a multi handle of its own: curl_easy_perform's loop, with a wait that a cancel
+// The transfer alone on the multi handle: curl_easy_perform's loop, with a wait that a cancel
 // from another thread wakes, so that a server that never answers can be left at once.
-CURLcode performTransfer(CURL* curl, RequestCancel* cancel)
+CURLcode performTransfer(CURL* curl, CURLM* multi, RequestCancel* cancel)
 {
-    std::unique_ptr<CURLM, MultiFree> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     {
         std::optional<RequestCancel::Wake> wake;
         if (cancel)
-            wake.emplace(*cancel, [m = multi.get()] { curl_multi_wakeup(m); });
+            wake.emplace(*cancel, [m = multi] { curl_multi_wakeup(m); });
         int running = 1;
         while (!(cancel && cancel->cancelled())) {
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
                 result = CURLE_SEND_ERROR;
                 break;
             }
             if (running == 0) {
                 int left = 0;
-                const CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+                const CURLMsg* message = curl_multi_info_read(multi, &left);
                 result = message && message->msg == CURLMSG_DONE ? message->data.result
                                                                  : CURLE_RECV_ERROR;
                 break;
             }
             // libcurl shortens the wait to its own next time-out.
-            if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
                 result = CURLE_RECV_ERROR;
                 break;
             }
         }
     }
-    curl_multi_remove_handle(multi.get(), curl);
+    curl_multi_remove_handle(multi, curl);
     return result;
 }
 
@@ -120,6 +119,31 @@ struct SlistFree {
 struct EasyFree {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
+
+// The handles of this thread's requests, kept from one request to the next: a multi handle
+// opens a socket pair for its wake-up, and the pair of them cost more to make and free than
+// the rest of a request's preparation.
+struct ThreadHandles {
+    std::unique_ptr<CURL, EasyFree> easy;
+    std::unique_ptr<CURLM, MultiFree> multi;
+};
+
+// After a request: libcurl's defaults again, so that nothing of one request (its buffers'
+// addresses among them) reaches the next.
+struct ResetAfterUse {
+    CURL* curl;
+    ~ResetAfterUse() { curl_easy_reset(curl); }
+};
+
+ThreadHandles& threadHandles()
+{
+    thread_local ThreadHandles handles;
+    if (!handles.easy)
+        handles.easy.reset(curl_easy_init());
+    if (!handles.multi)
+        handles.multi.reset(curl_multi_init());
+    return handles;
+}
 
 } // namespace
 
@@ -136,9 +160,10 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
             return answer;
         }
         initialiseCurlOnce();
-        std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
-        if (!curl)
+        ThreadHandles& handles = threadHandles();
+        if (!handles.easy || !handles.multi)
             return answer;
+        const ResetAfterUse reset{handles.easy.get()};
 
         std::unique_ptr<curl_slist, SlistFree> headers;
         auto addHeader = [&headers](const QByteArray& line) {
@@ -167,9 +192,15 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
 
         const QByteArray url = post.address.toUtf8();
         Sink sink{&answer.body, limits.answerCapBytes};
-        CURL* c = curl.get();
+        CURL* c = handles.easy.get();
         char detail[CURL_ERROR_SIZE] = "";
         bool set = curl_easy_setopt(c, CURLOPT_URL, url.constData()) == CURLE_OK;
+        // The handles are kept, but each request goes as with handles of its own: over a fresh
+        // connection closed after it, with no name or TLS session remembered from before.
+        set = set && curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
+        set = set && curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+        set = set && curl_easy_setopt(c, CURLOPT_DNS_CACHE_TIMEOUT, 0L) == CURLE_OK;
+        set = set && curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail) == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
         set = set && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
@@ -197,7 +228,7 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
         if (!set)
             return answer;
 
-        const CURLcode done = performTransfer(c, cancel);
+        const CURLcode done = performTransfer(c, handles.multi.get(), cancel);
         if (cancel && cancel->cancelled()) {
             setServiceFailure(QStringLiteral("cancelled before the admin server answered"));
             answer.body.clear();

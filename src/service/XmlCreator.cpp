@@ -12,9 +12,9 @@ namespace nlw::service {
 namespace {
 const QLatin1String Declaration("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 
-QString element(QLatin1String name, const QString& value)
+void appendElement(QString& out, QLatin1String name, const QString& value)
 {
-    return QLatin1Char('<') % name % QLatin1Char('>') % xmlEscaped(value) % QLatin1String("</") %
+    out += QLatin1Char('<') % name % QLatin1Char('>') % xmlEscaped(value) % QLatin1String("</") %
            name % QLatin1Char('>');
 }
 
@@ -31,11 +31,17 @@ void XmlCreator::AddParameterNode(const QString& content, const QString& name)
 
 QString XmlCreator::CreateParameter(bool withDeclaration)
 {
-    QString out = withDeclaration ? QString(Declaration) : QString();
+    QString out;
+    qsizetype estimate = 64;
+    for (const auto& [name, content] : parameters_)
+        estimate += 64 + name.size() + content.size() * 5 / 4;
+    out.reserve(estimate);
+    if (withDeclaration)
+        out += Declaration;
     out += QLatin1String("<Parameters>");
     for (const auto& [name, content] : parameters_) {
-        out += QLatin1String("<Parameter name=\"") + xmlEscaped(name) + QLatin1String("\">") +
-               xmlEscaped(content) + QLatin1String("</Parameter>");
+        out += QLatin1String("<Parameter name=\"") % xmlEscaped(name) % QLatin1String("\">") %
+               xmlEscaped(content) % QLatin1String("</Parameter>");
     }
     out += QLatin1String("</Parameters>");
     return out;
@@ -43,11 +49,18 @@ QString XmlCreator::CreateParameter(bool withDeclaration)
 
 QString XmlCreator::CreateContext()
 {
-    return QLatin1String("<Context>") + element(QLatin1String("AppSet"), appSet_) +
-           element(QLatin1String("UserID"), userId_) + element(QLatin1String("App"), app_) +
-           element(QLatin1String("SessionID"), sessionId_) +
-           element(QLatin1String("Machine"), machine_) +
-           element(QLatin1String("ModuleName"), moduleName_) + QLatin1String("</Context>");
+    QString out;
+    out.reserve(160 + appSet_.size() + userId_.size() + app_.size() + sessionId_.size() +
+                machine_.size() + moduleName_.size());
+    out += QLatin1String("<Context>");
+    appendElement(out, QLatin1String("AppSet"), appSet_);
+    appendElement(out, QLatin1String("UserID"), userId_);
+    appendElement(out, QLatin1String("App"), app_);
+    appendElement(out, QLatin1String("SessionID"), sessionId_);
+    appendElement(out, QLatin1String("Machine"), machine_);
+    appendElement(out, QLatin1String("ModuleName"), moduleName_);
+    out += QLatin1String("</Context>");
+    return out;
 }
 
 QString XmlCreator::GenerateHash(const QString& text)
@@ -57,17 +70,28 @@ QString XmlCreator::GenerateHash(const QString& text)
 
 QString XmlCreator::CreateSecurity()
 {
-    return QLatin1String("<Security>") + element(QLatin1String("CheckSum"), checkSum_) +
-           element(QLatin1String("IsZipped"), flag(isZipped_)) +
-           element(QLatin1String("IsEncrypted"), flag(isEncrypted_)) + QLatin1String("</Security>");
+    QString out;
+    out.reserve(160 + checkSum_.size());
+    out += QLatin1String("<Security>");
+    appendElement(out, QLatin1String("CheckSum"), checkSum_);
+    appendElement(out, QLatin1String("IsZipped"), flag(isZipped_));
+    appendElement(out, QLatin1String("IsEncrypted"), flag(isEncrypted_));
+    out += QLatin1String("</Security>");
+    return out;
 }
 
 QString sha256Hex(const QString& text)
 {
-    // Qt's own SHA-256: OpenSSL 3 looks the digest up in its providers on every use, which
-    // cost more than the hash of a user id itself.
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    // Every request of a session hashes the same user id: the last one is kept per thread.
+    thread_local QString lastText, lastHash;
+    if (lastHash.isEmpty() || text != lastText) {
+        // Qt's own SHA-256: OpenSSL 3 looks the digest up in its providers on every use,
+        // which cost more than the hash of a user id itself.
+        lastHash = QString::fromLatin1(
+            QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        lastText = text;
+    }
+    return lastHash;
 }
 
 NLW_REGISTER_COMPONENT("Norvo.Consumers.Common.CustomXML50.XMLCreator", XmlCreator);

@@ -2,7 +2,8 @@
 // a real X server and window manager, every top-level window that logicwiz maps while serving
 // the office's menu is WM_TRANSIENT_FOR that Calc frame's window (the picker, the statement page
 // after Next, the write dialog), and when the user activates the Calc window the wizard's
-// windows stay above it. Read from the X server, as the window manager sees them.
+// windows stay above it. Read from the X server, as the window manager sees them. The add-on
+// toolbar, which only a visible office lays out, is docked rather than floating over Calc's.
 //
 // Needs an office with a desktop part (libreoffice-calc, not -nogui) and an X display; ctest
 // runs it on Xvfb with openbox (tests/support/x-display).
@@ -16,6 +17,8 @@
 
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
 #include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/SystemDependent.hpp>
 #include <rtl/process.h>
@@ -106,7 +109,8 @@ protected:
     }
     void TearDown() override
     {
-        if (wizard > 0)
+        // A case that stopped half-way leaves its logicwiz open; the next case starts its own.
+        if (wizard > 0 && !processGone(wizard))
             ::kill(wizard, SIGKILL);
         if (driver())
             driver()->disconnected(5000);
@@ -238,6 +242,19 @@ protected:
 TEST_F(CalcWindowOwnership, TheFramesHandleIsTheWindowTheWindowManagerKnows)
 {
     EXPECT_EQ(frameHandle(*book), calc) << describe(x(), x().stacking());
+}
+
+TEST_F(CalcWindowOwnership, TheToolbarButtonIsDockedNotFloatingOverCalcsToolbars)
+{
+    const rtl::OUString toolbar = "private:resource/toolbar/addon_com.norvo.logicwiz.toolbar";
+    Reference<css::frame::XLayoutManager> layout(
+        Reference<css::beans::XPropertySet>(frameOf(*book), UNO_QUERY_THROW)
+            ->getPropertyValue("LayoutManager"),
+        UNO_QUERY_THROW);
+    ASSERT_TRUE(layout->getElement(toolbar).is()) << "no add-on toolbar";
+    EXPECT_TRUE(layout->isElementVisible(toolbar));
+    EXPECT_TRUE(layout->isElementDocked(toolbar));
+    EXPECT_FALSE(layout->isElementFloating(toolbar));
 }
 
 TEST_F(CalcWindowOwnership, PickerAndPageStayAboveTheirCalcWindow)

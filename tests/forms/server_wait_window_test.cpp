@@ -395,5 +395,57 @@ TEST_F(ServerWait, WhileTheWindowIsUpOnlyItTakesInput)
     EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QString()});
 }
 
+// Closing is no input: a workbook closing unloads the forms while the window is up, and the
+// windows' close boxes may do so before it shows (once it is up, the windows it blocks take no
+// close either). Then nobody waits for the answer.
+class CloseDuringTheWait : public ServerWait, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseDuringTheWait, EndsTheWaitAtOnceAndLeavesNoWindow)
+{
+    const bool byWorkbook = GetParam();
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(test::activate(&p));
+    answering->neverAnswer();
+    QPointer<picker::frmPasteLogicFnc> guard(&p);
+    WaitWindowWatch watch(Answer::Wait);
+    bool closed = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        const bool windowUp = window && window->objectName() == WindowName;
+        if (closed || !picker::serviceRequestRunning() || windowUp != byWorkbook)
+            return;
+        closed = true;
+        if (byWorkbook) {
+            app->closeWorkbook(app->newWorkbook({QStringLiteral("S")}, QStringLiteral("Other")));
+        } else {
+            ui::loadedForm<pages::LGF06>()->close();
+            p.close();
+        }
+    });
+    closer.start();
+    QElapsedTimer clock;
+    clock.start();
+    test::clickButton(p.cmdNextLgl());
+    closer.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_LT(clock.elapsed(), TransportTimeOutSeconds * 1000 / 2);
+    EXPECT_EQ(watch.shown, byWorkbook ? 1 : 0);
+    EXPECT_EQ(picker(), nullptr);
+    EXPECT_TRUE(visibleTopLevelNames().isEmpty())
+        << visibleTopLevelNames().join(u',').toStdString();
+    EXPECT_EQ(service::lastServiceFailure(),
+              QStringLiteral("the wizard closed before the admin server answered"));
+    flushDeferredDeletes();
+    EXPECT_TRUE(guard.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringTheWait, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "WorkbookClosingWhileTheWindowIsUp"
+                                                           : "CloseBoxesBeforeTheWindow");
+                         });
+
 } // namespace
 } // namespace nlw::testing
