@@ -28,7 +28,7 @@ Lines sampleAnswer(const admin::ServiceQuery& q)
 }
 
 // How the user answers the waiting window.
-enum class Answer { Wait, Click, Escape, Enter, Space, AccessKey };
+enum class Answer { Wait, Click, Escape, Enter, Space, AccessKey, CloseBox };
 
 const char* nameOf(Answer answer)
 {
@@ -45,6 +45,8 @@ const char* nameOf(Answer answer)
         return "Space";
     case Answer::AccessKey:
         return "AccessKey";
+    case Answer::CloseBox:
+        return "CloseBox";
     }
     return "";
 }
@@ -142,6 +144,10 @@ private:
             return;
         case Answer::AccessKey:
             test::accessKey('c');
+            return;
+        case Answer::CloseBox:
+            // As the window manager asks a window to close.
+            window->windowHandle()->close();
             return;
         }
     }
@@ -260,8 +266,31 @@ TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedReq
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelDuringTheLoad,
                          ::testing::Values(Answer::Click, Answer::Escape, Answer::Enter,
-                                           Answer::Space, Answer::AccessKey),
+                                           Answer::Space, Answer::AccessKey, Answer::CloseBox),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+TEST_F(ServerWait, InModuleModeTheLoadsWaitsAreCancelledAndThePickerRunsItsModalLoop)
+{
+    answering->neverAnswer();
+    WaitWindowWatch watch(Answer::Click);
+    ModalDriver driver;
+    bool pickerShown = false;
+    driver.when(QStringLiteral("frmPasteLogicFnc"), [&](QWidget* form) {
+        auto* p = static_cast<picker::frmPasteLogicFnc*>(form);
+        pickerShown = true;
+        EXPECT_EQ(listEntries(p->funcCategoryLgl()), QStringList{QString()});
+        ASSERT_TRUE(test::activate(p));
+        test::clickButton(p->cmdCancelLgl());
+    });
+    wizard.bOtherModule(AutomationTrue);
+    wizard.EditFuncforModule();
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_TRUE(pickerShown);
+    EXPECT_FALSE(watch.timedOut);
+    EXPECT_EQ(watch.seen.size(), 3u);
+    EXPECT_EQ(wizard.strReturn(), QString());
+    EXPECT_EQ(picker(), nullptr);
+}
 
 struct Speed {
     const char* name;
