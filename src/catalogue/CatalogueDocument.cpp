@@ -50,9 +50,9 @@ int readRange(int fd, char* to, std::size_t length, off_t offset)
 // reading is the kernel handing out and filling new pages, which several threads do faster.
 int readAll(int fd, TextBuffer& bytes)
 {
-    constexpr std::size_t PartBytes = 8 << 20;
+    constexpr std::size_t ReadPartBytes = 8 << 20;
     const std::size_t parts = std::min<std::size_t>(
-        {bytes.size() / PartBytes, std::max(1u, std::thread::hardware_concurrency()), 8});
+        {bytes.size() / ReadPartBytes, std::max(1u, std::thread::hardware_concurrency()), 8});
     if (parts < 2)
         return readRange(fd, bytes.data(), bytes.size(), 0);
     std::vector<int> errors(parts, 0);

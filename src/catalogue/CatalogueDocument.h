@@ -27,7 +27,7 @@ inline constexpr std::size_t PieceBytes = 128 << 10;
 
 // A text is cut into at most this many parts parsed at once, each at least PartBytes long.
 inline constexpr std::size_t MaxParts = 8;
-inline constexpr std::size_t PartBytes = 4 << 20;
+inline constexpr std::size_t PartBytes = 1 << 20;
 
 // A child of the root element, parsed with the piece of the file it stands in; the offsets of
 // its nodes count from base in the document's text.
