@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace nlw::service {
 
@@ -120,30 +121,69 @@ struct EasyFree {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 
-// The handles of this thread's requests, kept from one request to the next: a multi handle
-// opens a socket pair for its wake-up, and the pair of them cost more to make and free than
-// the rest of a request's preparation.
-struct ThreadHandles {
+// libcurl's handles, kept from one request to the next: a multi handle opens a socket pair for
+// its wake-up, and the pair of handles cost more to make and free than the rest of a request's
+// preparation. Any thread borrows a pair for one request (the wizard's waits run each request
+// on a thread of its own) and gives it back after, reset to libcurl's defaults, so that
+// nothing of one request (its buffers' addresses among them) reaches the next.
+struct Handles {
     std::unique_ptr<CURL, EasyFree> easy;
     std::unique_ptr<CURLM, MultiFree> multi;
 };
 
-// After a request: libcurl's defaults again, so that nothing of one request (its buffers'
-// addresses among them) reaches the next.
-struct ResetAfterUse {
-    CURL* curl;
-    ~ResetAfterUse() { curl_easy_reset(curl); }
+class KeptHandles {
+public:
+    Handles take()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                Handles handles = std::move(free_.back());
+                free_.pop_back();
+                return handles;
+            }
+        }
+        return Handles{std::unique_ptr<CURL, EasyFree>(curl_easy_init()),
+                       std::unique_ptr<CURLM, MultiFree>(curl_multi_init())};
+    }
+    void giveBack(Handles handles)
+    {
+        if (!handles.easy || !handles.multi)
+            return;
+        curl_easy_reset(handles.easy.get());
+        std::lock_guard lock(mutex_);
+        if (free_.size() < MaxKept)
+            free_.push_back(std::move(handles));
+    }
+
+private:
+    // As many as requests usually run at once; more are made and freed as before.
+    static constexpr size_t MaxKept = 4;
+    std::mutex mutex_;
+    std::vector<Handles> free_;
 };
 
-ThreadHandles& threadHandles()
+KeptHandles& keptHandles()
 {
-    thread_local ThreadHandles handles;
-    if (!handles.easy)
-        handles.easy.reset(curl_easy_init());
-    if (!handles.multi)
-        handles.multi.reset(curl_multi_init());
-    return handles;
+    static KeptHandles kept;
+    return kept;
 }
+
+// The handles of one request, given back at its end.
+class HandleLease {
+public:
+    HandleLease() : handles_(keptHandles().take()) {}
+    ~HandleLease() { keptHandles().giveBack(std::move(handles_)); }
+    HandleLease(const HandleLease&) = delete;
+    HandleLease& operator=(const HandleLease&) = delete;
+
+    bool ok() const { return handles_.easy && handles_.multi; }
+    CURL* easy() const { return handles_.easy.get(); }
+    CURLM* multi() const { return handles_.multi.get(); }
+
+private:
+    Handles handles_;
+};
 
 } // namespace
 
@@ -160,10 +200,9 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
             return answer;
         }
         initialiseCurlOnce();
-        ThreadHandles& handles = threadHandles();
-        if (!handles.easy || !handles.multi)
+        const HandleLease handles;
+        if (!handles.ok())
             return answer;
-        const ResetAfterUse reset{handles.easy.get()};
 
         std::unique_ptr<curl_slist, SlistFree> headers;
         auto addHeader = [&headers](const QByteArray& line) {
@@ -192,7 +231,7 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
 
         const QByteArray url = post.address.toUtf8();
         Sink sink{&answer.body, limits.answerCapBytes};
-        CURL* c = handles.easy.get();
+        CURL* c = handles.easy();
         char detail[CURL_ERROR_SIZE] = "";
         bool set = curl_easy_setopt(c, CURLOPT_URL, url.constData()) == CURLE_OK;
         // The handles are kept, but each request goes as with handles of its own: over a fresh
@@ -228,7 +267,7 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
         if (!set)
             return answer;
 
-        const CURLcode done = performTransfer(c, handles.multi.get(), cancel);
+        const CURLcode done = performTransfer(c, handles.multi(), cancel);
         if (cancel && cancel->cancelled()) {
             setServiceFailure(QStringLiteral("cancelled before the admin server answered"));
             answer.body.clear();

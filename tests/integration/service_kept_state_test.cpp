@@ -68,15 +68,25 @@ private:
     std::vector<int> ports_;
 };
 
+// In a row on one thread, and on threads of their own one after another (as the wizard's waits
+// run them), which borrow the handles the earlier requests gave back.
 TEST(KeptHandles, EveryRequestGoesOverAFreshConnection)
 {
     KeepAliveServer server;
     setConnection(server.url());
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(ask(), QStringLiteral("ok"));
+    for (int i = 0; i < 2; ++i) {
+        QString answer;
+        std::thread([&] {
+            setConnection(server.url());
+            answer = ask();
+        }).join();
+        ASSERT_EQ(answer, QStringLiteral("ok"));
+    }
     const std::vector<int> ports = server.ports();
-    ASSERT_EQ(ports.size(), 3u);
-    EXPECT_EQ(std::set<int>(ports.begin(), ports.end()).size(), 3u);
+    ASSERT_EQ(ports.size(), 5u);
+    EXPECT_EQ(std::set<int>(ports.begin(), ports.end()).size(), 5u);
 }
 
 // A request that failed half-way leaves nothing behind for the next one on this thread.
