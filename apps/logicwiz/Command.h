@@ -15,8 +15,8 @@ using CommandFn = std::function<int(const QStringList& args)>;
 struct CommandInfo {
     QString usage; // one line, shown by `logicwiz help`
     CommandFn run;
-    // The command makes the application object it needs (the demo host's shows windows);
-    // the others run inside a core application that main() makes.
+    // The command, or the module it runs in, makes the application object it needs (the demo
+    // host's shows windows); the others run inside a core application that main() makes.
     bool ownApplication = false;
 };
 

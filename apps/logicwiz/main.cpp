@@ -1,7 +1,6 @@
 // logicwiz: with a sub-command, one of the administrators' tools; without one, the demo host.
-// The program itself links QtCore and the parts of the core its window-less commands use; the
-// demo host and the commands that need the network or the office are in its module
-// (FullProgram.h).
+// The program itself links QtCore and the parts of the core its window-less commands use; what
+// needs more is in its modules (ProgramModules.h).
 #include "Command.h"
 #include "CommandLine.h"
 #include "QtMessages.h"

@@ -203,6 +203,11 @@ std::shared_ptr<const CategoryIndex> CategoryIndex::load(const QString& path, Di
     return cached<CategoryIndex>(path, diag);
 }
 
+void CategoryIndex::readAhead(const QString& path)
+{
+    nlw::catalogue::readAhead<CategoryIndex>(path);
+}
+
 std::shared_ptr<const CategoryIndex> CategoryIndex::build(CatalogueDocument& doc, Diagnostics* diag)
 {
     std::shared_ptr<CategoryIndex> index(new CategoryIndex);

@@ -65,6 +65,8 @@ public:
     // The kept index of the file, or a new one; null with a diagnostic when the file cannot be
     // used.
     static std::shared_ptr<const CategoryIndex> load(const QString& path, Diagnostics* diag);
+    // As DescriptionIndex::readAhead.
+    static void readAhead(const QString& path);
     // The index of a file read; null with a diagnostic when it is not well formed or nested too
     // deeply.
     static std::shared_ptr<const CategoryIndex> build(CatalogueDocument& doc, Diagnostics* diag);

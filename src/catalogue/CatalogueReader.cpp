@@ -172,8 +172,9 @@ QStringList CatalogueReader::statements(int categoryIndex, Diagnostics* diag) co
     return names;
 }
 
-void CatalogueReader::readDescriptionsAhead() const
+void CatalogueReader::readAhead() const
 {
+    CategoryIndex::readAhead(categoryFile());
     DescriptionIndex::readAhead(descriptionFile());
 }
 

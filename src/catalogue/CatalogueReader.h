@@ -34,9 +34,9 @@ public:
     // category holds no statement.
     QStringList statements(int categoryIndex, Diagnostics* diag = nullptr) const;
 
-    // Begins reading the description file on a thread of its own, so that the first
-    // fillStatementRecord finds it read or under way (the picker, while it loads).
-    void readDescriptionsAhead() const;
+    // Begins reading both files on threads of their own, so that the first categories and
+    // fillStatementRecord find them read or under way (the picker, while it loads).
+    void readAhead() const;
 
     // FillStatementRecord for a statement name. recordReady is false at the start; it becomes
     // true when a matching statement element was read into a record. The record is replaced

@@ -65,9 +65,9 @@ ui::BrowserView* makeBrowser(QWidget* parent, const QString& name, ui::TwipsGeom
 
 frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc"))
 {
-    // The load ends by selecting the first statement, which needs the description file: a
-    // large one is read meanwhile, while the window and the category list are made.
-    catalogue::CatalogueReader().readDescriptionsAhead();
+    // The load fills the category list and selects the first statement: large catalogue files
+    // are read meanwhile, while the window is made.
+    catalogue::CatalogueReader().readAhead();
     setWindowTitle(QStringLiteral("**Quillet"));
     // The design, with the search row above the tab control.
     ui::setClientSizeTwips(this, 9300, 5355 + SearchRowTwips);

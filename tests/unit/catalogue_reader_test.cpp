@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -443,10 +446,71 @@ TEST_P(ChangedFile, ShowsAtTheNextSelection)
     EXPECT_NE(record.cell(0, 1), "LGF01");
 }
 
+// The picker begins reading the files as it opens; a change after that reading shows all the
+// same. The pause lets the reading end first (a tiny file), which is the case shown.
+TEST_P(ChangedFile, ShowsAfterAReadingAhead)
+{
+    const QString file = path("NorvoLogicDesc.xml");
+    writeDesc(R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGF01</AppName></s>)");
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    reader.readAhead();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const QByteArray same = R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGF02</AppName></s>)";
+    timespec times[2] = {before.st_atim, before.st_mtim};
+    switch (GetParam()) {
+    case Change::InPlaceSameSizeSameSecond:
+        writeDesc(same);
+        times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        break;
+    case Change::ReplacedSameSizeSameTimes: {
+        const QString next = path("next.xml");
+        writeFile(next, "<?xml version=\"1.0\"?>\n<root>\n" + same + "\n</root>\n");
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(next).constData(), times, 0), 0);
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()), 0);
+        break;
+    }
+    case Change::DifferentSize:
+        writeDesc(R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGS01</AppName></s>)"
+                  "<!-- longer -->");
+        break;
+    }
+    fill(QStringLiteral("A"));
+    ASSERT_TRUE(ready);
+    EXPECT_NE(record.cell(0, 1), "LGF01");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ChangedFile,
                          ::testing::Values(Change::InPlaceSameSizeSameSecond,
                                            Change::ReplacedSameSizeSameTimes,
                                            Change::DifferentSize));
+
+// What a reading ahead found is what the first use gets: the lists, the record, and the
+// problems of a broken file with their lines.
+TEST_F(CatalogueFixture, ReadingAheadGivesWhatAReadingThenWould)
+{
+    writeCatg("<c n=\"a\"><s>A</s></c>");
+    writeDesc("<s n=\"A\"><parmCnt>1</parmCnt>\n<AppName>LGS01</AppName>\n<s>");
+    reader.readAhead();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(reader.categories(), QStringList({"a"}));
+    EXPECT_EQ(reader.statements(0), QStringList({"A"}));
+    fill(QStringLiteral("A"));
+    EXPECT_FALSE(ready);
+    ASSERT_EQ(diag.size(), 1u);
+    EXPECT_TRUE(diag.front().message.contains(QStringLiteral("not well-formed")));
+    EXPECT_EQ(diag.front().line, 6);
+
+    writeDesc("<s n=\"A\"><parmCnt>1</parmCnt><AppName>LGS01</AppName></s>");
+    reader.readAhead();
+    fill(QStringLiteral("A"));
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(diag.empty());
+    EXPECT_EQ(record.cell(0, 1), "LGS01");
+}
 
 TEST_F(CatalogueFixture, RemovedFileIsNotServedFromTheKeptCopy)
 {

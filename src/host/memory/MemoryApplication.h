@@ -42,7 +42,11 @@ public:
     void setChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
 
     void setCaption(const QString& caption) { caption_ = caption; }
-    void setMainWindow(QWindow* window) { mainWindow_ = window; }
+    void setMainWindow(QWindow* window)
+    {
+        mainWindow_ = window;
+        mainWindowAlive_ = window;
+    }
 
     // Application
     int activeRow() const override;
@@ -56,7 +60,7 @@ public:
     bool screenUpdating() const override { return screenUpdating_; }
     void setScreenUpdating(bool on) override { screenUpdating_ = on; }
     QString caption() const override { return caption_; }
-    QWindow* mainWindow() const override { return mainWindow_.data(); }
+    QWindow* mainWindow() const override { return mainWindowAlive_ ? mainWindow_ : nullptr; }
     std::shared_ptr<Workbook> activeWorkbook() const override { return activeMemoryWorkbook(); }
 
 private:
@@ -72,7 +76,11 @@ private:
     int nextBookNumber_ = 1;
     bool screenUpdating_ = true;
     QString caption_ = QStringLiteral("Workbooks");
-    QPointer<QWindow> mainWindow_;
+    // Kept as a plain pointer beside a guard on its QObject: QPointer<QWindow>::data() is a
+    // checked downcast in sanitizer builds, which would tie every user of the in-memory host
+    // (logicwiz's window-less write) to Qt Gui.
+    QWindow* mainWindow_ = nullptr;
+    QPointer<QObject> mainWindowAlive_;
     std::function<void()> changed_;
 };
 
