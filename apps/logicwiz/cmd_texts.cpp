@@ -57,7 +57,8 @@ int runTexts(const QStringList& args)
     nlw::WizardState& state = nlw::wizardState();
     state.versionSuffix = nlw::versionSuffix();
     nlw::loadSharedSettings();
-    nlw::loadTextTable(200, 2001);
+    // The wizard carries on with what loaded; the tool prints it, and says the table is not whole.
+    const bool whole = nlw::loadTextTable(200, 2001);
 
     std::vector<std::pair<int, QString>> entries;
     for (auto it = state.textTable.entries().cbegin(); it != state.textTable.entries().cend(); ++it)
@@ -68,6 +69,13 @@ int runTexts(const QStringList& args)
     for (const auto& [id, text] : entries)
         out << id << "\t" << text << "\n";
     out << "title\t" << state.messageTitlePrefix << " " << state.messageTitleText << "\n";
+    out.flush();
+    if (!whole)
+        return line.failed(QStringLiteral("the text table of %1 stopped loading after %2 texts: "
+                                          "each of the counts 200 to 207 must be a whole number, "
+                                          "and every id of the blocks they count must be new")
+                               .arg(texts.file)
+                               .arg(entries.size()));
     return logicwiz::ExitDone;
 }
 
