@@ -24,23 +24,37 @@ namespace {
 struct FileRead {
     std::optional<FileIdentity> identity; // of the version read
     std::string text;
+    bool tooLarge = false;
 };
 
-// The whole file with the identity of the version read (taken before reading it).
+// The whole file with the identity of the version read (taken before reading it); nothing
+// when it cannot be read, and no text when it is larger than the bound.
 std::optional<FileRead> readFile(const fs::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO put in the file's place since it was looked at must not hang the
+    // request.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     FileRead read;
     read.identity = identityOf(fd);
     bool ok = read.identity && read.identity->isRegularFile();
+    if (ok && read.identity->size > off_t(LogicFolder::MaxFileBytes)) {
+        ::close(fd);
+        read.tooLarge = true;
+        return read;
+    }
     if (ok)
         read.text.resize(size_t(std::max<off_t>(read.identity->size, 0)));
     size_t have = 0;
     while (ok) {
-        if (have == read.text.size())
+        if (have == read.text.size()) {
+            if (have > LogicFolder::MaxFileBytes) {
+                read.tooLarge = true; // it grew past the bound while it was read
+                break;
+            }
             read.text.resize(have + 4096); // the file grew since fstat
+        }
         const ssize_t got = ::read(fd, read.text.data() + have, read.text.size() - have);
         if (got < 0 && errno == EINTR)
             continue;
@@ -53,7 +67,7 @@ std::optional<FileRead> readFile(const fs::path& file)
     ::close(fd);
     if (!ok)
         return std::nullopt;
-    read.text.resize(have);
+    read.text.resize(read.tooLarge ? 0 : have);
     return read;
 }
 
@@ -129,8 +143,10 @@ std::shared_ptr<const LogicFolder::Listing> LogicFolder::listing(const fs::path&
 std::vector<LogicFile> LogicFolder::logicFiles(const std::string& appRelative)
 {
     std::vector<LogicFile> files;
-    const auto folder = resolveInside(root_, appRelative);
-    const auto identity = folder ? identityOf(folder->c_str()) : std::nullopt;
+    std::optional<FileIdentity> identity;
+    const auto folder = resolveInside(root_, appRelative, &identity);
+    if (folder && !identity)
+        identity = identityOf(folder->c_str());
     if (!identity || !identity->isFolder())
         return files;
     const std::shared_ptr<const Listing> names = listing(*folder, *identity);
@@ -148,11 +164,18 @@ std::vector<LogicFile> LogicFolder::logicFiles(const std::string& appRelative)
     return files;
 }
 
-std::shared_ptr<const LogicFileFacts> LogicFolder::facts(const fs::path& file)
+std::shared_ptr<const LogicFileFacts>
+LogicFolder::facts(const fs::path& file, std::optional<FileIdentity> identity, std::string* problem)
 {
-    const auto identity = identityOf(file.c_str());
-    if (!identity || !identity->isRegularFile())
+    auto refuse = [problem](const char* why) {
+        if (problem)
+            *problem = why;
         return nullptr;
+    };
+    if (!identity)
+        identity = identityOf(file.c_str());
+    if (!identity || !identity->isRegularFile())
+        return refuse("cannot be read");
     const std::string key = file.string();
     {
         std::lock_guard lock(mutex_);
@@ -162,7 +185,9 @@ std::shared_ptr<const LogicFileFacts> LogicFolder::facts(const fs::path& file)
     }
     const auto read = readFile(file);
     if (!read)
-        return nullptr;
+        return refuse("cannot be read");
+    if (read->tooLarge)
+        return refuse("is larger than 64 MiB and was not read");
     auto made = std::make_shared<LogicFileFacts>();
     made->declarations = declarationsOf(read->text);
     made->check = checkLogicFile(read->text);

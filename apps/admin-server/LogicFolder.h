@@ -45,8 +45,14 @@ public:
     // The logic files of the folder appRelative ("AppSet/App") by name; none when it does not
     // exist or leads outside the logic folder, and no link that leads out.
     std::vector<LogicFile> logicFiles(const std::string& appRelative);
-    // The facts of a logic file inside the folder; nullptr when it cannot be read.
-    std::shared_ptr<const LogicFileFacts> facts(const std::filesystem::path& file);
+    // The facts of a logic file inside the folder; nullptr when it cannot be read or is
+    // larger than MaxFileBytes, and then problem (if given) says which. identity: the file's,
+    // when the caller has just looked at it.
+    std::shared_ptr<const LogicFileFacts> facts(const std::filesystem::path& file,
+                                                std::optional<FileIdentity> identity = {},
+                                                std::string* problem = nullptr);
+    // A logic file above this size is not read: the whole file would be held in memory.
+    static constexpr std::size_t MaxFileBytes = 64 * 1024 * 1024;
 
     // Bounds on what is kept; past them the kept answers are dropped and built again.
     static constexpr std::size_t MaxEntries = 4096;

@@ -42,8 +42,9 @@ std::variant<std::vector<std::string>, Fault> answerQuery(LogicFolder& logic,
 
     if (query.udf == "CHKFILE") {
         for (const LogicFile& file : logic.logicFiles(appRelative)) {
-            const auto facts = logic.facts(file.path);
-            lines.push_back(file.name + ": " + (facts ? facts->check : "cannot be read"));
+            std::string problem;
+            const auto facts = logic.facts(file.path, std::nullopt, &problem);
+            lines.push_back(file.name + ": " + (facts ? facts->check : problem));
         }
         return lines;
     }
@@ -54,8 +55,9 @@ std::variant<std::vector<std::string>, Fault> answerQuery(LogicFolder& logic,
         return badName();
     if (!isLogicFileName(fileName))
         return lines;
-    const auto file = resolveInside(logic.root(), appRelative + "/" + fileName);
-    const auto facts = file ? logic.facts(*file) : nullptr;
+    std::optional<FileIdentity> identity;
+    const auto file = resolveInside(logic.root(), appRelative + "/" + fileName, &identity);
+    const auto facts = file ? logic.facts(*file, identity) : nullptr;
     if (!facts)
         return lines;
     if (!options) {

@@ -70,7 +70,7 @@ ssize_t RequestStream::read(char* ptr, size_t size)
             }
             timeoutMs = int(std::min<long long>(timeoutMs, left.count() + 1));
         }
-        const ssize_t got = receive(buffer_.data(), buffer_.size(), timeoutMs);
+        const ssize_t got = receive(buffer_.get(), BufferBytes, timeoutMs);
         if (got <= 0) {
             if (got < 0 && bounded_ && Clock::now() >= deadline_)
                 boundReached_ = true;
@@ -88,7 +88,7 @@ ssize_t RequestStream::read(char* ptr, size_t size)
         n = std::min(n, bytesLeft_);
         bytesLeft_ -= n;
     }
-    std::memcpy(ptr, buffer_.data() + begin_, n);
+    std::memcpy(ptr, buffer_.get() + begin_, n);
     begin_ += n;
     return ssize_t(n);
 }
@@ -99,7 +99,7 @@ bool RequestStream::waitForRequest(std::chrono::milliseconds timeout)
         return true; // a pipelined request is already here
     if (!flush() || !waitReadable(int(timeout.count())))
         return false;
-    const ssize_t got = receive(buffer_.data(), buffer_.size(), 0);
+    const ssize_t got = receive(buffer_.get(), BufferBytes, 0);
     if (got <= 0)
         return false;
     begin_ = 0;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace nlw::admin {
@@ -50,7 +51,9 @@ protected:
     virtual bool waitReadable(int timeoutMs) const = 0;
 
 private:
-    std::vector<char> buffer_ = std::vector<char>(16384);
+    // Left unfilled: zeroing it cost every connection a pass over its pages.
+    static constexpr size_t BufferBytes = 16384;
+    std::unique_ptr<char[]> buffer_{new char[BufferBytes]};
     size_t begin_ = 0;
     size_t end_ = 0;
     bool bounded_ = false;

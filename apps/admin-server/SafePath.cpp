@@ -1,5 +1,7 @@
 #include "SafePath.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 namespace nlw::admin {
@@ -18,24 +20,28 @@ bool isPlainName(const std::string& name)
     return true;
 }
 
-std::optional<fs::path> resolveInside(const fs::path& base, const std::string& relative)
+std::optional<fs::path> resolveInside(const fs::path& base, const std::string& relative,
+                                      std::optional<FileIdentity>* identity)
 {
     std::error_code error;
     // The server asks about one root again and again; resolving it costs a system call per
     // component. A root that moves later is only refused more, never escaped: the result
     // must still lie inside the root as first resolved.
     thread_local fs::path lastBase, lastRoot;
-    if (base != lastBase || lastRoot.empty()) {
+    // Compared as text: a path comparison walks both paths' components.
+    if (base.native() != lastBase.native() || lastRoot.empty()) {
         lastRoot = fs::canonical(base, error);
         lastBase = error ? fs::path() : base;
         if (error)
             return std::nullopt;
     }
-    const fs::path root = lastRoot;
-    fs::path joined = root;
+    const fs::path& root = lastRoot;
+    // Joined as text, one component at a time: a path object splits itself anew on each.
+    std::string joined = root.native();
     // Plain names below a canonical root that are no links form a canonical path already;
     // only a link needs the whole path resolved.
     bool plain = true;
+    struct stat status {};
     size_t start = 0;
     while (start <= relative.size()) {
         const size_t slash = relative.find('/', start);
@@ -43,19 +49,23 @@ std::optional<fs::path> resolveInside(const fs::path& base, const std::string& r
             relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!isPlainName(part))
             return std::nullopt;
-        joined /= part;
+        if (joined.back() != '/') // the root "/" ends in one already
+            joined += '/';
+        joined += part;
         if (plain) {
-            const fs::file_status status = fs::symlink_status(joined, error);
-            if (error || !fs::exists(status))
+            if (::lstat(joined.c_str(), &status) != 0)
                 return std::nullopt;
-            plain = !fs::is_symlink(status);
+            plain = !S_ISLNK(status.st_mode);
         }
         if (slash == std::string::npos)
             break;
         start = slash + 1;
     }
-    if (plain)
+    if (plain) {
+        if (identity)
+            *identity = FileIdentity::of(status);
         return joined;
+    }
     const fs::path resolved = fs::canonical(joined, error);
     if (error)
         return std::nullopt;

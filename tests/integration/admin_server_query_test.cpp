@@ -95,6 +95,25 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"AppSetLinkLeadingOut", u"Escape", u"App", fileListFragment(), u""},
         QueryCase{"AppLinkLeadingOut", u"Finance", u"Escaped", fileCheckFragment(), u""}));
 
+// A logic file is read whole into memory: one above the bound is refused unread, and the
+// check says why. (Sparse, so that the test writes nothing of its size.)
+TEST_F(AdminServerFixture, LogicFileAboveTheBoundIsNotRead)
+{
+    const fs::path big = root / "logic" / "Finance" / "Forecast" / "Big.lgc";
+    write(big, "*FUNCTION Hidden()\n*ENDFUNCTION\n");
+    fs::resize_file(big, 64 * 1024 * 1024 + 1);
+    setConnection(server->baseUrl(), "bob", "Finance", "Forecast");
+    EXPECT_EQ(ask(fileCheckFragment()),
+              QStringLiteral("Big.lgc: is larger than 64 MiB and was not read\r\n"
+                             "Drafts.lgc: line 6: *ENDSUB closes *FUNCTION Seasonal (line 3)\r\n"
+                             "Trend.lgc: OK"));
+    EXPECT_EQ(ask(functionListFragment(QStringLiteral("Big.lgc"))), QString());
+    // At the bound it is read.
+    fs::resize_file(big, 64 * 1024 * 1024);
+    EXPECT_EQ(ask(functionListFragment(QStringLiteral("Big.lgc"))),
+              QStringLiteral("*FUNCTION Hidden()"));
+}
+
 TEST_F(AdminServerFixture, ServesConcurrentRequestsAndLogsEachOnce)
 {
     constexpr int Threads = 8;
