@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -58,12 +59,20 @@ int readAll(int fd, TextBuffer& bytes)
     std::vector<int> errors(parts, 0);
     std::vector<std::thread> readers;
     const auto bounds = [&](std::size_t i) { return bytes.size() * i / parts; };
-    for (std::size_t i = 1; i < parts; ++i)
-        readers.emplace_back([&, i] {
-            errors[i] = readRange(fd, bytes.data() + bounds(i), bounds(i + 1) - bounds(i),
-                                  static_cast<off_t>(bounds(i)));
-        });
-    errors[0] = readRange(fd, bytes.data(), bounds(1), 0);
+    const auto part = [&](std::size_t i) {
+        errors[i] = readRange(fd, bytes.data() + bounds(i), bounds(i + 1) - bounds(i),
+                              static_cast<off_t>(bounds(i)));
+    };
+    // Parts whose thread cannot be started are read here.
+    std::size_t started = 1;
+    try {
+        for (; started < parts; ++started)
+            readers.emplace_back(part, started);
+    } catch (const std::system_error&) {
+    }
+    for (std::size_t i = started; i < parts; ++i)
+        part(i);
+    part(0);
     for (std::thread& reader : readers)
         reader.join();
     for (const int error : errors) {
@@ -409,8 +418,15 @@ bool CatalogueDocument::visitInParts(
                               [&](const RootChild& child) { visit(i, child); });
     };
     std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < count; ++i)
-        workers.emplace_back(part, i);
+    // Parts whose thread cannot be started are parsed here.
+    std::size_t started = 1;
+    try {
+        for (; started < count; ++started)
+            workers.emplace_back(part, started);
+    } catch (const std::system_error&) {
+    }
+    for (std::size_t i = started; i < count; ++i)
+        part(i);
     part(0);
     for (std::thread& worker : workers)
         worker.join();

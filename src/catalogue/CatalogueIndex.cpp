@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace nlw::catalogue {
@@ -136,7 +137,11 @@ template <class Index> void readAhead(const QString& path)
     auto it = cache().find(key);
     if ((exists && it != cache().end() && it->second.identity == now) || pending().count(key))
         return;
-    pending()[key] = std::async(std::launch::async, loadNow<Index>, path).share();
+    // Without a thread to spare, the first use reads the file as it always could.
+    try {
+        pending()[key] = std::async(std::launch::async, loadNow<Index>, path).share();
+    } catch (const std::system_error&) {
+    }
 }
 
 template <class T> std::size_t bytesOf(const std::vector<T>& v)

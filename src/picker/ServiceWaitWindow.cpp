@@ -106,7 +106,8 @@ void ServiceWaitWindow::showOverOwner()
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect available = screen->availableGeometry();
-        move(ui::centredCorner(owner ? owner->frameGeometry() : available, size(), available));
+        const QRect ownerArea = ui::screenAreaOf(owner);
+        move(ui::centredCorner(ownerArea.isEmpty() ? available : ownerArea, size(), available));
     }
     show();
     raise();

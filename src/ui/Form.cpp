@@ -101,7 +101,8 @@ void Form::placeOverOwner(QWindow* owner)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QRect area = owner ? owner->frameGeometry() : available;
+    const QRect ownerArea = screenAreaOf(owner);
+    const QRect area = ownerArea.isEmpty() ? available : ownerArea;
     // By the frame's corner, as every form is placed; the frame adds little to the size.
     moveFrameTo(centredCorner(area, size(), available));
 }

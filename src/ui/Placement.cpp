@@ -1,6 +1,12 @@
 #include "ui/Placement.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace nlw::ui {
 
@@ -12,6 +18,40 @@ QPoint centredCorner(const QRect& area, const QSize& outer, const QRect& availab
     at.setY(std::clamp(at.y(), available.top(),
                        std::max(available.top(), available.bottom() + 1 - outer.height())));
     return at;
+}
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+QRect areaOnX11(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_get_geometry_cookie_t sizeAsked = xcb_get_geometry(connection, window);
+    Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(connection, sizeAsked, nullptr));
+    if (!size)
+        return {};
+    Reply<xcb_translate_coordinates_reply_t> corner(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, size->root, 0, 0), nullptr));
+    if (!corner)
+        return {};
+    return QRect(corner->dst_x, corner->dst_y, size->width, size->height);
+}
+
+} // namespace
+
+QRect screenAreaOf(QWindow* window)
+{
+    if (!window)
+        return {};
+    if (window->type() != Qt::ForeignWindow)
+        return window->frameGeometry();
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        return areaOnX11(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+    return {};
 }
 
 } // namespace nlw::ui

@@ -4,10 +4,17 @@
 #include <QRect>
 #include <QSize>
 
+class QWindow;
+
 namespace nlw::ui {
 
 // The corner that centres a window of size outer over area, moved inside available where it
 // would stick out (to available's top left when it is larger than available).
 QPoint centredCorner(const QRect& area, const QSize& outer, const QRect& available);
+
+// Where window is on the screen: its frame for a window of this process. Qt knows nothing of
+// another program's window (QWindow::fromWinId), so the X server is asked for its area; an
+// empty rectangle when nobody can tell.
+QRect screenAreaOf(QWindow* window);
 
 } // namespace nlw::ui

@@ -71,6 +71,17 @@ std::optional<xcb_window_t> XClients::transientFor(xcb_window_t window) const
     return values.front();
 }
 
+QRect XClients::geometryOnRoot(xcb_window_t window) const
+{
+    Reply<xcb_get_geometry_reply_t> size(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> corner(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+    if (!size || !corner)
+        return {};
+    return QRect(corner->dst_x, corner->dst_y, size->width, size->height);
+}
+
 QString XClients::title(xcb_window_t window) const
 {
     const std::pair<xcb_atom_t, xcb_atom_t> names[] = {{atom("_NET_WM_NAME"), atom("UTF8_STRING")},

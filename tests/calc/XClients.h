@@ -2,6 +2,7 @@
 // What the X server and its window manager say about the top-level windows on $DISPLAY, read
 // over a connection of the test's own: the managed clients (in stacking order, bottom first),
 // their WM_TRANSIENT_FOR, title and process, and activation as a pager or taskbar asks for it.
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -29,6 +30,8 @@ public:
     // _NET_WM_PID, or -1.
     pid_t processOf(xcb_window_t window) const;
     xcb_window_t activeWindow() const;
+    // The window's area in root coordinates (without the window manager's frame).
+    QRect geometryOnRoot(xcb_window_t window) const;
     // The window is mapped on the X server (whatever the window manager's list says).
     bool viewable(xcb_window_t window) const;
     // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW from a pager).

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 namespace nlw::calc::test {
 namespace {
@@ -255,6 +256,24 @@ TEST_F(CalcWindowOwnership, TheToolbarButtonIsDockedNotFloatingOverCalcsToolbars
     EXPECT_TRUE(layout->isElementVisible(toolbar));
     EXPECT_TRUE(layout->isElementDocked(toolbar));
     EXPECT_FALSE(layout->isElementFloating(toolbar));
+}
+
+TEST_F(CalcWindowOwnership, ThePickerOpensOverTheMiddleOfItsCalcWindow)
+{
+    startWizard(CommandUrls[0], "frmPasteLogicFnc");
+    const xcb_window_t picker = expectOwnedByCalc("frmPasteLogicFnc");
+    const QRect calcArea = x().geometryOnRoot(calc);
+    QRect pickerArea;
+    // Placed by its frame once the window manager has framed it: give that a moment.
+    const auto centred = [&] {
+        pickerArea = x().geometryOnRoot(picker);
+        const QPoint off = pickerArea.center() - calcArea.center();
+        return !pickerArea.isEmpty() && std::abs(off.x()) <= 40 && std::abs(off.y()) <= 40;
+    };
+    EXPECT_TRUE(waitFor(centred, 5000))
+        << "Calc (" << calcArea.x() << "," << calcArea.y() << " " << calcArea.width() << "x"
+        << calcArea.height() << "), picker (" << pickerArea.x() << "," << pickerArea.y() << " "
+        << pickerArea.width() << "x" << pickerArea.height() << ")";
 }
 
 TEST_F(CalcWindowOwnership, PickerAndPageStayAboveTheirCalcWindow)
