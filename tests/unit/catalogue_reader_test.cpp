@@ -410,7 +410,36 @@ void PrintTo(Change c, std::ostream* os)
                                                      : "DifferentSize");
 }
 
-class ChangedFile : public CatalogueFixture, public ::testing::WithParamInterface<Change> {};
+class ChangedFile : public CatalogueFixture, public ::testing::WithParamInterface<Change> {
+protected:
+    // Statement A's page kind becomes another one, in the way the parameter names; before is
+    // the file's state that a kept reading may remember.
+    void changeTheFile(const QString& file, const struct stat& before)
+    {
+        const QByteArray same = R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGF02</AppName></s>)";
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        switch (GetParam()) {
+        case Change::InPlaceSameSizeSameSecond:
+            writeDesc(same);
+            times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+            break;
+        case Change::ReplacedSameSizeSameTimes: {
+            const QString next = path("next.xml");
+            writeFile(next, "<?xml version=\"1.0\"?>\n<root>\n" + same + "\n</root>\n");
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(next).constData(), times, 0), 0);
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()),
+                0);
+            break;
+        }
+        case Change::DifferentSize:
+            writeDesc(R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGS01</AppName></s>)"
+                      "<!-- longer -->");
+            break;
+        }
+    }
+};
 
 TEST_P(ChangedFile, ShowsAtTheNextSelection)
 {
@@ -421,27 +450,7 @@ TEST_P(ChangedFile, ShowsAtTheNextSelection)
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
 
-    const QByteArray same = R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGF02</AppName></s>)";
-    timespec times[2] = {before.st_atim, before.st_mtim};
-    switch (GetParam()) {
-    case Change::InPlaceSameSizeSameSecond:
-        writeDesc(same);
-        times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
-        break;
-    case Change::ReplacedSameSizeSameTimes: {
-        const QString next = path("next.xml");
-        writeFile(next, "<?xml version=\"1.0\"?>\n<root>\n" + same + "\n</root>\n");
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(next).constData(), times, 0), 0);
-        ASSERT_EQ(
-            ::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()), 0);
-        break;
-    }
-    case Change::DifferentSize:
-        writeDesc(R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGS01</AppName></s>)"
-                  "<!-- longer -->");
-        break;
-    }
+    ASSERT_NO_FATAL_FAILURE(changeTheFile(file, before));
     fill(QStringLiteral("A"));
     EXPECT_NE(record.cell(0, 1), "LGF01");
 }
@@ -457,27 +466,7 @@ TEST_P(ChangedFile, ShowsAfterAReadingAhead)
     reader.readAhead();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    const QByteArray same = R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGF02</AppName></s>)";
-    timespec times[2] = {before.st_atim, before.st_mtim};
-    switch (GetParam()) {
-    case Change::InPlaceSameSizeSameSecond:
-        writeDesc(same);
-        times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
-        break;
-    case Change::ReplacedSameSizeSameTimes: {
-        const QString next = path("next.xml");
-        writeFile(next, "<?xml version=\"1.0\"?>\n<root>\n" + same + "\n</root>\n");
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(next).constData(), times, 0), 0);
-        ASSERT_EQ(
-            ::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()), 0);
-        break;
-    }
-    case Change::DifferentSize:
-        writeDesc(R"(<s n="A"><parmCnt>1</parmCnt><AppName>LGS01</AppName></s>)"
-                  "<!-- longer -->");
-        break;
-    }
+    ASSERT_NO_FATAL_FAILURE(changeTheFile(file, before));
     fill(QStringLiteral("A"));
     ASSERT_TRUE(ready);
     EXPECT_NE(record.cell(0, 1), "LGF01");
