@@ -121,12 +121,17 @@ void protectActiveSheet(const CalcWorkbook& book)
 
 bool waitFor(const std::function<bool()>& pred, int milliseconds)
 {
+    // The predicate is asked once a round and its first true is the answer: asked again, a
+    // state that has just passed (the window manager handing the focus on) would read false.
     QDeadlineTimer deadline(milliseconds);
-    while (!pred() && !deadline.hasExpired()) {
+    for (;;) {
+        if (pred())
+            return true;
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
-    return pred();
 }
 
 void CalcSheetTest::SetUp()
