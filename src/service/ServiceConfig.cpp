@@ -71,8 +71,10 @@ ServiceConfig ServiceConfig::current()
     {
         std::lock_guard lock(keptMutex);
         if (kept.folder != folder || kept.path.isEmpty()) {
-            kept = KeptConfig{folder, QFile::encodeName(folder + QLatin1Char('/') +
-                                                        QLatin1String(Settings::FileName))};
+            kept = KeptConfig{};
+            kept.folder = folder;
+            kept.path =
+                QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(Settings::FileName));
         }
         path = kept.path;
     }
