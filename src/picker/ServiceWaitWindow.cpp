@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -103,12 +102,8 @@ void ServiceWaitWindow::showOverOwner()
     winId();
     windowHandle()->setTransientParent(owner);
     adjustSize();
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect available = screen->availableGeometry();
-        const QRect ownerArea = ui::screenAreaOf(owner);
-        move(ui::centredCorner(ownerArea.isEmpty() ? available : ownerArea, size(), available));
-    }
+    if (const auto corner = ui::cornerOver(owner, size()))
+        move(*corner);
     show();
     raise();
     activateWindow();

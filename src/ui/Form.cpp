@@ -6,9 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -97,14 +95,9 @@ void Form::checkPlacement()
 
 void Form::placeOverOwner(QWindow* owner)
 {
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const QRect ownerArea = screenAreaOf(owner);
-    const QRect area = ownerArea.isEmpty() ? available : ownerArea;
     // By the frame's corner, as every form is placed; the frame adds little to the size.
-    moveFrameTo(centredCorner(area, size(), available));
+    if (const auto corner = cornerOver(owner, size()))
+        moveFrameTo(*corner);
 }
 
 double Form::top() const

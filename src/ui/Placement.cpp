@@ -1,6 +1,7 @@
 #include "ui/Placement.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -52,6 +53,16 @@ QRect screenAreaOf(QWindow* window)
             qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         return areaOnX11(x11->connection(), static_cast<xcb_window_t>(window->winId()));
     return {};
+}
+
+std::optional<QPoint> cornerOver(QWindow* owner, const QSize& outer)
+{
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QRect available = screen->availableGeometry();
+    const QRect ownerArea = screenAreaOf(owner);
+    return centredCorner(ownerArea.isEmpty() ? available : ownerArea, outer, available);
 }
 
 } // namespace nlw::ui

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QWindow;
 
 namespace nlw::ui {
@@ -16,5 +18,10 @@ QPoint centredCorner(const QRect& area, const QSize& outer, const QRect& availab
 // another program's window (QWindow::fromWinId), so the X server is asked for its area; an
 // empty rectangle when nobody can tell.
 QRect screenAreaOf(QWindow* window);
+
+// The corner that centres a window of size outer over owner, kept on owner's screen; over the
+// middle of the screen when there is no owner or nobody can tell where it is. Nothing when
+// there is no screen at all.
+std::optional<QPoint> cornerOver(QWindow* owner, const QSize& outer);
 
 } // namespace nlw::ui
