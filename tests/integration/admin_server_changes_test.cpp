@@ -15,12 +15,6 @@ namespace {
 using namespace servicetest;
 using namespace nlw::service;
 
-QString ask(const QString& fragment)
-{
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  fragment, nlw::wizardState().connectionFacts());
-}
-
 void writeFile(const fs::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary) << text;
@@ -72,10 +66,10 @@ TEST_P(KeptAnswers, FollowTheFilesAtOnce)
     // the first answer is kept and the second must notice the change.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     setConnection(server->baseUrl(), "bob", "Finance", "Budget");
-    ASSERT_EQ(ask(c.fragment), QString::fromUtf16(c.before));
-    ASSERT_EQ(ask(c.fragment), QString::fromUtf16(c.before));
+    ASSERT_EQ(askFileList(c.fragment), QString::fromUtf16(c.before));
+    ASSERT_EQ(askFileList(c.fragment), QString::fromUtf16(c.before));
     c.change(folders);
-    EXPECT_EQ(ask(c.fragment), QString::fromUtf16(c.after));
+    EXPECT_EQ(askFileList(c.fragment), QString::fromUtf16(c.after));
 }
 
 const auto Functions = [] { return functionListFragment(QStringLiteral("Rates.lgc")); };

@@ -15,12 +15,6 @@ namespace {
 using namespace servicetest;
 using namespace nlw::service;
 
-QString ask(const QString& fragment)
-{
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  fragment, nlw::wizardState().connectionFacts());
-}
-
 struct QueryCase {
     const char* name;
     const char16_t* appSet;
@@ -41,7 +35,7 @@ TEST_P(AdminQueries, AnswerFromTheLogicFiles)
     const auto& c = GetParam();
     setConnection(server->baseUrl(), "bob", QString::fromUtf16(c.appSet),
                   QString::fromUtf16(c.app));
-    const QString answer = ask(c.fragment);
+    const QString answer = askFileList(c.fragment);
     EXPECT_EQ(answer, QString::fromUtf16(c.expected));
     EXPECT_FALSE(answer.contains(QLatin1String(Secret)));
 }
@@ -103,14 +97,14 @@ TEST_F(AdminServerFixture, LogicFileAboveTheBoundIsNotRead)
     write(big, "*FUNCTION Hidden()\n*ENDFUNCTION\n");
     fs::resize_file(big, 64 * 1024 * 1024 + 1);
     setConnection(server->baseUrl(), "bob", "Finance", "Forecast");
-    EXPECT_EQ(ask(fileCheckFragment()),
+    EXPECT_EQ(askFileList(fileCheckFragment()),
               QStringLiteral("Big.lgc: is larger than 64 MiB and was not read\r\n"
                              "Drafts.lgc: line 6: *ENDSUB closes *FUNCTION Seasonal (line 3)\r\n"
                              "Trend.lgc: OK"));
-    EXPECT_EQ(ask(functionListFragment(QStringLiteral("Big.lgc"))), QString());
+    EXPECT_EQ(askFileList(functionListFragment(QStringLiteral("Big.lgc"))), QString());
     // At the bound it is read.
     fs::resize_file(big, 64 * 1024 * 1024);
-    EXPECT_EQ(ask(functionListFragment(QStringLiteral("Big.lgc"))),
+    EXPECT_EQ(askFileList(functionListFragment(QStringLiteral("Big.lgc"))),
               QStringLiteral("*FUNCTION Hidden()"));
 }
 
@@ -128,7 +122,7 @@ TEST_F(AdminServerFixture, ServesConcurrentRequestsAndLogsEachOnce)
             const QString expected =
                 t % 2 ? QStringLiteral("Headcount.lgc") : QStringLiteral("Stock.lgc");
             for (int i = 0; i < PerThread; ++i)
-                right += ask(fileListFragment()) == expected;
+                right += askFileList(fileListFragment()) == expected;
         });
     }
     for (auto& thread : threads)
@@ -306,7 +300,7 @@ TEST_F(AdminServerFixture, FaultReadsAsNoMessagesThroughTheClient)
 {
     ScopedSettingsFile settings("ServiceNamespace=http://other.org\n");
     setConnection(server->baseUrl());
-    EXPECT_EQ(ask(fileListFragment()), QStringLiteral("No messages"));
+    EXPECT_EQ(askFileList(fileListFragment()), QStringLiteral("No messages"));
 }
 
 } // namespace

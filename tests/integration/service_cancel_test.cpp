@@ -16,13 +16,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int TotalTimeOutSeconds = 30;
 const QString Cancelled = QStringLiteral("cancelled before the admin server answered");
 
-QString query(nlw::service::RequestCancel* cancel)
-{
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  QStringLiteral("<UDF>MAIN</UDF>"),
-                                  nlw::wizardState().connectionFacts(), cancel);
-}
-
 template <class Condition> bool waitFor(Condition condition)
 {
     for (int i = 0; i < 1000 && !condition(); ++i)
@@ -57,7 +50,7 @@ TEST_P(CancelledRequest, EndsAtOnceWithEmptyTextAndSaysWhy)
         cancel.cancel();
     }
     const auto start = Clock::now();
-    EXPECT_EQ(query(&cancel), QString());
+    EXPECT_EQ(askFileList(nlw::service::fileListFragment(), &cancel), QString());
     // Without the cancel the call waits for the total time-out.
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(TotalTimeOutSeconds / 2));
     if (canceller.joinable())
@@ -72,7 +65,8 @@ TEST_P(CancelledRequest, EndsAtOnceWithEmptyTextAndSaysWhy)
                    "&lt;/DMResult&gt;")));
     setConnection(answering.url());
     nlw::service::RequestCancel next;
-    EXPECT_EQ(query(&next), QStringLiteral("Rates.lgc\r\nTotals.lgc"));
+    EXPECT_EQ(askFileList(nlw::service::fileListFragment(), &next),
+              QStringLiteral("Rates.lgc\r\nTotals.lgc"));
     EXPECT_EQ(nlw::service::lastServiceFailure(), QString());
 }
 
@@ -88,7 +82,7 @@ TEST(CancelledRequest, ACancelAfterTheAnswerChangesNothing)
         soapAnswer("&lt;DMResult&gt;&lt;result&gt;Rates.lgc&lt;/result&gt;&lt;/DMResult&gt;")));
     setConnection(answering.url());
     nlw::service::RequestCancel cancel;
-    EXPECT_EQ(query(&cancel), QStringLiteral("Rates.lgc"));
+    EXPECT_EQ(askFileList(nlw::service::fileListFragment(), &cancel), QStringLiteral("Rates.lgc"));
     // The waiting side may cancel just as the answer comes: nothing is left to wake.
     cancel.cancel();
     EXPECT_TRUE(cancel.cancelled());

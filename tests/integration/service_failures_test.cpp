@@ -20,13 +20,6 @@ namespace {
 using namespace servicetest;
 using Clock = std::chrono::steady_clock;
 
-QString query()
-{
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  QStringLiteral("<UDF>MAIN</UDF>"),
-                                  nlw::wizardState().connectionFacts());
-}
-
 // A port that was free a moment ago; bound but never listened on, so nothing accepts there.
 int unusedPort()
 {
@@ -74,7 +67,7 @@ void writeSelfSignedCertificate(const QString& dir)
 TEST(ServiceFailure, NoServerListeningGivesEmptyText)
 {
     setConnection("http://127.0.0.1:" + std::to_string(unusedPort()));
-    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(askFileList(), QString());
 }
 
 // Without a time-out the call waited as long as the peer held the connection open.
@@ -84,7 +77,7 @@ TEST(ServiceFailure, SilentServerIsCutOffByTheTotalTimeOutSetting)
     RawHttpServer silent("", /*silent=*/true);
     setConnection(silent.url());
     const auto start = Clock::now();
-    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(askFileList(), QString());
     // The default of 60 s would still be waiting; the setting of 1 s took effect.
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(silent.requests().size(), 1u);
@@ -99,7 +92,7 @@ TEST(ServiceFailure, TricklingServerIsCutOffByTheTotalTimeOutSetting)
                             "Content-Length: 100000000\r\n\r\n<r>",
                             false, std::chrono::milliseconds(20));
     setConnection(trickling.url());
-    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(askFileList(), QString());
     EXPECT_EQ(trickling.requests().size(), 1u);
 }
 
@@ -124,7 +117,7 @@ TEST_P(AnswerCap, AnswerAboveTheCapCountsAsAFailedRead)
     const std::int64_t size = std::int64_t(body.size());
     nlw::service::ScopedAnswerCap cap(size + GetParam().cap);
     setConnection(server.url());
-    EXPECT_EQ(query(), GetParam().readable ? QString(4000, QLatin1Char('x')) : QString());
+    EXPECT_EQ(askFileList(), GetParam().readable ? QString(4000, QLatin1Char('x')) : QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundary, AnswerCap,
@@ -149,9 +142,9 @@ TEST(ServiceFailure, ChunkedAnswerAboveTheCapIsCutOff)
     setConnection(server.url());
     {
         nlw::service::ScopedAnswerCap cap(1024);
-        EXPECT_EQ(query(), QString());
+        EXPECT_EQ(askFileList(), QString());
     }
-    EXPECT_EQ(query(), QString(5000, QLatin1Char('y')));
+    EXPECT_EQ(askFileList(), QString(5000, QLatin1Char('y')));
 }
 
 // The body is small, but its nested result elements repeat the text inside them: the joined
@@ -165,7 +158,7 @@ TEST(ServiceFailure, NestedAnswerTextAboveTheCapIsAFailedRead)
     RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
     setConnection(server.url());
     nlw::service::ScopedAnswerCap cap(std::int64_t(body.size()) + 1000);
-    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(askFileList(), QString());
 }
 
 // 64 MiB of empty elements, within the answer cap, made a tree of more than a gigabyte inside
@@ -181,7 +174,7 @@ TEST(ServiceFailure, AnswerOfEmptyElementsUpToTheCapIsRefused)
     body += "</x>";
     RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
     setConnection(server.url());
-    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(askFileList(), QString());
     EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("XML nodes")));
     EXPECT_EQ(server.requests().size(), 1u);
 }
@@ -201,7 +194,7 @@ class RefusedAddress : public ::testing::TestWithParam<AddressCase> {};
 TEST_P(RefusedAddress, GivesEmptyText)
 {
     setConnection(GetParam().serverUrl);
-    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(askFileList(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedAddress,
@@ -230,7 +223,7 @@ TEST(ServiceFailure, HttpsServerWithUntrustedCertificateIsRefused)
     for (int i = 0; i < 5000 && !server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     setConnection("https://127.0.0.1:" + std::to_string(port));
-    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(askFileList(), QString());
     EXPECT_EQ(served.load(), 0);
     server.stop();
     thread.join();
@@ -245,7 +238,7 @@ TEST(ServiceFailure, FailingComponentSendsNothing)
                                                    throw nlw::host::ComponentError(
                                                        QStringLiteral("not registered"));
                                                });
-    EXPECT_EQ(query(), QString());
+    EXPECT_EQ(askFileList(), QString());
     // A request that went out would have been recorded before its answer was sent.
     EXPECT_TRUE(server.requests().empty());
 }

@@ -21,13 +21,6 @@ namespace {
 using namespace servicetest;
 namespace fs = std::filesystem;
 
-QString ask()
-{
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  nlw::service::fileListFragment(),
-                                  nlw::wizardState().connectionFacts());
-}
-
 const std::string OkAnswer = soapAnswer("&lt;d&gt;&lt;result&gt;ok&lt;/result&gt;&lt;/d&gt;");
 
 // A server that keeps connections alive, as most do: a client that kept its connection would
@@ -75,12 +68,12 @@ TEST(KeptHandles, EveryRequestGoesOverAFreshConnection)
     KeepAliveServer server;
     setConnection(server.url());
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(ask(), QStringLiteral("ok"));
+        ASSERT_EQ(askFileList(), QStringLiteral("ok"));
     for (int i = 0; i < 2; ++i) {
         QString answer;
         std::thread([&] {
             setConnection(server.url());
-            answer = ask();
+            answer = askFileList();
         }).join();
         ASSERT_EQ(answer, QStringLiteral("ok"));
     }
@@ -98,24 +91,24 @@ TEST(KeptHandles, RequestAfterFailedOnesIsAnsweredWithItsOwnLimits)
     {
         const nlw::service::ScopedAnswerCap cap(1024);
         setConnection(large.url());
-        EXPECT_EQ(ask(), QString());
+        EXPECT_EQ(askFileList(), QString());
         EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("larger than")));
     }
     {
         ScopedSettingsFile settings("TotalTimeoutSeconds=1\n");
         setConnection(silent.url());
-        EXPECT_EQ(ask(), QString());
+        EXPECT_EQ(askFileList(), QString());
         EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("time-out")));
     }
     setConnection("http://127.0.0.1:1");
-    EXPECT_EQ(ask(), QString());
+    EXPECT_EQ(askFileList(), QString());
     // The answer is larger than the cap that failed the first request, and slower to come
     // than nothing: neither the cap nor the time-out of before may still hold.
     RawHttpServer same(RawHttpServer::answer(200, "text/xml", soapAnswer(std::string(4096, 'y'))));
     setConnection(same.url());
-    EXPECT_EQ(ask(), QString(4096, 'y'));
+    EXPECT_EQ(askFileList(), QString(4096, 'y'));
     setConnection(good.url());
-    EXPECT_EQ(ask(), QStringLiteral("ok"));
+    EXPECT_EQ(askFileList(), QStringLiteral("ok"));
 }
 
 // The settings file in a folder of its own, as the library's folder.
@@ -181,11 +174,11 @@ TEST_P(KeptSettings, ChangeCountsForTheNextRequest)
                    : last.substr(at + key.size(), end - at - key.size());
     };
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(ask(), QStringLiteral("ok"));
+        ASSERT_EQ(askFileList(), QStringLiteral("ok"));
         ASSERT_EQ(namespaceSent(), c.before);
     }
     c.change(folder.file());
-    ASSERT_EQ(ask(), QStringLiteral("ok"));
+    ASSERT_EQ(askFileList(), QStringLiteral("ok"));
     EXPECT_EQ(namespaceSent(), c.after);
 }
 

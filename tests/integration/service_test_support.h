@@ -4,6 +4,8 @@
 // connection facts in the wizard state.
 #include "entry/WizardState.h"
 #include "host/LibraryFolder.h"
+#include "service/QueryAdminService.h"
+#include "service/QueryMessage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -177,6 +179,15 @@ inline void setConnection(const std::string& serverUrl, const QString& user = "b
     state.userId = user;
     state.appSet = appSet;
     state.selectedApp = app;
+}
+
+// One request of the UDF tab's kind (the admin main service's file list, with this query
+// fragment) over the connection facts in the wizard state.
+inline QString askFileList(const QString& fragment = nlw::service::fileListFragment(),
+                           nlw::service::RequestCancel* cancel = nullptr)
+{
+    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                                  fragment, nlw::wizardState().connectionFacts(), cancel);
 }
 
 // A SOAP answer whose NewQueryMethodResult holds the result document of these lines.
