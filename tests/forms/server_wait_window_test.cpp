@@ -18,15 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-Lines sampleAnswer(const admin::ServiceQuery& q)
-{
-    if (q.udf == "MAIN")
-        return {"one.lgc", "two.lgc"};
-    if (q.udf == "CHKFILEOPTION")
-        return {"(x)"};
-    return {"*FUNCTION " + q.udf.substr(0, 3) + "()"};
-}
-
 // How the user answers the waiting window.
 enum class Answer { Wait, Click, Escape, Enter, Space, AccessKey, CloseBox };
 
@@ -201,7 +192,7 @@ protected:
                      shipped(QStringLiteral("NorvoLogicDesc.xml")));
         writeFile(QStringLiteral("NorvoLogicFuncWiz.conf"),
                   QStringLiteral("TotalTimeoutSeconds=%1\n").arg(TransportTimeOutSeconds));
-        startAnsweringServer(sampleAnswer);
+        startAnsweringServer(twoLogicFiles);
     }
     static constexpr int TransportTimeOutSeconds = 20;
 };

@@ -14,17 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-Lines sampleAnswer(const admin::ServiceQuery& q)
-{
-    if (q.udf == "MAIN")
-        return {"one.lgc", "two.lgc"};
-    if (q.udf == "CHKFILE")
-        return {"one.lgc: OK"};
-    if (q.udf == "CHKFILEOPTION")
-        return {"(x)"};
-    return {"*FUNCTION " + q.udf.substr(0, 3) + "()"};
-}
-
 // Counts paint events of one widget and notes what happened while a request ran.
 class Watcher : public QObject {
 public:
@@ -64,7 +53,7 @@ class UdfBusy : public UdfTest {};
 
 TEST_F(UdfBusy, WhileARequestRunsTheCursorIsBusyAndTheDialogPaints)
 {
-    startAnsweringServer(sampleAnswer);
+    startAnsweringServer(twoLogicFiles);
     auto& p = openWorksheetMode();
     answering->setDelay(400ms);
     Watcher watcher(p.funcSubCategoryLgl()->viewport());
@@ -78,7 +67,7 @@ TEST_F(UdfBusy, WhileARequestRunsTheCursorIsBusyAndTheDialogPaints)
 
 TEST_F(UdfBusy, UserInputDuringARequestIsNotHandled)
 {
-    startAnsweringServer(sampleAnswer);
+    startAnsweringServer(twoLogicFiles);
     auto& p = openWorksheetMode();
     answering->setDelay(400ms);
     int inputsSent = 0;
@@ -116,7 +105,7 @@ TEST_F(UdfBusy, UserInputDuringARequestIsNotHandled)
 
 TEST_F(UdfBusy, NoSecondRequestStartsWhileOneRuns)
 {
-    startAnsweringServer(sampleAnswer);
+    startAnsweringServer(twoLogicFiles);
     auto& p = openWorksheetMode();
     answering->setDelay(300ms);
     int attempts = 0;
@@ -151,7 +140,7 @@ class UdfBusyUnload : public UdfBusy, public ::testing::WithParamInterface<bool>
 TEST_P(UdfBusyUnload, AFormUnloadedDuringARequestIsNotDestroyedUnderItsWaitingHandler)
 {
     const bool byWorkbook = GetParam();
-    startAnsweringServer(sampleAnswer);
+    startAnsweringServer(twoLogicFiles);
     auto& p = openWorksheetMode();
     answering->setDelay(300ms);
     QPointer<picker::frmPasteLogicFnc> guard(&p);
@@ -222,7 +211,7 @@ TEST_F(UdfBusy, AServerThatNeverAnswersIsBoundedByTheTransportTimeOut)
                  shipped(QStringLiteral("NorvoLogicDesc.xml")));
     writeFile(QStringLiteral("NorvoLogicFuncWiz.conf"),
               QStringLiteral("TotalTimeoutSeconds=1\nConnectTimeoutSeconds=1\n"));
-    startAnsweringServer(sampleAnswer);
+    startAnsweringServer(twoLogicFiles);
     answering->setDelay(2500ms);
     QElapsedTimer clock;
     clock.start();

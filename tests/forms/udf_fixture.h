@@ -51,6 +51,19 @@ inline std::string serviceNamespace()
     return admin::serviceNamespaceFor("http://tempuri.org");
 }
 
+// A small admin server's answers: two logic files, one.lgc and two.lgc, each holding one
+// function named after its file; the file check finds one.lgc sound.
+inline std::vector<std::string> twoLogicFiles(const admin::ServiceQuery& q)
+{
+    if (q.udf == "MAIN")
+        return {"one.lgc", "two.lgc"};
+    if (q.udf == "CHKFILE")
+        return {"one.lgc: OK"};
+    if (q.udf == "CHKFILEOPTION")
+        return {"(x)"};
+    return {"*FUNCTION " + q.udf.substr(0, 3) + "()"};
+}
+
 // Answers the admin service from a function of the query; records every query in order.
 class AnsweringServer {
 public:
