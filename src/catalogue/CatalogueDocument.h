@@ -2,8 +2,8 @@
 // One catalogue file, read completely, decoded to UTF-8 and parsed, for one pass over its nodes.
 // Reading is bounded: regular files only, at most MaxFileBytes, elements nested at most MaxDepth
 // levels. What is kept between selections is built from this (CatalogueIndex.h).
+#include "base/FileIdentity.h"
 #include "catalogue/CatalogueDiagnostic.h"
-#include "catalogue/FileIdentity.h"
 #include "catalogue/TextBuffer.h"
 
 #include <pugixml.hpp>

@@ -1,9 +1,11 @@
 #include "catalogue/CatalogueIndex.h"
 
+#include "base/FileIdentity.h"
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CatalogueNodes.h"
-#include "catalogue/FileIdentity.h"
 #include "catalogue/NodeWalk.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <future>
@@ -53,13 +55,26 @@ struct CacheEntry {
 };
 
 // One reading of a file into an index: the index or null, what was reported, and the identity
-// of the file it was read from; kept only when the file did not change while being read.
+// of the file it was read from. It stands for the file only when the file did not change while
+// being read and its identity was settled then: a rewrite within the same tick of the file
+// system's clock can keep every time stamp, and one of the same size the whole identity.
 struct Loaded {
     std::shared_ptr<const IndexedTexts> index;
     Diagnostics diag;
     FileIdentity identity;
     bool unchanged = false;
+    bool settled = false;
+
+    bool standsFor(const std::optional<FileIdentity>& now) const
+    {
+        return unchanged && settled && now && *now == identity;
+    }
 };
+
+std::optional<FileIdentity> identityNow(const QString& path)
+{
+    return identityOf(QFile::encodeName(path).constData());
+}
 
 using Key = std::pair<QString, int>;
 
@@ -87,21 +102,20 @@ template <class Index> Loaded loadNow(const QString& path)
     const auto doc = CatalogueDocument::read(path, &loaded.diag, &loaded.identity);
     if (doc)
         loaded.index = Index::build(*doc, &loaded.diag);
-    FileIdentity after;
-    loaded.unchanged = doc && identityOf(path, &after) && after == loaded.identity;
+    loaded.settled = loaded.identity.isSettled();
+    loaded.unchanged = doc && identityNow(path) == loaded.identity;
     return loaded;
 }
 
 template <class Index> std::shared_ptr<const Index> cached(const QString& path, Diagnostics* diag)
 {
     const Key key = keyOf<Index>(path);
-    FileIdentity now;
-    const bool exists = identityOf(path, &now);
+    const std::optional<FileIdentity> now = identityNow(path);
     std::optional<std::shared_future<Loaded>> ahead;
     {
         std::lock_guard lock(cacheMutex);
         auto it = cache().find(key);
-        if (exists && it != cache().end() && it->second.identity == now)
+        if (now && it != cache().end() && it->second.identity == *now)
             return std::static_pointer_cast<const Index>(it->second.index);
         cache().erase(key);
         if (auto p = pending().find(key); p != pending().end()) {
@@ -111,13 +125,13 @@ template <class Index> std::shared_ptr<const Index> cached(const QString& path, 
     }
     Loaded loaded;
     // A reading begun ahead serves when the file is still the one it read.
-    if (ahead && ahead->get().unchanged && exists && ahead->get().identity == now)
+    if (ahead && ahead->get().standsFor(now))
         loaded = ahead->get();
     else
         loaded = loadNow<Index>(path);
     if (diag)
         diag->insert(diag->end(), loaded.diag.begin(), loaded.diag.end());
-    if (loaded.index && loaded.unchanged) {
+    if (loaded.index && loaded.standsFor(identityNow(path))) {
         std::lock_guard lock(cacheMutex);
         // An installation has two files; tools and tests that visit many folders must not
         // keep every index they ever built.
@@ -131,11 +145,10 @@ template <class Index> std::shared_ptr<const Index> cached(const QString& path, 
 template <class Index> void readAhead(const QString& path)
 {
     const Key key = keyOf<Index>(path);
-    FileIdentity now;
-    const bool exists = identityOf(path, &now);
+    const std::optional<FileIdentity> now = identityNow(path);
     std::lock_guard lock(cacheMutex);
     auto it = cache().find(key);
-    if ((exists && it != cache().end() && it->second.identity == now) || pending().count(key))
+    if ((now && it != cache().end() && it->second.identity == *now) || pending().count(key))
         return;
     // Without a thread to spare, the first use reads the file as it always could.
     try {
