@@ -101,6 +101,7 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::read(const QString& path, 
         problem = decodeToUtf8(text);
         if (!problem)
             file->bytes_ = TextBuffer(text);
+        file->decoded_ = true;
     } else {
         problem = checkUtf8(file->bytes_.view());
     }
