@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueCacheFile.h"
 
+#include "catalogue/CatalogueCacheLayout.h"
+
 #include "base/ContentHash.h"
 #include "base/RegularFile.h"
 #include "catalogue/CatalogueDocument.h"
@@ -19,58 +21,21 @@
 
 namespace nlw::catalogue {
 
+std::uint64_t headerChecksum(const CacheFileHeader& h)
+{
+    return contentHash(
+        std::string_view(reinterpret_cast<const char*>(&h), offsetof(CacheFileHeader, checksum)));
+}
+
 namespace {
 
+using Header = CacheFileHeader;
 using Category = CategoryIndex::Category;
 using Entry = CategoryIndex::Entry;
 using Element = DescriptionIndex::Element;
 static_assert(std::is_trivially_copyable_v<Category> && sizeof(Category) == 24);
 static_assert(std::is_trivially_copyable_v<Entry> && sizeof(Entry) == 12);
 static_assert(std::is_trivially_copyable_v<Element> && sizeof(Element) == 44);
-
-constexpr char Magic[8] = {'N', 'L', 'W', 'C', 'A', 'T', 'I', 'X'};
-// A cache file beyond this is not one this program wrote: the catalogue files are bounded.
-constexpr std::uint64_t MaxCacheFileBytes = 1ULL << 30;
-
-struct FileKeyRecord {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    std::uint32_t mode = 0;
-    std::uint32_t settled = 0;
-    std::uint64_t contentHash = 0;
-};
-
-struct SectionRecord {
-    std::uint64_t offset = 0;
-    std::uint64_t length = 0;
-    std::uint64_t checksum = 0;
-};
-
-enum Section {
-    CategoryTexts,
-    Categories,
-    Entries,
-    Names,
-    DescriptionTexts,
-    Elements,
-    FirstOfName,
-    SectionCount
-};
-
-struct Header {
-    char magic[8];
-    std::uint32_t format = CacheFileFormat;
-    std::uint32_t sections = SectionCount;
-    FileKeyRecord files[2];
-    SectionRecord section[SectionCount];
-    std::int32_t rootLine = 0;
-    std::uint32_t unused = 0;
-    std::uint64_t checksum = 0; // of the bytes before it
-};
-static_assert(std::is_trivially_copyable_v<Header>);
 
 FileKeyRecord recordOf(const CatalogueFileKey& key)
 {
@@ -87,14 +52,12 @@ FileKeyRecord recordOf(const CatalogueFileKey& key)
 
 FileIdentity identityOfRecord(const FileKeyRecord& r)
 {
-    return FileIdentity{static_cast<dev_t>(r.device), static_cast<ino_t>(r.inode),
-                        static_cast<off_t>(r.size),   r.modifiedNs,
-                        r.changedNs,                  static_cast<mode_t>(r.mode)};
-}
-
-std::uint64_t headerChecksum(const Header& h)
-{
-    return contentHash(std::string_view(reinterpret_cast<const char*>(&h), offsetof(Header, checksum)));
+    return FileIdentity{static_cast<dev_t>(r.device),
+                        static_cast<ino_t>(r.inode),
+                        static_cast<off_t>(r.size),
+                        r.modifiedNs,
+                        r.changedNs,
+                        static_cast<mode_t>(r.mode)};
 }
 
 template <class T> std::string_view bytesOf(std::span<const T> table)
@@ -134,6 +97,14 @@ struct Mapping {
     }
 };
 
+// The records of a table; nothing when its length is not a whole number of them.
+template <class T> std::optional<std::span<const T>> tableOf(std::string_view bytes)
+{
+    if (bytes.size() % sizeof(T) != 0)
+        return std::nullopt;
+    return std::span<const T>(reinterpret_cast<const T*>(bytes.data()), bytes.size() / sizeof(T));
+}
+
 bool within(TextRef ref, std::size_t size)
 {
     return std::uint64_t(ref.offset) + ref.length <= size;
@@ -169,8 +140,8 @@ bool holdsTogether(const MappedTables& t, std::uint64_t descriptionSize)
     const std::size_t count = t.elements.size();
     for (std::size_t i = 0; i < count; ++i) {
         const Element& e = t.elements[i];
-        if (!within(e.name, t.names.size()) || std::uint64_t(e.range.offset) + e.range.length >
-                                                    descriptionSize ||
+        if (!within(e.name, t.names.size()) ||
+            std::uint64_t(e.range.offset) + e.range.length > descriptionSize ||
             (e.nextSameName != 0 && (e.nextSameName <= i + 1 || e.nextSameName > count)))
             return false;
         for (const TextRef& ref : {e.formula, e.sample, e.pageKind}) {
@@ -219,18 +190,21 @@ bool writeCacheFile(const QString& folder, const CatalogueFileKey& categoryKey,
         return false;
     ::chmod(QFile::encodeName(cacheFolder).constData(), 0700);
 
-    const std::array<std::string_view, SectionCount> tables = {
-        categories.texts(),           bytesOf(categories.categories()),
-        bytesOf(categories.allEntries()), descriptions.names(),
-        descriptions.texts(),         bytesOf(descriptions.elements()),
+    const std::array<std::string_view, CacheSection::Count> tables = {
+        categories.texts(),
+        bytesOf(categories.categories()),
+        bytesOf(categories.allEntries()),
+        descriptions.names(),
+        descriptions.texts(),
+        bytesOf(descriptions.elements()),
         bytesOf(descriptions.firstOfName())};
     Header header;
-    std::memcpy(header.magic, Magic, sizeof Magic);
+    std::memcpy(header.magic, CacheFileMagic, sizeof CacheFileMagic);
     header.files[0] = recordOf(categoryKey);
     header.files[1] = recordOf(descriptionKey);
     header.rootLine = categories.rootLine();
     std::uint64_t at = (sizeof(Header) + 7) / 8 * 8;
-    for (int i = 0; i < SectionCount; ++i) {
+    for (int i = 0; i < CacheSection::Count; ++i) {
         header.section[i] = SectionRecord{at, tables[i].size(), contentHash(tables[i])};
         at = (at + tables[i].size() + 7) / 8 * 8;
     }
@@ -241,11 +215,11 @@ bool writeCacheFile(const QString& folder, const CatalogueFileKey& categoryKey,
     Descriptor file{::mkostemp(temporary.data(), O_CLOEXEC)};
     if (file.fd < 0)
         return false;
-    bool ok = writeAll(file.fd, std::string_view(reinterpret_cast<const char*>(&header),
-                                                 sizeof header));
+    bool ok =
+        writeAll(file.fd, std::string_view(reinterpret_cast<const char*>(&header), sizeof header));
     std::uint64_t written = sizeof header;
     static const char zeros[8] = {};
-    for (int i = 0; ok && i < SectionCount; ++i) {
+    for (int i = 0; ok && i < CacheSection::Count; ++i) {
         ok = writeAll(file.fd, std::string_view(zeros, header.section[i].offset - written)) &&
              writeAll(file.fd, tables[i]);
         written = header.section[i].offset + tables[i].size();
@@ -277,12 +251,12 @@ std::optional<MappedTables> mapCacheFile(const QString& folder, const QString& c
     const char* base = static_cast<const char*>(mapping->address);
     Header header;
     std::memcpy(&header, base, sizeof header);
-    if (std::memcmp(header.magic, Magic, sizeof Magic) != 0 ||
-        header.format != CacheFileFormat || header.sections != SectionCount ||
+    if (std::memcmp(header.magic, CacheFileMagic, sizeof CacheFileMagic) != 0 ||
+        header.format != CacheFileFormat || header.sections != CacheSection::Count ||
         header.checksum != headerChecksum(header))
         return std::nullopt;
-    std::array<std::string_view, SectionCount> table;
-    for (int i = 0; i < SectionCount; ++i) {
+    std::array<std::string_view, CacheSection::Count> table;
+    for (int i = 0; i < CacheSection::Count; ++i) {
         const SectionRecord& s = header.section[i];
         if (s.offset % 8 != 0 || s.offset > mapping->size || s.length > mapping->size - s.offset)
             return std::nullopt;
@@ -290,26 +264,19 @@ std::optional<MappedTables> mapCacheFile(const QString& folder, const QString& c
         if (contentHash(table[i]) != s.checksum)
             return std::nullopt;
     }
-    const auto spanOf = [&](Section i, auto* type) -> std::optional<std::span<const std::remove_pointer_t<decltype(type)>>> {
-        using T = std::remove_pointer_t<decltype(type)>;
-        if (table[i].size() % sizeof(T) != 0)
-            return std::nullopt;
-        return std::span<const T>(reinterpret_cast<const T*>(table[i].data()),
-                                  table[i].size() / sizeof(T));
-    };
-    const auto categories = spanOf(Categories, static_cast<Category*>(nullptr));
-    const auto entries = spanOf(Entries, static_cast<Entry*>(nullptr));
-    const auto elements = spanOf(Elements, static_cast<Element*>(nullptr));
-    const auto nameSlots = spanOf(FirstOfName, static_cast<std::uint32_t*>(nullptr));
+    const auto categories = tableOf<Category>(table[CacheSection::Categories]);
+    const auto entries = tableOf<Entry>(table[CacheSection::Entries]);
+    const auto elements = tableOf<Element>(table[CacheSection::Elements]);
+    const auto nameSlots = tableOf<std::uint32_t>(table[CacheSection::FirstOfName]);
     if (!categories || !entries || !elements || !nameSlots)
         return std::nullopt;
     MappedTables tables{mapping,
-                        table[CategoryTexts],
+                        table[CacheSection::CategoryTexts],
                         *categories,
                         *entries,
                         header.rootLine,
-                        table[Names],
-                        table[DescriptionTexts],
+                        table[CacheSection::Names],
+                        table[CacheSection::DescriptionTexts],
                         *elements,
                         *nameSlots,
                         identityOfRecord(header.files[1])};

@@ -40,9 +40,6 @@ struct MappedTables {
     FileIdentity descriptionIdentity;
 };
 
-// The format of the cache file; another number in a file means it is not used.
-inline constexpr std::uint32_t CacheFileFormat = 1;
-
 // The cache file of a catalogue folder; empty when the user has no cache folder.
 QString cacheFileOf(const QString& folder);
 
