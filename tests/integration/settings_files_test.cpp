@@ -27,7 +27,8 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(prefix("bin")));
         ASSERT_TRUE(QDir().mkpath(prefix("lib/logicwiz")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), prefix("bin/logicwiz")));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), prefix("bin/logicwiz")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(NLW_BINARY_DIR "/lib/logicwiz/logicwiz-full.so"),
                                 prefix("lib/logicwiz/logicwiz-full.so")));
     }
@@ -58,11 +59,11 @@ TEST_P(SettingsFiles, TheUsersKeysOverrideThePackagedOnes)
     environment << (c.viaHome ? QStringLiteral("XDG_CONFIG_HOME")
                               : QStringLiteral("XDG_CONFIG_HOME=") + configHome);
     // Port 9 of loopback refuses: the request is printed, then the send fails (exit 2).
-    const nlw::testing::ToolRun run = runExecutable(
-        prefix("bin/logicwiz"),
-        {"query", "--server", "http://127.0.0.1:9", "--user", "u", "--appset", "s", "--app", "a",
-         "--dump-request", "<UDF>MAIN</UDF>"},
-        environment);
+    const nlw::testing::ToolRun run =
+        runExecutable(prefix("bin/logicwiz"),
+                      {"query", "--server", "http://127.0.0.1:9", "--user", "u", "--appset", "s",
+                       "--app", "a", "--dump-request", "<UDF>MAIN</UDF>"},
+                      environment);
     EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("SOAPAction: ") + QLatin1String(c.soapAction) +
                                  QStringLiteral("/Norvo.Services")))
@@ -78,9 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"UserOverridesPackaged", "ServiceNamespace=http://packaged.example\n",
                      "ServiceNamespace=http://user.example\n", false, "http://user.example"},
         // Key by key: a user file without the key leaves the packaged value.
-        SettingsCase{"UserWithoutTheKeyKeepsPackaged",
-                     "ServiceNamespace=http://packaged.example\n", "TotalTimeoutSeconds=5\n",
-                     false, "http://packaged.example"},
+        SettingsCase{"UserWithoutTheKeyKeepsPackaged", "ServiceNamespace=http://packaged.example\n",
+                     "TotalTimeoutSeconds=5\n", false, "http://packaged.example"},
         SettingsCase{"UserFileInHomeConfig", nullptr, "ServiceNamespace=http://home.example\n",
                      true, "http://home.example"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -90,11 +90,11 @@ TEST_F(SettingsFiles, ARefusedUserFileIsNamedAndNothingIsSent)
 {
     write(prefix("etc/xdg/Norvo/NorvoLogicFuncWiz.conf"), "ServiceNamespace=http://p.example\n");
     ASSERT_TRUE(QDir().mkpath(prefix("config/Norvo/NorvoLogicFuncWiz.conf")));
-    const nlw::testing::ToolRun run = runExecutable(
-        prefix("bin/logicwiz"),
-        {"query", "--server", "http://127.0.0.1:9", "--user", "u", "--appset", "s", "--app", "a",
-         "<UDF>MAIN</UDF>"},
-        {QStringLiteral("XDG_CONFIG_HOME=") + prefix("config")});
+    const nlw::testing::ToolRun run =
+        runExecutable(prefix("bin/logicwiz"),
+                      {"query", "--server", "http://127.0.0.1:9", "--user", "u", "--appset", "s",
+                       "--app", "a", "<UDF>MAIN</UDF>"},
+                      {QStringLiteral("XDG_CONFIG_HOME=") + prefix("config")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(prefix("config/Norvo/NorvoLogicFuncWiz.conf")))
         << run.err.toStdString();
