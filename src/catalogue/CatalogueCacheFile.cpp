@@ -6,6 +6,7 @@
 #include "base/RegularFile.h"
 #include "catalogue/CatalogueDocument.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -160,6 +161,24 @@ bool holdsTogether(const MappedTables& t, std::uint64_t descriptionSize)
     return true;
 }
 
+// Every catalogue folder read gets a cache file of its own: beyond a few, the ones written longest
+// ago go, and so do temporary files whose writer ended before renaming them.
+void forgetOldCacheFiles(const QString& cacheFolder)
+{
+    constexpr int KeptCacheFiles = 32;
+    QDir dir(cacheFolder);
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("catalogue-*.index")},
+                                                  QDir::Files | QDir::Hidden, QDir::Time);
+    for (int i = KeptCacheFiles; i < files.size(); ++i)
+        QFile::remove(files[i].filePath());
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QFileInfo& file :
+         dir.entryInfoList({QStringLiteral("catalogue-*.index.*")}, QDir::Files | QDir::Hidden)) {
+        if (file.lastModified() < stale)
+            QFile::remove(file.filePath());
+    }
+}
+
 } // namespace
 
 QString cacheFileOf(const QString& folder)
@@ -227,6 +246,8 @@ bool writeCacheFile(const QString& folder, const CatalogueFileKey& categoryKey,
     ok = ok && ::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0;
     if (!ok)
         ::unlink(temporary.constData());
+    else
+        forgetOldCacheFiles(cacheFolder);
     return ok;
 }
 

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -99,6 +99,14 @@ protected:
         const auto d = DescriptionIndex::load(path(DescriptionFileName), nullptr);
         return c && d && c->fromCacheFile() && d->fromCacheFile();
     }
+    // A cache folder that cannot be made: a file stands where it would be.
+    void withoutCacheFolder()
+    {
+        const QString file = cache.path() + QStringLiteral("/file");
+        writeFile(file, "x");
+        qputenv("XDG_CACHE_HOME", file.toLocal8Bit());
+    }
+    void withCacheFolder() { qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit()); }
     // What a new process reads.
     QStringList readAgain()
     {
@@ -114,8 +122,8 @@ private:
     QByteArray previous_;
 };
 
-const QByteArray Sound = nlw::testing::TrickyHead + nlw::testing::statements(0, 40) +
-                         nlw::testing::TrickyTail;
+const QByteArray Sound =
+    nlw::testing::TrickyHead + nlw::testing::statements(0, 40) + nlw::testing::TrickyTail;
 
 // Each tricky file, read whole and then served from the cache file it left, gives the same
 // answers; a broken one leaves no cache file.
@@ -136,9 +144,9 @@ TEST_F(CacheFile, ServesWhatAReadingGivesOnEveryTrickyFile)
 TEST_F(CacheFile, ProblemsOfARecordKeepTheirLines)
 {
     writeCatalogue(nlw::testing::TrickyHead + nlw::testing::statements(0, 5) +
-                   "  <s n=\"S5\">\n<AppName>LGF01</AppName><parmCnt>x</parmCnt>"
-                   "<ShortDesc/></s>\n" +
-                   nlw::testing::TrickyTail,
+                       "  <s n=\"S5\">\n<AppName>LGF01</AppName><parmCnt>x</parmCnt>"
+                       "<ShortDesc/></s>\n" +
+                       nlw::testing::TrickyTail,
                    6);
     const QStringList read = readAgain();
     ASSERT_TRUE(servedFromCacheFile());
@@ -159,11 +167,13 @@ enum class Change {
 
 void PrintTo(Change c, std::ostream* os)
 {
-    static const char* const names[] = {
-        "SameSizeRewriteInOneClockTick", "DescriptionsReplacedWithTheSameTimes",
-        "CategoriesEdited",              "CacheFileTruncated",
-        "CacheFileOfAnotherFormat",      "CacheFileDamaged",
-        "CacheFileOfOtherFiles"};
+    static const char* const names[] = {"SameSizeRewriteInOneClockTick",
+                                        "DescriptionsReplacedWithTheSameTimes",
+                                        "CategoriesEdited",
+                                        "CacheFileTruncated",
+                                        "CacheFileOfAnotherFormat",
+                                        "CacheFileDamaged",
+                                        "CacheFileOfOtherFiles"};
     *os << names[static_cast<int>(c)];
 }
 
@@ -221,7 +231,8 @@ TEST_P(CacheFileChange, MeansAReadingAndANewCacheFile)
     case Change::CacheFileOfAnotherFormat: {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         CacheFileHeader header;
-        ASSERT_EQ(file.read(reinterpret_cast<char*>(&header), sizeof header), qint64(sizeof header));
+        ASSERT_EQ(file.read(reinterpret_cast<char*>(&header), sizeof header),
+                  qint64(sizeof header));
         header.format = CacheFileFormat + 1;
         header.checksum = headerChecksum(header);
         file.seek(0);
@@ -252,9 +263,9 @@ TEST_P(CacheFileChange, MeansAReadingAndANewCacheFile)
     }
 
     EXPECT_FALSE(servedFromCacheFile());
-    qputenv("XDG_CACHE_HOME", "relative/so/none");
+    withoutCacheFolder();
     const QStringList reading = readAgain();
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    withCacheFolder();
     EXPECT_EQ(reading.join(u'\n').contains(QStringLiteral("S7 ready|1|LGF02|")), expected != Sound);
     EXPECT_EQ(readAgain(), reading);
     EXPECT_TRUE(servedFromCacheFile());
@@ -386,26 +397,29 @@ void makeWritable(const QString& folder)
 TEST_F(CacheFile, WithoutAWritableCacheFolderReadsAsAlways)
 {
     writeCatalogue(Sound);
-    qputenv("XDG_CACHE_HOME", "relative/so/none");
+    withoutCacheFolder();
     const QStringList reading = readAgain();
     EXPECT_EQ(reading.size(), 1 + 41 + 1 + 41);
+    EXPECT_FALSE(servedFromCacheFile());
+
+    // No cache folder at all: a relative one is ignored, and there is no home folder.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("XDG_CACHE_HOME", "relative");
+    qunsetenv("HOME");
+    EXPECT_TRUE(cacheFileOf(folder.path()).isEmpty());
+    EXPECT_EQ(readAgain(), reading);
+    EXPECT_FALSE(servedFromCacheFile());
+    qputenv("HOME", home);
 
     const QString norvo = cache.path() + QStringLiteral("/Norvo");
     ASSERT_TRUE(QDir().mkpath(norvo));
     if (!makeReadOnly(norvo))
         GTEST_SKIP() << "no folder here can be made read-only";
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    withCacheFolder();
     EXPECT_EQ(readAgain(), reading);
     EXPECT_FALSE(servedFromCacheFile());
     EXPECT_TRUE(QDir(norvo).isEmpty());
     makeWritable(norvo);
-
-    // A cache "folder" that is a file.
-    const QString file = cache.path() + QStringLiteral("/file");
-    writeFile(file, "x");
-    qputenv("XDG_CACHE_HOME", file.toLocal8Bit());
-    EXPECT_EQ(readAgain(), reading);
-    EXPECT_FALSE(servedFromCacheFile());
 }
 
 // Two processes reading the catalogue at once both write the cache file: each writes its own
@@ -425,9 +439,10 @@ TEST_F(CacheFile, TwoProcessesWritingAtOnceLeaveOneSoundFile)
         QProcess children[2];
         for (QProcess& child : children) {
             child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_also_run_disabled_tests"),
-                         QStringLiteral("--gtest_filter=CacheFileChild.DISABLED_ReadsTheCatalogue")});
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=CacheFileChild.DISABLED_ReadsTheCatalogue")});
         }
         for (QProcess& child : children) {
             ASSERT_TRUE(child.waitForFinished(60000));
@@ -438,8 +453,7 @@ TEST_F(CacheFile, TwoProcessesWritingAtOnceLeaveOneSoundFile)
         EXPECT_TRUE(servedFromCacheFile());
     }
     const QStringList served = readAgain();
-    QFile::remove(cacheFile());
-    qputenv("XDG_CACHE_HOME", "relative/so/none");
+    withoutCacheFolder();
     EXPECT_EQ(readAgain(), served);
 }
 
