@@ -63,7 +63,8 @@ Times editOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host::
     if (!picker || !pickerPaint.wait())
         return {};
     picker->activateWindow();
-    QTest::qWaitFor([&] { return picker->isActiveWindow(); }, 2000);
+    if (!QTest::qWaitFor([&] { return picker->isActiveWindow(); }, 2000))
+        return {};
     nlw::bench::flushEvents();
 
     Times times;
