@@ -9,7 +9,7 @@
 #include "picker/PageDispatch.h"
 #include "picker/PickerLoadTrace.h"
 #include "picker/WizardHelp.h"
-#include "text/ApplyCaptions.h"
+#include "text/CaptionPass.h"
 #include "text/TextLoading.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
@@ -223,11 +223,11 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("ApplyCaptions");
-        ApplyCaptions();
+        runCaptionPass();
     }
     {
         TraceStep step("PickerCaptions");
-        applyPickerCaptions(*this);
+        runPickerCaptions(*this);
         applyAssistCaptions();
     }
     {
