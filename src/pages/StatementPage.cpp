@@ -23,7 +23,7 @@ namespace nlw::pages {
 
 QString pageName(PageKind kind)
 {
-    return QStringLiteral("LGF0%1").arg(static_cast<int>(kind) + 1);
+    return catalogue::pageKindCode(kind);
 }
 
 StatementPage::StatementPage(const QString& formName, PageKind kind, const Design& design)
