@@ -2,7 +2,9 @@
 // dialogs and browser views need a GUI application and an event loop. The user's configuration
 // and cache folders point at fresh temporary folders, so that what the wizard remembers per user
 // (the recently used statements, the catalogue's cache file) never reaches the real ones and
-// never leaks between runs.
+// never leaks between runs. The library is started as a host's first call starts it.
+#include "library/LibraryStart.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
     if (cache.isValid())
         qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // As the C interface does before its first call; a test's stand-ins replace what it put in.
+    nlw::startLibrary();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
