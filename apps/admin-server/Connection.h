@@ -4,7 +4,6 @@
 // while it serves its requests.
 #include <chrono>
 #include <cstddef>
-#include <list>
 #include <optional>
 #include <string>
 
@@ -28,10 +27,15 @@ struct Connection {
     // so that closing it does not reset the connection before the client has read them.
     bool draining = false;
     std::size_t drained = 0;
-    // Its place in the poller's order of waiting connections, oldest first, and whether the
-    // poller's epoll set holds it.
-    std::list<Connection*>::iterator place;
+    // Links of the poller's lists, kept here so that moving a connection between them never
+    // needs memory: its place in the order of waiting connections (oldest first), and in the
+    // list of connections the workers gave back.
+    Connection* older = nullptr;
+    Connection* newer = nullptr;
     bool inOrder = false;
+    Connection* nextGiven = nullptr;
+    bool closeGiven = false;
+    // Whether the poller's epoll set holds it.
     bool watched = false;
 };
 

@@ -31,9 +31,10 @@ constexpr std::chrono::milliseconds SweepEvery{100};
 
 } // namespace
 
-ConnectionPoller::ConnectionPoller(PollerLimits limits, std::function<void(Connection&)> ready)
+ConnectionPoller::ConnectionPoller(PollerLimits limits, std::function<bool(Connection&)> ready)
     : limits_(limits), ready_(std::move(ready)), scratch_(64 * 1024)
 {
+    closed_.reserve(limits_.connections);
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event event{};
@@ -98,7 +99,9 @@ void ConnectionPoller::giveBack(Connection& connection, bool close)
 {
     {
         std::lock_guard lock(givenMutex_);
-        given_.emplace_back(&connection, close);
+        connection.closeGiven = close;
+        connection.nextGiven = given_;
+        given_ = &connection;
     }
     const std::uint64_t one = 1;
     (void)!::write(wake_, &one, sizeof one);
@@ -142,8 +145,7 @@ void ConnectionPoller::admit(int sock)
         ::close(sock);
         return;
     }
-    c->place = order_.insert(order_.end(), c);
-    c->inOrder = true;
+    joinOrder(*c);
     // A client sends its request right after connecting: it is often here already.
     readable(*c);
 }
@@ -204,10 +206,23 @@ void ConnectionPoller::watch(Connection& c)
     c.watched = true;
 }
 
+void ConnectionPoller::joinOrder(Connection& c)
+{
+    leaveOrder(c);
+    c.older = newest_;
+    c.newer = nullptr;
+    (newest_ ? newest_->newer : oldest_) = &c;
+    newest_ = &c;
+    c.inOrder = true;
+}
+
 void ConnectionPoller::leaveOrder(Connection& c)
 {
-    if (c.inOrder)
-        order_.erase(c.place);
+    if (!c.inOrder)
+        return;
+    (c.older ? c.older->newer : oldest_) = c.newer;
+    (c.newer ? c.newer->older : newest_) = c.older;
+    c.older = c.newer = nullptr;
     c.inOrder = false;
 }
 
@@ -217,7 +232,8 @@ void ConnectionPoller::handOver(Connection& c)
         epoll_ctl(epoll_, EPOLL_CTL_DEL, c.sock, nullptr);
     c.watched = false;
     leaveOrder(c);
-    ready_(c);
+    if (!ready_(c))
+        finish(c);
 }
 
 void ConnectionPoller::finish(Connection& c)
@@ -238,25 +254,27 @@ void ConnectionPoller::finish(Connection& c)
 
 void ConnectionPoller::takeGivenBack()
 {
-    std::vector<std::pair<Connection*, bool>> given;
+    Connection* given = nullptr;
     {
         std::lock_guard lock(givenMutex_);
-        given.swap(given_);
+        std::swap(given, given_);
     }
-    for (const auto& [c, close] : given) {
+    while (given) {
+        Connection& c = *given;
+        given = c.nextGiven;
+        c.nextGiven = nullptr;
         if (stopping_) {
-            finish(*c);
+            finish(c);
             continue;
         }
-        c->waitingSince = Clock::now();
-        c->draining = close;
-        c->drained = 0;
-        if (c->received.empty())
-            c->requestStart.reset();
-        c->place = order_.insert(order_.end(), c);
-        c->inOrder = true;
+        c.waitingSince = Clock::now();
+        c.draining = c.closeGiven;
+        c.drained = 0;
+        if (c.received.empty())
+            c.requestStart.reset();
+        joinOrder(c);
         // A kept-alive client may have sent its next request already.
-        readable(*c);
+        readable(c);
     }
 }
 
@@ -270,14 +288,17 @@ void ConnectionPoller::timedOut(Connection& c)
     c.draining = true;
     c.drained = 0;
     c.waitingSince = Clock::now();
-    order_.splice(order_.end(), order_, c.place);
+    joinOrder(c);
 }
 
 void ConnectionPoller::closeOverdue()
 {
     const auto now = Clock::now();
-    for (auto it = order_.begin(); it != order_.end();) {
-        Connection& c = **it++;
+    // Each at most once: one that times out now goes to the end, to drain.
+    Connection* const last = newest_;
+    for (Connection* next = oldest_; next;) {
+        Connection& c = *next;
+        next = &c == last ? nullptr : c.newer;
         if (c.draining) {
             if (now - c.waitingSince >= limits_.lingerTime)
                 finish(c);
@@ -292,9 +313,9 @@ void ConnectionPoller::closeOverdue()
 
 bool ConnectionPoller::dropOldest()
 {
-    if (order_.empty())
+    if (!oldest_)
         return false;
-    finish(*order_.front());
+    finish(*oldest_);
     return true;
 }
 

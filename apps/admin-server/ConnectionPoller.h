@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -36,8 +35,9 @@ struct PollerLimits {
 class ConnectionPoller {
 public:
     // ready: called on the poller's thread with a connection whose head is here (or too
-    // large); the connection is the callee's until it gives it back.
-    ConnectionPoller(PollerLimits limits, std::function<void(Connection&)> ready);
+    // large); the connection is the callee's until it gives it back. It returns false when it
+    // cannot take it (no memory), and the connection is closed.
+    ConnectionPoller(PollerLimits limits, std::function<bool(Connection&)> ready);
     ~ConnectionPoller(); // closes every connection it holds
     ConnectionPoller(const ConnectionPoller&) = delete;
     ConnectionPoller& operator=(const ConnectionPoller&) = delete;
@@ -57,6 +57,7 @@ private:
     void readable(Connection& c);
     void watch(Connection& c);
     void handOver(Connection& c);
+    void joinOrder(Connection& c);
     void leaveOrder(Connection& c);
     void timedOut(Connection& c);
     void finish(Connection& c);
@@ -66,7 +67,7 @@ private:
     void pauseListening(bool pause);
 
     PollerLimits limits_;
-    std::function<void(Connection&)> ready_;
+    std::function<bool(Connection&)> ready_;
     int epoll_ = -1;
     int wake_ = -1; // an eventfd
     int listen_ = -1;
@@ -74,11 +75,13 @@ private:
     std::atomic<bool> stopping_{false};
     std::unordered_map<Connection*, std::unique_ptr<Connection>> open_;
     // Closed during one batch of events, freed after it: a later event of the batch may
-    // name them.
+    // name them. Room for every connection is reserved, so that closing needs no memory.
     std::vector<std::unique_ptr<Connection>> closed_;
-    std::list<Connection*> order_; // waiting connections, the longest waiting first
+    // Waiting connections, the longest waiting first.
+    Connection* oldest_ = nullptr;
+    Connection* newest_ = nullptr;
     std::mutex givenMutex_;
-    std::vector<std::pair<Connection*, bool>> given_;
+    Connection* given_ = nullptr;
     std::vector<char> scratch_;
 };
 

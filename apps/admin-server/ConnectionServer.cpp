@@ -57,7 +57,7 @@ void ignoreRanges(httplib::Request& req)
 
 ConnectionServer::ConnectionServer(ConnectionLimits limits)
     : limits_(limits), poller_(std::make_unique<ConnectionPoller>(
-                           pollerLimits(limits), [this](Connection& c) { dispatch(c); }))
+                           pollerLimits(limits), [this](Connection& c) { return dispatch(c); }))
 {
     set_keep_alive_max_count(limits_.requestsPerConnection);
     set_keep_alive_timeout(std::max<time_t>(
@@ -118,23 +118,28 @@ void ConnectionServer::serve()
     serving_ = false;
 }
 
-void ConnectionServer::dispatch(Connection& c)
+bool ConnectionServer::dispatch(Connection& c)
 {
     std::lock_guard lock(mutex_);
     if (stopping_)
-        return; // closed with the poller
-    waiting_.push_back(&c);
+        return false;
+    try {
+        waiting_.push_back(&c);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     // An idle worker that was woken for an earlier connection still counts as idle until it
     // runs: a new worker only while more connections wait than workers are idle.
     if (waiting_.size() > idle_ && workers_.size() < limits_.workers) {
         try {
             workers_.emplace_back([this] { work(); });
-            return;
-        } catch (const std::system_error&) {
+            return true;
+        } catch (const std::exception&) {
             // No thread to be had: a running worker takes it.
         }
     }
     wake_.notify_one();
+    return true;
 }
 
 void ConnectionServer::work()
@@ -149,7 +154,11 @@ void ConnectionServer::work()
         Connection* const c = waiting_.front();
         waiting_.pop_front();
         const int sock = c->sock;
-        busy_.insert(sock);
+        try {
+            busy_.insert(sock);
+        } catch (const std::bad_alloc&) {
+            // Not ended early by stopServing; its reads end by their own time-outs.
+        }
         lock.unlock();
         bool open = false;
         try {

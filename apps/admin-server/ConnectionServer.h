@@ -76,7 +76,7 @@ private:
     // A worker's loop, and its service of one connection handed to it: whether it stays open.
     void work();
     bool serveReady(Connection& c);
-    void dispatch(Connection& c);
+    bool dispatch(Connection& c);
 
     ConnectionLimits limits_;
     std::atomic<bool> serving_{false};
