@@ -166,8 +166,8 @@ TEST_F(AdminServerUnderAttack, RangesAreNotServed)
     std::string overlapping = "bytes=0-";
     for (int i = 0; i < 2000; ++i)
         overlapping += ",0-";
-    for (const std::string& range : {std::string("bytes=0-9"), std::string("bytes=0-9,20-29"),
-                                     overlapping}) {
+    for (const std::string& range :
+         {std::string("bytes=0-9"), std::string("bytes=0-9,20-29"), overlapping}) {
         const std::string answer = exchange(helpRequest("Range: " + range + "\r\n"));
         EXPECT_EQ(statusOf(answer), 200) << range.substr(0, 40);
         EXPECT_EQ(answer.size(), whole.size()) << range.substr(0, 40);
@@ -241,8 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, Crowds,
     ::testing::Values(Crowd{"Idle300", 300, ""}, Crowd{"Idle1000", 1000, ""},
                       Crowd{"Idle10000", 10000, ""},
-                      Crowd{"Trickling300", 300, "GET /norvo/help/admin/HelpStart.htm "
-                                                 "HTTP/1.1\r\nHost: x\r\nX-Slow: "},
+                      Crowd{"Trickling300", 300,
+                            "GET /norvo/help/admin/HelpStart.htm "
+                            "HTTP/1.1\r\nHost: x\r\nX-Slow: "},
                       Crowd{"KeptAlive256", 256,
                             "GET /norvo/help/admin/HelpStart.htm HTTP/1.1\r\nHost: x\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
