@@ -104,6 +104,9 @@ TEST_F(AdminServerUnderAttack, HeaderFloodsHoldNoMoreThanTheirBound)
     EXPECT_LT(statusField("VmHWM") - before, 16 * 1024) << "kB more at the peak";
 }
 
+// Not with the sanitizers: their allocator holds freed memory back (its quarantine), and an
+// address space bound does not work beside their reserved shadow memory.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(AdminServerUnderAttack, MemoryOfLargeRequestsIsGivenBackAfterThem)
 {
     ASSERT_EQ(statusOf(exchange(helpRequest())), 200);
@@ -118,8 +121,6 @@ TEST_F(AdminServerUnderAttack, MemoryOfLargeRequestsIsGivenBackAfterThem)
     EXPECT_LT(statusField("VmRSS") - before, 16 * 1024) << "kB still held";
 }
 
-// The address space bound does not work beside the sanitizers' reserved shadow memory.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(AdminServerUnderAttack, AnAllocationThatFailsFailsItsRequestOnly)
 {
     // The wizard's request, padded to just under the body bound: answered when it fits.
