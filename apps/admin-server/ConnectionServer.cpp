@@ -62,6 +62,23 @@ ConnectionServer::ConnectionServer(ConnectionLimits limits)
     set_keep_alive_max_count(limits_.requestsPerConnection);
     set_keep_alive_timeout(std::max<time_t>(
         1, std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTime).count()));
+    // A handler that runs out of memory fails its request alone: 503 (a fault at the service
+    // address), and the connection closed. The library's default would name the exception in
+    // a header.
+    set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+            int status = 500;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::bad_alloc&) {
+                status = 503;
+            } catch (...) {
+            }
+            res.headers.clear();
+            res.body.clear();
+            res.status = status;
+            closeAfterAnswer(res);
+        });
     // The library's default also sets SO_REUSEPORT, with which a second server on a port in
     // use starts and takes about half of its connections.
     set_socket_options([](socket_t sock) {
