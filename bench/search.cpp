@@ -1,72 +1,202 @@
-// The picker's search field at each keystroke, on generated catalogues of 10,000 and 100,000
-// statements of about 500 bytes each: "Gather" collects every statement with its category,
-// syntax and sample from the kept indexes (once per picker load), "Rank" matches and orders
-// them for one and for two typed words (every keystroke). Goal: a keystroke's ranking on
-// 100,000 statements stays under 100 ms, below what a typist notices.
+// The picker's search field, on the shipped catalogue and on generated ones of 10,000 and 100,000
+// statements of about 500 bytes each.
+// - "Rank": the catalogue's statement table matched and ordered for a query (every keystroke):
+//   one word, two, sixteen, and a pasted text of 1,000 words (of which sixteen are searched).
+// - "FirstKeystroke" / "LaterKeystroke": in a fresh process (a child per repetition, the
+//   catalogue's cache file present, as at every start after the first), the picker opened, then
+//   "STMT.9" typed into the search field one key at a time: each key to the result list painted.
+//   The first pays whatever the search needs first; the floor is the same on the shipped catalogue.
+// Goal: every keystroke, the first too, within one frame (16 ms).
 #include "catalogue/CatalogueSearch.h"
-#include "picker/SearchRanking.h"
+#include "catalogue/SearchMatch.h"
+#include "entry/clsZuLogicFuncWiz.h"
+#include "host/LibraryFolder.h"
+#include "host/memory/MemoryApplication.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "ui/FormRegistry.h"
 
 #include "GeneratedCatalogue.h"
+#include "PickerHarness.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 
 namespace {
 
-struct Prepared {
-    std::unique_ptr<QTemporaryDir> dir;
-    std::vector<nlw::catalogue::CatalogueStatement> statements;
-    std::vector<nlw::picker::SearchTexts> texts;
-};
-
-const Prepared& prepared(int count)
+const QString& folderOf(int statements)
 {
-    static std::map<int, Prepared> cache;
-    auto& p = cache[count];
-    if (!p.dir) {
-        p.dir = std::make_unique<QTemporaryDir>();
-        if (!nlw::bench::writeCatalogue(nlw::bench::generateCatalogue(count, 100), p.dir->path()))
-            std::fprintf(stderr, "cannot write the catalogue\n");
-        p.statements =
-            nlw::catalogue::catalogueStatements(nlw::catalogue::CatalogueReader(p.dir->path()));
-        for (const auto& s : p.statements)
-            p.texts.push_back({s.name, s.formula, s.category, s.sample});
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    static std::map<int, QString> paths;
+    auto& dir = folders[statements];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        nlw::bench::prepareLibraryFolder(dir->path(), statements);
     }
-    return p;
+    return paths[statements] = dir->path();
 }
 
-void Gather(benchmark::State& state)
+void Rank(benchmark::State& state, const char* query, int repeat)
 {
-    const Prepared& p = prepared(static_cast<int>(state.range(0)));
-    const nlw::catalogue::CatalogueReader reader(p.dir->path());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(nlw::catalogue::catalogueStatements(reader));
-    state.counters["statements"] = static_cast<double>(p.statements.size());
-}
-
-void Rank(benchmark::State& state, const char* query)
-{
-    const Prepared& p = prepared(static_cast<int>(state.range(0)));
-    const QStringList words = nlw::picker::searchWords(QString::fromLatin1(query));
+    const auto table = nlw::catalogue::statementTable(
+        nlw::catalogue::CatalogueReader(folderOf(static_cast<int>(state.range(0)))));
+    QStringList typed;
+    for (int i = 0; i < repeat; ++i)
+        typed << QString::fromLatin1(query).arg(i);
+    const QStringList words = nlw::catalogue::searchWords(typed.join(u' '));
     std::size_t found = 0;
     for (auto _ : state) {
-        const auto order = nlw::picker::rankMatches(words, p.texts);
+        const auto order = table->rank(words);
         found = order.size();
         benchmark::DoNotOptimize(order.data());
     }
+    state.counters["words"] = static_cast<double>(words.size());
     state.counters["matches"] = static_cast<double>(found);
 }
 
-#define SIZES Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5)
+#define RANK_SIZES Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5)
+BENCHMARK_CAPTURE(Rank, OneWord, "stmt", 1)->RANK_SIZES;
+BENCHMARK_CAPTURE(Rank, TwoWords, "stmt 99", 1)->RANK_SIZES;
+BENCHMARK_CAPTURE(Rank, SixteenWords, "s%1", 16)->RANK_SIZES;
+BENCHMARK_CAPTURE(Rank, PastedThousandWords, "w%1", 1000)->RANK_SIZES;
 
-BENCHMARK(Gather)->SIZES;
-BENCHMARK_CAPTURE(Rank, OneWord, "stmt")->SIZES;
-BENCHMARK_CAPTURE(Rank, TwoWords, "stmt 99")->SIZES;
+bool inResults(QWidget* widget, const void* list)
+{
+    return widget == list || widget->parentWidget() == list;
+}
+
+// The child: opens the picker, types the query a key at a time; prints "key MS" per key.
+int runChild(int argc, char** argv, const QString& folder)
+{
+    QApplication application(argc, argv);
+    QMainWindow host;
+    nlw::bench::showHostWindow(host);
+    nlw::setLibraryFolderOverride(folder);
+    auto app = nlw::host::MemoryApplication::create();
+    auto book = app->newWorkbook();
+    nlw::clsZuLogicFuncWiz wizard;
+    wizard.SetWebServer(QStringLiteral("http://127.0.0.1:9"));
+    wizard.bOtherModule(nlw::AutomationFalse);
+    nlw::bench::PaintWatch pickerPaint(
+        [](QWidget* w, const void*) {
+            return qobject_cast<nlw::picker::frmPasteLogicFnc*>(w->window()) != nullptr;
+        },
+        nullptr);
+    wizard.EditFuncWiz(book, QString());
+    auto* picker = nlw::ui::loadedForm<nlw::picker::frmPasteLogicFnc>();
+    if (!picker || !pickerPaint.wait())
+        return 1;
+    auto* field = picker->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    field->setFocus(Qt::ShortcutFocusReason);
+    nlw::bench::flushEvents();
+    QListWidget* list = picker->funcSubCategory();
+    for (const char key : QByteArray("STMT.9")) {
+        nlw::bench::PaintWatch listPaint(inResults, list);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(field, key);
+        const bool painted = listPaint.wait();
+        std::printf("key %.3f\n", painted ? clock.nsecsElapsed() / 1e6 : -1.0);
+    }
+    nlw::ui::FormRegistry::current().unloadAll();
+    nlw::bench::flushEvents();
+    return 0;
+}
+
+QString selfPath;
+
+std::vector<double> keysInChild(int statements, const QString& cacheFolder)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(selfPath, {QStringLiteral("--child"), folderOf(statements)});
+    std::vector<double> keys;
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        return keys;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("key "))
+            keys.push_back(line.mid(4).toDouble());
+    }
+    return keys;
+}
+
+const QString& cacheFolderOf(int statements)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    static std::map<int, QString> paths;
+    auto& dir = folders[statements];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        keysInChild(statements, dir->path()); // writes the cache file
+    }
+    return paths[statements] = dir->path();
+}
+
+// The first key, or the slowest of the later ones.
+void keystroke(benchmark::State& state, bool first)
+{
+    const int statements = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const std::vector<double> keys = keysInChild(statements, cacheFolderOf(statements));
+        if (keys.size() < 2 || *std::min_element(keys.begin(), keys.end()) < 0) {
+            state.SkipWithError("the result list did not paint");
+            break;
+        }
+        const double ms = first ? keys.front() : *std::max_element(keys.begin() + 1, keys.end());
+        state.SetIterationTime(ms / 1e3);
+    }
+}
+void FirstKeystroke(benchmark::State& state)
+{
+    keystroke(state, true);
+}
+void LaterKeystroke(benchmark::State& state)
+{
+    keystroke(state, false);
+}
+
+#define KEY_SIZES                                                                                  \
+    ArgName("statements")                                                                          \
+        ->Arg(0)                                                                                   \
+        ->Arg(10000)                                                                               \
+        ->Arg(100000)                                                                              \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(7)                                                                           \
+        ->ReportAggregatesOnly(true)                                                               \
+        ->Unit(benchmark::kMillisecond)
+BENCHMARK(FirstKeystroke)->KEY_SIZES;
+BENCHMARK(LaterKeystroke)->KEY_SIZES;
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    if (argc == 3 && QByteArray(argv[1]) == "--child")
+        return runChild(1, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication application(argc, argv);
+    selfPath = QCoreApplication::applicationFilePath();
+    // Rank reads the catalogues in this process; it must not write the user's cache folder.
+    nlw::bench::withoutCatalogueCacheFile();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

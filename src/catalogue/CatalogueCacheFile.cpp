@@ -37,6 +37,10 @@ using Element = DescriptionIndex::Element;
 static_assert(std::is_trivially_copyable_v<Category> && sizeof(Category) == 24);
 static_assert(std::is_trivially_copyable_v<Entry> && sizeof(Entry) == 12);
 static_assert(std::is_trivially_copyable_v<Element> && sizeof(Element) == 44);
+static_assert(std::is_trivially_copyable_v<StatementTable::Row> &&
+              sizeof(StatementTable::Row) == 48);
+static_assert(std::is_trivially_copyable_v<StatementTable::Category> &&
+              sizeof(StatementTable::Category) == 16);
 
 FileKeyRecord recordOf(const CatalogueFileKey& key)
 {
@@ -150,6 +154,17 @@ bool holdsTogether(const MappedTables& t, std::uint64_t descriptionSize)
                 return false;
         }
     }
+    const auto inTexts = [&](TextRef ref) { return within(ref, t.statementTexts.size()); };
+    for (const StatementTable::Category& c : t.statementCategories) {
+        if (!inTexts(c.title) || !inTexts(c.foldedTitle))
+            return false;
+    }
+    for (const StatementTable::Row& r : t.statementRows) {
+        if (r.category >= t.statementCategories.size() || !inTexts(r.name) ||
+            !inTexts(r.foldedName) || !inTexts(r.foldedSyntax) || !inTexts(r.foldedSample) ||
+            !inTexts(r.pageKind))
+            return false;
+    }
     const std::size_t nameSlots = t.firstOfName.size();
     // A power of two with room to spare, so that every probe ends at an empty slot.
     if (nameSlots < 16 || (nameSlots & (nameSlots - 1)) != 0 || nameSlots < 2 * count)
@@ -199,7 +214,7 @@ QString cacheFileOf(const QString& folder)
 
 bool writeCacheFile(const QString& folder, const CatalogueFileKey& categoryKey,
                     const CategoryIndex& categories, const CatalogueFileKey& descriptionKey,
-                    const DescriptionIndex& descriptions)
+                    const DescriptionIndex& descriptions, const StatementTable& statements)
 {
     const QString target = cacheFileOf(folder);
     if (target.isEmpty())
@@ -216,7 +231,10 @@ bool writeCacheFile(const QString& folder, const CatalogueFileKey& categoryKey,
         descriptions.names(),
         descriptions.texts(),
         bytesOf(descriptions.elements()),
-        bytesOf(descriptions.firstOfName())};
+        bytesOf(descriptions.firstOfName()),
+        statements.texts(),
+        bytesOf(statements.rows()),
+        bytesOf(statements.categories())};
     Header header;
     std::memcpy(header.magic, CacheFileMagic, sizeof CacheFileMagic);
     header.files[0] = recordOf(categoryKey);
@@ -289,7 +307,10 @@ std::optional<MappedTables> mapCacheFile(const QString& folder, const QString& c
     const auto entries = tableOf<Entry>(table[CacheSection::Entries]);
     const auto elements = tableOf<Element>(table[CacheSection::Elements]);
     const auto nameSlots = tableOf<std::uint32_t>(table[CacheSection::FirstOfName]);
-    if (!categories || !entries || !elements || !nameSlots)
+    const auto rows = tableOf<StatementTable::Row>(table[CacheSection::StatementRows]);
+    const auto rowCategories =
+        tableOf<StatementTable::Category>(table[CacheSection::StatementCategories]);
+    if (!categories || !entries || !elements || !nameSlots || !rows || !rowCategories)
         return std::nullopt;
     MappedTables tables{mapping,
                         table[CacheSection::CategoryTexts],
@@ -300,7 +321,10 @@ std::optional<MappedTables> mapCacheFile(const QString& folder, const QString& c
                         table[CacheSection::DescriptionTexts],
                         *elements,
                         *nameSlots,
-                        identityOfRecord(header.files[1])};
+                        identityOfRecord(header.files[1]),
+                        table[CacheSection::StatementTexts],
+                        *rows,
+                        *rowCategories};
     if (!holdsTogether(tables, std::uint64_t(header.files[1].size)) ||
         !matches(categoryPath, header.files[0]) || !matches(descriptionPath, header.files[1]))
         return std::nullopt;

@@ -7,6 +7,7 @@
 // cannot be written, the catalogue is read as always.
 #include "base/FileIdentity.h"
 #include "catalogue/CatalogueIndex.h"
+#include "catalogue/StatementTable.h"
 
 #include <QString>
 
@@ -38,6 +39,9 @@ struct MappedTables {
     std::span<const DescriptionIndex::Element> elements;
     std::span<const std::uint32_t> firstOfName;
     FileIdentity descriptionIdentity;
+    std::string_view statementTexts;
+    std::span<const StatementTable::Row> statementRows;
+    std::span<const StatementTable::Category> statementCategories;
 };
 
 // The cache file of a catalogue folder; empty when the user has no cache folder.
@@ -48,7 +52,7 @@ QString cacheFileOf(const QString& folder);
 // harmless.
 bool writeCacheFile(const QString& folder, const CatalogueFileKey& categoryKey,
                     const CategoryIndex& categories, const CatalogueFileKey& descriptionKey,
-                    const DescriptionIndex& descriptions);
+                    const DescriptionIndex& descriptions, const StatementTable& statements);
 
 // The folder's cache file mapped, when it is sound and made of both files as they are now.
 std::optional<MappedTables> mapCacheFile(const QString& folder, const QString& categoryPath,

@@ -41,6 +41,9 @@ struct CacheSection {
         DescriptionTexts,
         Elements,
         FirstOfName,
+        StatementTexts,
+        StatementRows,
+        StatementCategories,
         Count
     };
 };

@@ -8,6 +8,7 @@
 #include "catalogue/CatalogueNodes.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/NodeWalk.h"
+#include "catalogue/StatementTable.h"
 
 #include <QFile>
 
@@ -182,8 +183,11 @@ void offerToCacheFile(const Key& key, const Loaded& loaded)
     if (identityNow(categories.first) != category.key.identity ||
         identityNow(descriptions.first) != description.key.identity)
         return;
-    writeCacheFile(folder, category.key, static_cast<const CategoryIndex&>(*category.index),
-                   description.key, static_cast<const DescriptionIndex&>(*description.index));
+    const auto categoryIndex = std::static_pointer_cast<const CategoryIndex>(category.index);
+    const auto descriptionIndex =
+        std::static_pointer_cast<const DescriptionIndex>(description.index);
+    writeCacheFile(folder, category.key, *categoryIndex, description.key, *descriptionIndex,
+                   *StatementTable::of(categoryIndex, descriptionIndex));
 }
 
 // The indexes of both files of path's folder from its cache file, when it matches them; kept
@@ -203,6 +207,7 @@ template <class Index> std::shared_ptr<const Index> fromCacheFile(const QString&
     auto descriptions = DescriptionIndex::fromTables(descriptionPath, *tables);
     if (!categories || !descriptions)
         return nullptr;
+    StatementTable::fromTables(*tables, categories, descriptions);
     const auto categoryNow = identityNow(categoryPath);
     const auto descriptionNow = identityNow(descriptionPath);
     if (categoryNow && categoryNow->isSettled() && descriptionNow && descriptionNow->isSettled()) {

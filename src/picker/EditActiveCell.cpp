@@ -44,6 +44,15 @@ std::optional<QString> textAfterName(const QString& pageKind, const QString& sep
     return std::nullopt;
 }
 
+std::string_view blanksTrimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 QString withName(const QString& format, const QString& name)
 {
     QString out = format;
@@ -102,24 +111,36 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& pre
 {
     const auto& state = wizardState();
     const QString separator = trimBlanks(state.textTable.text(2201));
-    const catalogue::CatalogueStatement* best = nullptr;
-    qsizetype bestLength = 0;
-    for (const auto& s : catalogueForSearch()) {
-        const QString name = trimBlanks(s.name);
-        if (name.size() <= bestLength)
+    const auto table = catalogueForSearch();
+    if (!table)
+        return false;
+    // Only names that begin the text are looked at closer, compared as the table keeps them
+    // (UTF-8): of two names that both begin the text, the longer is longer in any encoding.
+    const QByteArray text8 = text.toUtf8();
+    const std::string_view textView(text8.constData(), std::size_t(text8.size()));
+    const catalogue::StatementTable::Row* best = nullptr;
+    std::size_t bestLength = 0;
+    for (const auto& row : table->rows()) {
+        const std::string_view name = blanksTrimmed(table->view(row.name));
+        if (name.size() <= bestLength || !textView.starts_with(name))
             continue;
-        const auto after = textAfterName(s.pageKind, separator);
+        const QString statement = QString::fromUtf8(name);
+        const auto after = textAfterName(QString::fromUtf8(table->view(row.pageKind)), separator);
         // A statement without a page is found by its name alone.
-        const bool found = after ? pages::beginsWithStatement(text, name, *after)
-                                 : !name.isEmpty() && text == name;
+        const bool found = after ? pages::beginsWithStatement(text, statement, *after)
+                                 : !statement.isEmpty() && text == statement;
         if (found) {
-            best = &s;
+            best = &row;
             bestLength = name.size();
         }
     }
     if (!best)
         return false;
-    const catalogue::CatalogueStatement chosen = *best;
+    struct {
+        int categoryIndex;
+        int statementIndex;
+        QString name;
+    } chosen{int(best->category), int(best->position), table->name(*best)};
     // The plain lists are where a click chooses.
     txtSearch_->clear();
     QPointer<frmPasteLogicFnc> self(this);

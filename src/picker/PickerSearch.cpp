@@ -232,30 +232,26 @@ void frmPasteLogicFnc::restorePlainLists()
         FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
 }
 
-const std::vector<catalogue::CatalogueStatement>& frmPasteLogicFnc::catalogueForSearch()
+std::shared_ptr<const catalogue::StatementTable> frmPasteLogicFnc::catalogueForSearch() const
 {
-    if (!catalogue_)
-        catalogue_ = catalogue::catalogueStatements(catalogue::CatalogueReader());
-    return *catalogue_;
+    return catalogue::statementTable(catalogue::CatalogueReader());
 }
 
 void frmPasteLogicFnc::searchStatements(const QStringList& words)
 {
-    const auto& all = catalogueForSearch();
-    std::vector<SearchTexts> texts;
-    texts.reserve(all.size());
-    for (const auto& s : all)
-        texts.push_back({s.name, s.formula, s.category, s.sample});
-    const std::vector<int> order = rankMatches(words, texts);
+    const auto table = catalogueForSearch();
+    const std::vector<std::uint32_t> order =
+        table ? table->rank(words) : std::vector<std::uint32_t>();
 
     funcSubCategory()->clear();
     showsResults_[0] = true;
-    for (int i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
-        const auto& s = all[static_cast<size_t>(i)];
-        auto* item = new QListWidgetItem(s.category + InBetween + s.name);
-        item->setData(EntryRole, s.name);
-        item->setData(CategoryRole, s.categoryIndex);
-        item->setData(PositionRole, s.statementIndex);
+    for (const std::uint32_t i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
+        const auto& row = table->rows()[i];
+        const QString name = table->name(row);
+        auto* item = new QListWidgetItem(table->categoryTitle(row) + InBetween + name);
+        item->setData(EntryRole, name);
+        item->setData(CategoryRole, int(row.category));
+        item->setData(PositionRole, int(row.position));
         funcSubCategory()->addItem(item);
     }
     if (order.empty()) {
@@ -383,11 +379,12 @@ bool frmPasteLogicFnc::chooseStatementAt(int categoryIndex, int statementIndex)
 
 bool frmPasteLogicFnc::chooseStatement(const QString& name)
 {
-    for (const auto& s : catalogueForSearch()) {
-        if (s.name == name)
-            return chooseStatementAt(s.categoryIndex, s.statementIndex);
-    }
-    return false;
+    const auto table = catalogueForSearch();
+    const auto row = table ? table->firstNamed(name) : std::nullopt;
+    if (!row)
+        return false;
+    const auto& found = table->rows()[*row];
+    return chooseStatementAt(int(found.category), int(found.position));
 }
 
 bool frmPasteLogicFnc::chooseFunction(const QString& file, const QString& entry)

@@ -1,54 +1,40 @@
 #include "picker/SearchRanking.h"
 
+#include "catalogue/SearchMatch.h"
+
 #include <algorithm>
+#include <string>
 
 namespace nlw::picker {
 
 QStringList searchWords(const QString& query)
 {
-    return query.split(u' ', Qt::SkipEmptyParts);
+    return catalogue::searchWords(query);
 }
 
 namespace {
-int wordScore(const QString& word, const SearchTexts& t)
+int score(const std::vector<std::string>& words, const SearchTexts& t)
 {
-    const auto ci = Qt::CaseInsensitive;
-    if (t.name.compare(word, ci) == 0)
-        return 100;
-    if (t.name.startsWith(word, ci))
-        return 60;
-    if (t.name.contains(word, ci))
-        return 40;
-    if (t.syntax.contains(word, ci))
-        return 20;
-    if (t.group.contains(word, ci))
-        return 15;
-    if (t.sample.contains(word, ci))
-        return 10;
-    return 0;
+    const std::string name = catalogue::foldedText(t.name);
+    const std::string syntax = catalogue::foldedText(t.syntax);
+    const std::string group = catalogue::foldedText(t.group);
+    const std::string sample = catalogue::foldedText(t.sample);
+    return catalogue::matchScore(words, {name, syntax, group, sample});
 }
 } // namespace
 
 int searchScore(const QStringList& words, const SearchTexts& texts)
 {
-    if (words.isEmpty())
-        return 0;
-    int total = 0;
-    for (const QString& word : words) {
-        const int score = wordScore(word, texts);
-        if (score == 0)
-            return 0;
-        total += score;
-    }
-    return total;
+    return score(catalogue::foldedWords(words), texts);
 }
 
 std::vector<int> rankMatches(const QStringList& words, const std::vector<SearchTexts>& candidates)
 {
+    const std::vector<std::string> folded = catalogue::foldedWords(words);
     std::vector<std::pair<int, int>> scored; // (score, position)
     for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
-        if (const int score = searchScore(words, candidates[static_cast<size_t>(i)]))
-            scored.emplace_back(score, i);
+        if (const int s = score(folded, candidates[static_cast<size_t>(i)]))
+            scored.emplace_back(s, i);
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -1,8 +1,9 @@
 #pragma once
-// How the picker's search field matches and orders: the typed words, each of which must occur
-// (in any case) in one of a candidate's texts; a word in the name counts most, whole before
-// leading before anywhere, then the syntax, the category, the sample. Best match first; equal
-// matches keep their list order.
+// The picker's search over texts it holds itself (the functions of the logic files), with the
+// catalogue's words and scoring (catalogue/SearchMatch.h): each word must occur, in any case, in
+// one of a candidate's texts; a word in the name counts most, whole before leading before
+// anywhere, then the syntax, the group, the sample. Best match first; equal matches keep their
+// list order.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,7 +17,7 @@ struct SearchTexts {
     QString sample;
 };
 
-// The words of a query: split at blanks, empty words dropped.
+// The words of a query: split at blanks, empty words and repeats dropped, at most 16.
 QStringList searchWords(const QString& query);
 // 0 when a word occurs nowhere (or there are no words).
 int searchScore(const QStringList& words, const SearchTexts& texts);

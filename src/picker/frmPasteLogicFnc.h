@@ -188,7 +188,8 @@ private:
     // The functions of every logic file, asking the server for those not fetched yet (up to a
     // fetch the user cancels, which is not kept); false when the picker went away meanwhile.
     bool fetchAllFunctions();
-    const std::vector<catalogue::CatalogueStatement>& catalogueForSearch();
+    // The catalogue's statement table; an empty one when the category file cannot be used.
+    std::shared_ptr<const catalogue::StatementTable> catalogueForSearch() const;
     void showRecent();
     void hideRecent();
     bool searchKey(QKeyEvent* event);
@@ -214,7 +215,6 @@ private:
     QListWidget* lstRecent_ = nullptr;
     // Which tab's right-hand list holds search results instead of its plain entries.
     bool showsResults_[2] = {false, false};
-    std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;
     // The function entries of each logic file, as the server answered this load.
     QHash<QString, QStringList> functionsByFile_;
     std::function<void(pages::StatementPage&)> pagePreparation_;

@@ -65,8 +65,18 @@ QStringList everything(const CatalogueReader& reader)
     }
     for (const Diagnostic& d : diag)
         out << d.toString();
-    for (const CatalogueStatement& s : catalogueStatements(reader))
-        out << QStringList{s.category, s.name, s.formula, s.sample, s.pageKind}.join(u'|');
+    if (const auto table = statementTable(reader)) {
+        for (const auto& row : table->rows())
+            out << QStringList{QString::number(row.category),
+                               QString::number(row.position),
+                               table->categoryTitle(row),
+                               table->name(row),
+                               QString::fromUtf8(table->view(row.foldedName)),
+                               QString::fromUtf8(table->view(row.foldedSyntax)),
+                               QString::fromUtf8(table->view(row.foldedSample)),
+                               QString::fromUtf8(table->view(row.pageKind))}
+                       .join(u'|');
+    }
     return out;
 }
 

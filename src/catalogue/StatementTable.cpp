@@ -1,0 +1,139 @@
+#include "catalogue/StatementTable.h"
+
+#include "catalogue/CatalogueCacheFile.h"
+#include "catalogue/SearchMatch.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+namespace nlw::catalogue {
+
+namespace {
+
+// The table of the indexes last asked for; an installation has one catalogue.
+struct Kept {
+    std::weak_ptr<const CategoryIndex> categories;
+    std::weak_ptr<const DescriptionIndex> descriptions;
+    bool described = false;
+    std::shared_ptr<const StatementTable> table;
+};
+std::mutex keptMutex;
+Kept& kept()
+{
+    static Kept k;
+    return k;
+}
+
+bool isKept(const Kept& k, const std::shared_ptr<const CategoryIndex>& categories,
+            const std::shared_ptr<const DescriptionIndex>& descriptions)
+{
+    return k.table && k.categories.lock() == categories && k.described == bool(descriptions) &&
+           k.descriptions.lock() == descriptions;
+}
+
+} // namespace
+
+struct StatementTable::Built {
+    std::vector<Row> rows;
+    std::vector<Category> categories;
+    std::string texts;
+
+    TextRef add(std::string_view text)
+    {
+        const auto at = static_cast<std::uint32_t>(texts.size());
+        texts += text;
+        return TextRef{at, static_cast<std::uint32_t>(text.size())};
+    }
+};
+
+std::shared_ptr<const StatementTable>
+StatementTable::of(const std::shared_ptr<const CategoryIndex>& categories,
+                   const std::shared_ptr<const DescriptionIndex>& descriptions)
+{
+    {
+        std::lock_guard lock(keptMutex);
+        if (isKept(kept(), categories, descriptions))
+            return kept().table;
+    }
+    auto built = std::make_shared<Built>();
+    const auto all = categories->categories();
+    built->categories.reserve(all.size());
+    built->rows.reserve(categories->allEntries().size());
+    for (std::uint32_t c = 0; c < all.size(); ++c) {
+        const std::string_view title = categories->view(all[c].title);
+        built->categories.push_back({built->add(title), built->add(foldedText(title))});
+        std::uint32_t position = 0;
+        for (const auto& entry : categories->entries(all[c])) {
+            const std::string_view name = categories->view(entry.name);
+            Row row;
+            row.category = c;
+            row.position = position++;
+            row.name = built->add(name);
+            row.foldedName = built->add(foldedText(name));
+            if (descriptions) {
+                const auto d = descriptions->described(name);
+                row.foldedSyntax = built->add(foldedText(d.formula));
+                row.foldedSample = built->add(foldedText(d.sample));
+                row.pageKind = built->add(d.pageKind);
+            }
+            built->rows.push_back(row);
+        }
+    }
+    std::shared_ptr<StatementTable> table(new StatementTable);
+    table->rows_ = built->rows;
+    table->categories_ = built->categories;
+    table->texts_ = built->texts;
+    table->keeper_ = std::move(built);
+    std::lock_guard lock(keptMutex);
+    kept() = Kept{categories, descriptions, bool(descriptions), table};
+    return table;
+}
+
+std::shared_ptr<const StatementTable>
+StatementTable::fromTables(const MappedTables& tables,
+                           const std::shared_ptr<const CategoryIndex>& categories,
+                           const std::shared_ptr<const DescriptionIndex>& descriptions)
+{
+    std::shared_ptr<StatementTable> table(new StatementTable);
+    table->rows_ = tables.statementRows;
+    table->categories_ = tables.statementCategories;
+    table->texts_ = tables.statementTexts;
+    table->keeper_ = tables.mapping;
+    std::lock_guard lock(keptMutex);
+    kept() = Kept{categories, descriptions, bool(descriptions), table};
+    return table;
+}
+
+std::vector<std::uint32_t> StatementTable::rank(const QStringList& words) const
+{
+    const std::vector<std::string> folded = foldedWords(words);
+    std::vector<std::pair<int, std::uint32_t>> scored; // (score, row)
+    for (std::uint32_t i = 0; i < rows_.size(); ++i) {
+        const Row& r = rows_[i];
+        const FoldedTexts texts{view(r.foldedName), view(r.foldedSyntax),
+                                view(categories_[r.category].foldedTitle), view(r.foldedSample)};
+        if (const int score = matchScore(folded, texts))
+            scored.emplace_back(score, i);
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::uint32_t> order;
+    order.reserve(scored.size());
+    for (const auto& s : scored)
+        order.push_back(s.second);
+    return order;
+}
+
+std::optional<std::uint32_t> StatementTable::firstNamed(const QString& name) const
+{
+    const QByteArray wanted = name.toUtf8();
+    const std::string_view w(wanted.constData(), std::size_t(wanted.size()));
+    for (std::uint32_t i = 0; i < rows_.size(); ++i) {
+        if (view(rows_[i].name) == w)
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace nlw::catalogue
