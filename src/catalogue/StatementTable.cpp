@@ -4,6 +4,8 @@
 #include "catalogue/SearchMatch.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -105,23 +107,36 @@ StatementTable::fromTables(const MappedTables& tables,
     return table;
 }
 
-std::vector<std::uint32_t> StatementTable::rank(const QStringList& words) const
+std::vector<std::uint32_t> StatementTable::rank(const QStringList& words, std::size_t limit) const
 {
     const std::vector<std::string> folded = foldedWords(words);
-    std::vector<std::pair<int, std::uint32_t>> scored; // (score, row)
+    // Scores are small whole numbers: rows are ordered by counting them out, best score first,
+    // in list order within a score, and never sorted.
+    std::vector<int> scores(rows_.size());
+    std::map<int, std::size_t, std::greater<>> counts;
     for (std::uint32_t i = 0; i < rows_.size(); ++i) {
         const Row& r = rows_[i];
         const FoldedTexts texts{view(r.foldedName), view(r.foldedSyntax),
                                 view(categories_[r.category].foldedTitle), view(r.foldedSample)};
-        if (const int score = matchScore(folded, texts))
-            scored.emplace_back(score, i);
+        if ((scores[i] = matchScore(folded, texts)) > 0)
+            ++counts[scores[i]];
     }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::uint32_t> order;
-    order.reserve(scored.size());
-    for (const auto& s : scored)
-        order.push_back(s.second);
+    std::map<int, std::size_t, std::greater<>> start; // where each score's rows begin
+    std::size_t total = 0;
+    for (const auto& [score, count] : counts) {
+        if (total >= limit)
+            break;
+        start[score] = total;
+        total += count;
+    }
+    std::vector<std::uint32_t> order(std::min(total, limit));
+    for (std::uint32_t i = 0; i < rows_.size(); ++i) {
+        if (scores[i] == 0)
+            continue;
+        const auto at = start.find(scores[i]);
+        if (at != start.end() && at->second < order.size())
+            order[at->second++] = i;
+    }
     return order;
 }
 

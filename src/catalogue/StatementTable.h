@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,8 +44,7 @@ public:
        const std::shared_ptr<const DescriptionIndex>& descriptions);
     // The table of a mapped cache file (checked), kept for the indexes mapped with it.
     static std::shared_ptr<const StatementTable>
-    fromTables(const MappedTables& tables,
-               const std::shared_ptr<const CategoryIndex>& categories,
+    fromTables(const MappedTables& tables, const std::shared_ptr<const CategoryIndex>& categories,
                const std::shared_ptr<const DescriptionIndex>& descriptions);
 
     std::span<const Row> rows() const { return rows_; }
@@ -58,8 +58,9 @@ public:
     }
 
     // The rows whose texts hold every word (searchWords), best first; equal matches keep their
-    // list order.
-    std::vector<std::uint32_t> rank(const QStringList& words) const;
+    // list order. At most limit of them.
+    std::vector<std::uint32_t> rank(const QStringList& words,
+                                    std::size_t limit = std::size_t(-1)) const;
     // The first row whose name, as listed, is name.
     std::optional<std::uint32_t> firstNamed(const QString& name) const;
 

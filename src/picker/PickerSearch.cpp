@@ -241,11 +241,11 @@ void frmPasteLogicFnc::searchStatements(const QStringList& words)
 {
     const auto table = catalogueForSearch();
     const std::vector<std::uint32_t> order =
-        table ? table->rank(words) : std::vector<std::uint32_t>();
+        table ? table->rank(words, MaxShownMatches) : std::vector<std::uint32_t>();
 
     funcSubCategory()->clear();
     showsResults_[0] = true;
-    for (const std::uint32_t i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
+    for (const std::uint32_t i : order) {
         const auto& row = table->rows()[i];
         const QString name = table->name(row);
         auto* item = new QListWidgetItem(table->categoryTitle(row) + InBetween + name);
