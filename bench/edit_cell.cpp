@@ -9,6 +9,7 @@
 #include "entry/clsZuLogicFuncWiz.h"
 #include "host/LibraryFolder.h"
 #include "host/memory/MemoryApplication.h"
+#include "library/LibraryStart.h"
 #include "host/memory/MemoryWorkbook.h"
 #include "pages/StatementPage.h"
 #include "picker/frmPasteLogicFnc.h"
@@ -83,9 +84,10 @@ Times editOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host::
 int runChild(int argc, char** argv, const QString& folder, int statements)
 {
     QApplication application(argc, argv);
+    nlw::startLibrary();
     QMainWindow host;
     nlw::bench::showHostWindow(host);
-    nlw::setLibraryFolderOverride(folder);
+    nlw::setDataFolderOverride(folder);
     auto app = nlw::host::MemoryApplication::create();
     auto book = app->newWorkbook({QStringLiteral("Sheet1")});
     book->activeWorksheet()->setCellText(2, 3, cellText(statements));

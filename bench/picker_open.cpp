@@ -101,6 +101,8 @@ int runChild(int argc, char** argv, const QString& folder, const QString& server
 {
     QApplication application(argc, argv);
     nlw::startLibrary();
+    QMainWindow host;
+    nlw::bench::showHostWindow(host);
     nlw::setDataFolderOverride(folder);
     auto app = nlw::host::MemoryApplication::create();
     auto book = app->newWorkbook();

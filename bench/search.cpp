@@ -12,6 +12,7 @@
 #include "entry/clsZuLogicFuncWiz.h"
 #include "host/LibraryFolder.h"
 #include "host/memory/MemoryApplication.h"
+#include "library/LibraryStart.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/FormRegistry.h"
 
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QTabWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,9 +53,13 @@ void Rank(benchmark::State& state, const char* query, int repeat)
 {
     const auto table = nlw::catalogue::statementTable(
         nlw::catalogue::CatalogueReader(folderOf(static_cast<int>(state.range(0)))));
+    if (!table) {
+        state.SkipWithError("the catalogue cannot be read");
+        return;
+    }
     QStringList typed;
     for (int i = 0; i < repeat; ++i)
-        typed << QString::fromLatin1(query).arg(i);
+        typed << (repeat > 1 ? QString::fromLatin1(query).arg(i) : QString::fromLatin1(query));
     const QStringList words = nlw::catalogue::searchWords(typed.join(u' '));
     std::size_t found = 0;
     for (auto _ : state) {
@@ -80,9 +86,10 @@ bool inResults(QWidget* widget, const void* list)
 int runChild(int argc, char** argv, const QString& folder)
 {
     QApplication application(argc, argv);
+    nlw::startLibrary();
     QMainWindow host;
     nlw::bench::showHostWindow(host);
-    nlw::setLibraryFolderOverride(folder);
+    nlw::setDataFolderOverride(folder);
     auto app = nlw::host::MemoryApplication::create();
     auto book = app->newWorkbook();
     nlw::clsZuLogicFuncWiz wizard;
@@ -97,6 +104,9 @@ int runChild(int argc, char** argv, const QString& folder)
     auto* picker = nlw::ui::loadedForm<nlw::picker::frmPasteLogicFnc>();
     if (!picker || !pickerPaint.wait())
         return 1;
+    // The picker opens on the UDF tab: the statements are one click away.
+    picker->findChild<QTabWidget*>()->setCurrentIndex(0);
+    nlw::bench::flushEvents();
     auto* field = picker->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
     field->setFocus(Qt::ShortcutFocusReason);
     nlw::bench::flushEvents();

@@ -14,7 +14,7 @@ namespace nlw::bench {
 
 void prepareLibraryFolder(const QString& folder, int statements)
 {
-    const QString shipped = QStringLiteral(NLW_BINARY_DIR "/lib/");
+    const QString shipped = QStringLiteral(NLW_BUILD_DATADIR "/");
     QDir().mkpath(folder + QStringLiteral("/texts"));
     for (const char* name : {"texts/en.xml", "texts/de.xml"})
         QFile::copy(shipped + QLatin1String(name), folder + u'/' + QLatin1String(name));
