@@ -24,8 +24,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QTabWidget>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -76,6 +76,10 @@ BENCHMARK_CAPTURE(Rank, OneWord, "stmt", 1)->RANK_SIZES;
 BENCHMARK_CAPTURE(Rank, TwoWords, "stmt 99", 1)->RANK_SIZES;
 BENCHMARK_CAPTURE(Rank, SixteenWords, "s%1", 16)->RANK_SIZES;
 BENCHMARK_CAPTURE(Rank, PastedThousandWords, "w%1", 1000)->RANK_SIZES;
+// The worst a query can ask: sixteen words, each found in every name.
+BENCHMARK_CAPTURE(Rank, SixteenWordsInEveryName,
+                  "s t m . st tm mt t. stm tmt mt. stmt tmt. stmt. STMT S.", 1)
+    ->RANK_SIZES;
 
 bool inResults(QWidget* widget, const void* list)
 {

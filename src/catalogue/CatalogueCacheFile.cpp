@@ -212,6 +212,16 @@ QString cacheFileOf(const QString& folder)
     return base + QStringLiteral("/Norvo/catalogue-%1.index").arg(key, 16, 16, QLatin1Char('0'));
 }
 
+bool cacheFileWritable(const QString& folder)
+{
+    const QString target = cacheFileOf(folder);
+    if (target.isEmpty())
+        return false;
+    const QString cacheFolder = target.left(target.lastIndexOf(u'/'));
+    return QDir().mkpath(cacheFolder) &&
+           ::access(QFile::encodeName(cacheFolder).constData(), W_OK) == 0;
+}
+
 bool writeCacheFile(const QString& folder, const CatalogueFileKey& categoryKey,
                     const CategoryIndex& categories, const CatalogueFileKey& descriptionKey,
                     const DescriptionIndex& descriptions, const StatementTable& statements)

@@ -47,6 +47,10 @@ struct MappedTables {
 // The cache file of a catalogue folder; empty when the user has no cache folder.
 QString cacheFileOf(const QString& folder);
 
+// Whether the folder's cache file could be written: there is a cache folder, and it is (or can
+// be made) a folder this process may write into.
+bool cacheFileWritable(const QString& folder);
+
 // Writes the cache file of the folder from the indexes of a reading (temporary file, then rename,
 // so a reader sees one whole file or the one before). False when it cannot be written, which is
 // harmless.

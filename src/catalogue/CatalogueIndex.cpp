@@ -179,6 +179,9 @@ void offerToCacheFile(const Key& key, const Loaded& loaded)
         fresh.erase(c);
         fresh.erase(d);
     }
+    // The statement table is made for the cache file only where one can be written.
+    if (!cacheFileWritable(folder))
+        return;
     // Both must still be the files read, or the cache file would pair two versions wrongly.
     if (identityNow(categories.first) != category.key.identity ||
         identityNow(descriptions.first) != description.key.identity)

@@ -1,8 +1,8 @@
 // The catalogue's statement table ranks as the search rule says (the same rule the picker applies
 // to the functions it holds), counted out rather than sorted: best first, list order within a
 // score, and a limit keeps the best ones only.
-#include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueIndex.h"
+#include "catalogue/CatalogueSearch.h"
 #include "picker/SearchRanking.h"
 
 #include "TempFiles.h"
@@ -34,8 +34,7 @@ TEST(StatementTable, RanksAsTheSearchRuleInEveryLimit)
 
     std::vector<picker::SearchTexts> texts;
     for (const auto& row : table->rows())
-        texts.push_back({table->name(row),
-                         QString::fromUtf8(table->view(row.foldedSyntax)),
+        texts.push_back({table->name(row), QString::fromUtf8(table->view(row.foldedSyntax)),
                          table->categoryTitle(row),
                          QString::fromUtf8(table->view(row.foldedSample))});
     for (const char* query : {"Lev", "lev x", "LEV.", "y", "nothing", "c lev"}) {
