@@ -48,15 +48,19 @@ QString RegularFileRead::problem(qint64 maxBytes) const
     return QStringLiteral("cannot be read");
 }
 
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, Links links)
 {
     using Status = RegularFileRead::Status;
     RegularFileRead result;
     // Non-blocking, so that opening a FIFO without a writer returns instead of waiting for one.
     const QByteArray name = QFile::encodeName(path);
-    Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    Descriptor file{
+        ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow)};
     if (file.fd < 0) {
-        result.status = errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Unreadable;
+        result.status = errno == ENOENT || errno == ENOTDIR ? Status::Missing
+                        : errno == ELOOP && noFollow        ? Status::NotRegular
+                                                            : Status::Unreadable;
         return result;
     }
     struct stat info {};

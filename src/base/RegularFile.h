@@ -17,6 +17,9 @@ struct RegularFileRead {
     QString problem(qint64 maxBytes) const;
 };
 
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes);
+enum class Links { Follow, Refuse };
+
+// With Links::Refuse a symbolic link at path reads as NotRegular, whatever it names.
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, Links links = Links::Follow);
 
 } // namespace nlw
