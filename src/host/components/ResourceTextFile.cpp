@@ -136,13 +136,13 @@ bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* pr
     return true;
 }
 
-ResourceTexts loadResourceTexts(const QString& libraryFolder)
+ResourceTexts loadResourceTexts(const QString& dataFolder)
 {
     ResourceTexts texts;
     QStringList problems;
     for (const QString& name : localeCandidates()) {
         QString problem;
-        if (readResourceTextFile(libraryFolder + QStringLiteral("/texts/") + name +
+        if (readResourceTextFile(dataFolder + QStringLiteral("/texts/") + name +
                                      QStringLiteral(".xml"),
                                  &texts, &problem))
             break;
@@ -151,7 +151,7 @@ ResourceTexts loadResourceTexts(const QString& libraryFolder)
     }
     texts.problems = problems;
     if (!texts.file.isEmpty())
-        borrowComposedTexts(libraryFolder + QStringLiteral("/texts/en.xml"), &texts);
+        borrowComposedTexts(dataFolder + QStringLiteral("/texts/en.xml"), &texts);
     return texts;
 }
 
