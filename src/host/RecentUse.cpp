@@ -1,6 +1,7 @@
 #include "host/RecentUse.h"
 
 #include "base/FileLock.h"
+#include "base/Logging.h"
 #include "base/RegularFile.h"
 
 #include <QDir>
@@ -114,17 +115,28 @@ void rememberRecentUse(const RecentEntry& entry)
     QDir().mkpath(QFileInfo(path).path());
     // Held from reading the list to replacing it.
     const FileLock lock(path, LockWaitMs);
-    if (!lock.locked())
+    if (!lock.locked()) {
+        qCWarning(logHost) << "the recently used statements are not kept: no lock on" << path
+                           << "within" << LockWaitMs << "ms";
         return;
+    }
     const auto entries = readRecentUse(path);
-    if (!entries)
+    if (!entries) {
+        qCWarning(logHost) << "the recently used statements are not kept:" << path
+                           << "is not their list, and is left alone";
         return;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(logHost) << "the recently used statements are not kept:" << path
+                           << file.errorString();
         return;
+    }
     file.write(encodeRecentUse(withRecentUse(*entries, entry)));
     // A failed write leaves the previous list in place.
-    (void)file.commit();
+    if (!file.commit())
+        qCWarning(logHost) << "the recently used statements are not kept:" << path
+                           << file.errorString();
 }
 
 } // namespace nlw::host

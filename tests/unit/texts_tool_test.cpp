@@ -15,6 +15,7 @@
 
 using nlw::testing::contentOf;
 using nlw::testing::runLogicwiz;
+using nlw::testing::runProgram;
 using nlw::testing::ToolRun;
 using nlw::testing::writeFile;
 
@@ -27,6 +28,19 @@ QString shippedTexts(const char* locale)
 {
     return QString::fromUtf8(
         contentOf(QStringLiteral(NLW_SOURCE_DIR "/data/texts/%1.xml").arg(QLatin1String(locale))));
+}
+
+// The line, from 1, of the first text with that id in the file.
+int lineOfText(const QString& path, int id)
+{
+    const QStringList lines = QString::fromUtf8(contentOf(path)).split(u'\n');
+    const QString tag = QStringLiteral("<text id=\"%1\">").arg(id);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(tag))
+            return static_cast<int>(i) + 1;
+    }
+    ADD_FAILURE() << "no text " << id;
+    return 0;
 }
 
 // A folder with texts/<locale>.xml as shipped but changed by the edits, and, for another locale
@@ -52,18 +66,7 @@ public:
             writeFile(english(), shippedTexts("en").toUtf8());
     }
     QString english() const { return dir.path() + QStringLiteral("/texts/en.xml"); }
-    // The line, from 1, of the first text with that id in the file.
-    int lineOf(int id) const
-    {
-        const QStringList lines = QString::fromUtf8(contentOf(file)).split(u'\n');
-        const QString tag = QStringLiteral("<text id=\"%1\">").arg(id);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines[i].contains(tag))
-                return static_cast<int>(i) + 1;
-        }
-        ADD_FAILURE() << "no text " << id;
-        return 0;
-    }
+    int lineOf(int id) const { return lineOfText(file, id); }
     ToolRun run(const char* locale) const
     {
         return runLogicwiz({QStringLiteral("texts"), QStringLiteral("--locale"),
@@ -190,6 +193,31 @@ TEST(TextsTool, SaysWhenTheEnglishFileLacksTheAssignmentSignToo)
     EXPECT_TRUE(r.err.contains(QLatin1String("the English texts lack it too")))
         << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("\n2201\t\n"))) << r.out.toStdString();
+}
+
+// What the wizard absorbed goes to its log, once, when the user switches the category on.
+TEST(TextsTool, TheWizardLogsTheRefusedFileAndTheBorrowedText)
+{
+    const TextsFolder folder("de", {{"<text id=\"2201\">", nullptr}});
+    const QString regional = folder.dir.path() + QStringLiteral("/texts/de_DE.xml");
+    writeFile(regional, shippedTexts("de")
+                            .replace(QLatin1String("<text id=\"207\">52</text>"),
+                                     QLatin1String("<text id=\"207\">-5</text>"))
+                            .toUtf8());
+    const ToolRun r =
+        runProgram(QStringLiteral("logicwiz"),
+                   {QStringLiteral("texts"), QStringLiteral("--locale"),
+                    QStringLiteral("de_DE.UTF-8"), QStringLiteral("--dir"), folder.dir.path()},
+                   {QStringLiteral("QT_LOGGING_RULES=norvo.logicwiz.catalogue=true")});
+    EXPECT_EQ(r.exitCode, 2);
+    const QString refused =
+        QStringLiteral("norvo.logicwiz.catalogue: a texts file is refused: ") + regional +
+        QStringLiteral(":%1: the count of block 7").arg(lineOfText(regional, 207));
+    const QString borrowed = QStringLiteral("norvo.logicwiz.catalogue: ") + folder.file +
+                             QStringLiteral(" has no text 2201");
+    EXPECT_EQ(r.err.count(refused), 1) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(borrowed), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("2201\t=\n")));
 }
 
 } // namespace
