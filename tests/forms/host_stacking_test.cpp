@@ -6,11 +6,13 @@
 #include "demohost_fixture.h"
 
 #include "entry/PickerSeam.h"
+#include "host/RecentUse.h"
 
 #include "RealInput.h"
 #include "UserInput.h"
 #include "XClients.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMessageBox>
@@ -42,6 +44,9 @@ protected:
         if (!nlw::hasPickerPresenter())
             GTEST_SKIP() << "the wizard's dialogs are not in this build";
         DemoHostTest::SetUp();
+        // Each case starts as a new user does, with no recently used statements listed over
+        // the picker's lists.
+        QFile::remove(nlw::host::recentUseFile());
         start();
         nlw::test::waitUntilFramed(window.get());
         clickIntoSheet();
@@ -56,8 +61,8 @@ protected:
         QWidget* viewport = window->grid()->viewport();
         const QRect cell = window->grid()->visualRect(window->sheetModel()->index(1, 0));
         ASSERT_TRUE(realClick(viewport, cell.center()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return x.activeWindow() == xWindow(window.get()); },
-                                    5000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return x.activeWindow() == xWindow(window.get()); }, 5000))
             << "the host did not take the focus";
     }
 
@@ -67,8 +72,8 @@ protected:
         auto* tabs = child<QTabWidget>(picker, "SSTab1");
         ASSERT_NE(tabs, nullptr);
         ASSERT_TRUE(realClick(tabs->tabBar(), tabs->tabBar()->tabRect(0).center()));
-        for (auto [name, row] : {std::pair{"funcCategory", category},
-                                 std::pair{"funcSubCategory", statement}}) {
+        for (auto [name, row] :
+             {std::pair{"funcCategory", category}, std::pair{"funcSubCategory", statement}}) {
             auto* list = child<QListWidget>(picker, name);
             ASSERT_NE(list, nullptr);
             const int index = nlw::test::rowOf(list, QString::fromLatin1(row));
@@ -190,6 +195,8 @@ TEST_F(WizardOverTheHost, InModuleModeThePickerIsHiddenWhileItsPageIsOpen)
         .when(QStringLiteral("ModuleResultDialog"), [&](QWidget* dialog) {
             if (auto* text = child<QPlainTextEdit>(dialog, "moduleResultText"))
                 result = text->toPlainText();
+            // The last step: should its click go astray, no step is left to end the dialog.
+            QTimer::singleShot(5000, dialog, [dialog] { static_cast<QDialog*>(dialog)->reject(); });
             (void)realClick(child<QPushButton>(dialog, "close"));
         });
     // The modal wizard runs inside the key's handling; the steps act from its loops.
