@@ -73,8 +73,8 @@ void announceFactsChanged()
 
 void installPicker()
 {
-    installPickerPresenter({showPickerModeless, showPickerModal, anyFormShown,
-                            announceFactsChanged, requireDialogThread});
+    installPickerPresenter({showPickerModeless, showPickerModal, anyFormShown, announceFactsChanged,
+                            requireDialogThread});
 }
 
 } // namespace nlw::picker
