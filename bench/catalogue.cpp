@@ -122,6 +122,30 @@ void ColdClick(benchmark::State& state)
         state.SkipWithError("statement not found");
 }
 
+// The same with the catalogue's cache file, as every start after the first has it: the click maps
+// the cache file and reads the one record's bytes.
+void ColdClickWithCacheFile(benchmark::State& state)
+{
+    Generated& g = catalogueOf(static_cast<int>(state.range(0)));
+    const nlw::catalogue::CatalogueReader reader(g.dir->path());
+    QTemporaryDir cache;
+    nlw::bench::withCatalogueCacheFolder(cache.path());
+    nlw::catalogue::clearCatalogueCache();
+    nlw::StatementRecord record;
+    bool ready = false;
+    benchmark::DoNotOptimize(reader.categories());
+    reader.fillStatementRecord(g.last, record, ready); // writes the cache file
+    for (auto _ : state) {
+        nlw::catalogue::clearCatalogueCache();
+        reader.fillStatementRecord(g.last, record, ready);
+        benchmark::DoNotOptimize(ready);
+    }
+    nlw::bench::withoutCatalogueCacheFile();
+    nlw::catalogue::clearCatalogueCache();
+    if (!ready)
+        state.SkipWithError("statement not found");
+}
+
 // What the picker's open reads of the catalogue, in a fresh process: the category list, the
 // first category's statements and the first click. Every page the reader touches is new to the
 // process, as at a user's first open; the child prints its time in microseconds.
@@ -256,6 +280,7 @@ void CheckParse(benchmark::State& state)
 #define SIZES Arg(100)->Arg(10000)->Arg(100000)->Repetitions(7)->ReportAggregatesOnly(true)
 BENCHMARK(Click)->SIZES;
 BENCHMARK(ColdClick)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(ColdClickWithCacheFile)->SIZES->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstOpenInProcess)->SIZES->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Kept)->SIZES->Iterations(1);
 BENCHMARK(ReadFile)->SIZES->Unit(benchmark::kMicrosecond);

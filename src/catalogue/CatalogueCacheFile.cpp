@@ -115,6 +115,11 @@ bool within(TextRef ref, std::size_t size)
     return std::uint64_t(ref.offset) + ref.length <= size;
 }
 
+CatalogueFileKey keyOf(const FileKeyRecord& r)
+{
+    return CatalogueFileKey{identityOfRecord(r), r.settled != 0, r.contentHash};
+}
+
 // Whether the file at path is the version the key names, now.
 bool matches(const QString& path, const FileKeyRecord& key)
 {
@@ -154,6 +159,20 @@ bool holdsTogether(const MappedTables& t, std::uint64_t descriptionSize)
                 return false;
         }
     }
+    const std::size_t nameSlots = t.firstOfName.size();
+    // A power of two with room to spare, so that every probe ends at an empty slot.
+    if (nameSlots < 16 || (nameSlots & (nameSlots - 1)) != 0 || nameSlots < 2 * count)
+        return false;
+    for (const std::uint32_t slot : t.firstOfName) {
+        if (slot > count)
+            return false;
+    }
+    return true;
+}
+
+// The same for what only a search needs (searchTablesSound).
+bool searchTablesHoldTogether(const MappedTables& t)
+{
     const auto inTexts = [&](TextRef ref) { return within(ref, t.statementTexts.size()); };
     for (const StatementTable::Category& c : t.statementCategories) {
         if (!inTexts(c.title) || !inTexts(c.foldedTitle))
@@ -165,15 +184,14 @@ bool holdsTogether(const MappedTables& t, std::uint64_t descriptionSize)
             !inTexts(r.pageKind))
             return false;
     }
-    const std::size_t nameSlots = t.firstOfName.size();
-    // A power of two with room to spare, so that every probe ends at an empty slot.
-    if (nameSlots < 16 || (nameSlots & (nameSlots - 1)) != 0 || nameSlots < 2 * count)
-        return false;
-    for (const std::uint32_t slot : t.firstOfName) {
-        if (slot > count)
-            return false;
-    }
     return true;
+}
+
+// The tables only a search reads, checked at the first search rather than at every open.
+bool checkedLater(int section)
+{
+    return section == CacheSection::StatementTexts || section == CacheSection::StatementRows ||
+           section == CacheSection::StatementCategories;
 }
 
 // Every catalogue folder read gets a cache file of its own: beyond a few, the ones written longest
@@ -279,6 +297,20 @@ bool writeCacheFile(const QString& folder, const CatalogueFileKey& categoryKey,
     return ok;
 }
 
+bool searchTablesSound(const MappedTables& t)
+{
+    const std::string_view later[] = {
+        t.statementTexts,
+        {reinterpret_cast<const char*>(t.statementRows.data()), t.statementRows.size_bytes()},
+        {reinterpret_cast<const char*>(t.statementCategories.data()),
+         t.statementCategories.size_bytes()}};
+    for (std::size_t i = 0; i < std::size(later); ++i) {
+        if (contentHash(later[i]) != t.laterChecksums[i])
+            return false;
+    }
+    return searchTablesHoldTogether(t);
+}
+
 std::optional<MappedTables> mapCacheFile(const QString& folder, const QString& categoryPath,
                                          const QString& descriptionPath)
 {
@@ -310,6 +342,8 @@ std::optional<MappedTables> mapCacheFile(const QString& folder, const QString& c
         if (s.offset % 8 != 0 || s.offset > mapping->size || s.length > mapping->size - s.offset)
             return std::nullopt;
         table[i] = std::string_view(base + s.offset, s.length);
+        if (checkedLater(i))
+            continue;
         if (contentHash(table[i]) != s.checksum)
             return std::nullopt;
     }
@@ -334,7 +368,16 @@ std::optional<MappedTables> mapCacheFile(const QString& folder, const QString& c
                         identityOfRecord(header.files[1]),
                         table[CacheSection::StatementTexts],
                         *rows,
-                        *rowCategories};
+                        *rowCategories,
+                        {},
+                        {},
+                        {}};
+    tables.categoryKey = keyOf(header.files[0]);
+    tables.descriptionKey = keyOf(header.files[1]);
+    for (int i = 0, later = 0; i < CacheSection::Count; ++i) {
+        if (checkedLater(i))
+            tables.laterChecksums[later++] = header.section[i].checksum;
+    }
     if (!holdsTogether(tables, std::uint64_t(header.files[1].size)) ||
         !matches(categoryPath, header.files[0]) || !matches(descriptionPath, header.files[1]))
         return std::nullopt;

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <array>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,7 +29,8 @@ struct CatalogueFileKey {
     std::uint64_t contentHash = 0;
 };
 
-// The tables of a mapped cache file, checked: every length and offset lies inside its table.
+// The tables of a mapped cache file, checked: every length and offset lies inside its table
+// (for the search's tables, once searchTablesSound said so).
 struct MappedTables {
     std::shared_ptr<const void> mapping;
     std::string_view categoryTexts;
@@ -42,7 +45,15 @@ struct MappedTables {
     std::string_view statementTexts;
     std::span<const StatementTable::Row> statementRows;
     std::span<const StatementTable::Category> statementCategories;
+    // The checksums of the statement table's tables, which only a search reads: checked by
+    // searchTablesSound at the first search instead of at every open.
+    std::array<std::uint64_t, 3> laterChecksums{};
+    CatalogueFileKey categoryKey;
+    CatalogueFileKey descriptionKey;
 };
+
+// Whether the tables only a search reads are as written and hold together.
+bool searchTablesSound(const MappedTables& tables);
 
 // The cache file of a catalogue folder; empty when the user has no cache folder.
 QString cacheFileOf(const QString& folder);

@@ -210,7 +210,7 @@ template <class Index> std::shared_ptr<const Index> fromCacheFile(const QString&
     auto descriptions = DescriptionIndex::fromTables(descriptionPath, *tables);
     if (!categories || !descriptions)
         return nullptr;
-    StatementTable::fromTables(*tables, categories, descriptions);
+    categories->setMappedTable(StatementTable::fromTables(*tables));
     const auto categoryNow = identityNow(categoryPath);
     const auto descriptionNow = identityNow(descriptionPath);
     if (categoryNow && categoryNow->isSettled() && descriptionNow && descriptionNow->isSettled()) {
@@ -781,8 +781,8 @@ std::size_t DescriptionIndex::memoryUsed() const
     return IndexedTexts::memoryUsed();
 }
 
-std::shared_ptr<const CategoryIndex> CategoryIndex::fromTables(const QString& path,
-                                                               const MappedTables& tables)
+std::shared_ptr<CategoryIndex> CategoryIndex::fromTables(const QString& path,
+                                                         const MappedTables& tables)
 {
     std::shared_ptr<CategoryIndex> index(new CategoryIndex);
     index->path_ = path;

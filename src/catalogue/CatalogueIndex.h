@@ -54,6 +54,7 @@ protected:
 
 // The tables of both indexes as they lie in the cache file, each a view to be checked.
 struct MappedTables;
+class StatementTable;
 
 // The category file: each category with its title and its statement names.
 class CategoryIndex final : public IndexedTexts {
@@ -81,8 +82,14 @@ public:
     // deeply.
     static std::shared_ptr<const CategoryIndex> build(CatalogueDocument& doc, Diagnostics* diag);
     // The index of the cache file's tables; null when they do not hold together.
-    static std::shared_ptr<const CategoryIndex> fromTables(const QString& path,
-                                                           const MappedTables& tables);
+    static std::shared_ptr<CategoryIndex> fromTables(const QString& path,
+                                                     const MappedTables& tables);
+    // The statement table mapped with this index, if it is from the cache file.
+    const std::shared_ptr<const StatementTable>& mappedTable() const { return mappedTable_; }
+    void setMappedTable(std::shared_ptr<const StatementTable> table)
+    {
+        mappedTable_ = std::move(table);
+    }
 
     int rootLine() const { return rootLine_; }
     std::span<const Category> categories() const { return categories_; }
@@ -99,6 +106,7 @@ private:
     bool read(CatalogueDocument& doc, Built& built, Diagnostics* diag);
 
     int rootLine_ = 0;
+    std::shared_ptr<const StatementTable> mappedTable_;
     std::span<const Category> categories_;
     std::span<const Entry> entries_;
 };
@@ -169,6 +177,8 @@ public:
     std::span<const Element> elements() const { return elements_; }
     Described described(std::string_view name) const;
     std::string_view names() const { return names_; }
+    // The identity of the file the cache file was made of; only with fromCacheFile().
+    const FileIdentity& identity() const { return identity_; }
     std::span<const std::uint32_t> firstOfName() const { return firstOfName_; }
     std::size_t memoryUsed() const override;
 

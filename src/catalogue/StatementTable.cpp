@@ -58,16 +58,37 @@ StatementTable::of(const std::shared_ptr<const CategoryIndex>& categories,
         if (isKept(kept(), categories, descriptions))
             return kept().table;
     }
+    const std::shared_ptr<const StatementTable>& mapped = categories->mappedTable();
+    // The mapped table stands for the description file it was made with.
+    const bool mappedWith = mapped && descriptions && descriptions->fromCacheFile() &&
+                            descriptions->identity() == mapped->mapped_->descriptionIdentity;
+    if (mappedWith && mapped->sound())
+        return mapped;
+    auto table = build(*categories, descriptions.get());
+    if (mappedWith) {
+        // The cache file's statement table is damaged: the one made now replaces it.
+        const QString& path = categories->path();
+        writeCacheFile(path.left(path.lastIndexOf(u'/')), mapped->mapped_->categoryKey, *categories,
+                       mapped->mapped_->descriptionKey, *descriptions, *table);
+    }
+    std::lock_guard lock(keptMutex);
+    kept() = Kept{categories, descriptions, bool(descriptions), table};
+    return table;
+}
+
+std::shared_ptr<const StatementTable> StatementTable::build(const CategoryIndex& categories,
+                                                            const DescriptionIndex* descriptions)
+{
     auto built = std::make_shared<Built>();
-    const auto all = categories->categories();
+    const auto all = categories.categories();
     built->categories.reserve(all.size());
-    built->rows.reserve(categories->allEntries().size());
+    built->rows.reserve(categories.allEntries().size());
     for (std::uint32_t c = 0; c < all.size(); ++c) {
-        const std::string_view title = categories->view(all[c].title);
+        const std::string_view title = categories.view(all[c].title);
         built->categories.push_back({built->add(title), built->add(foldedText(title))});
         std::uint32_t position = 0;
-        for (const auto& entry : categories->entries(all[c])) {
-            const std::string_view name = categories->view(entry.name);
+        for (const auto& entry : categories.entries(all[c])) {
+            const std::string_view name = categories.view(entry.name);
             Row row;
             row.category = c;
             row.position = position++;
@@ -87,24 +108,24 @@ StatementTable::of(const std::shared_ptr<const CategoryIndex>& categories,
     table->categories_ = built->categories;
     table->texts_ = built->texts;
     table->keeper_ = std::move(built);
-    std::lock_guard lock(keptMutex);
-    kept() = Kept{categories, descriptions, bool(descriptions), table};
     return table;
 }
 
-std::shared_ptr<const StatementTable>
-StatementTable::fromTables(const MappedTables& tables,
-                           const std::shared_ptr<const CategoryIndex>& categories,
-                           const std::shared_ptr<const DescriptionIndex>& descriptions)
+std::shared_ptr<const StatementTable> StatementTable::fromTables(const MappedTables& tables)
 {
     std::shared_ptr<StatementTable> table(new StatementTable);
     table->rows_ = tables.statementRows;
     table->categories_ = tables.statementCategories;
     table->texts_ = tables.statementTexts;
     table->keeper_ = tables.mapping;
-    std::lock_guard lock(keptMutex);
-    kept() = Kept{categories, descriptions, bool(descriptions), table};
+    table->mapped_ = std::make_shared<const MappedTables>(tables);
     return table;
+}
+
+bool StatementTable::sound() const
+{
+    std::call_once(checked_, [this] { sound_ = !mapped_ || searchTablesSound(*mapped_); });
+    return sound_;
 }
 
 std::vector<std::uint32_t> StatementTable::rank(const QStringList& words, std::size_t limit) const

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,15 +38,15 @@ public:
         TextRef foldedTitle;
     };
 
-    // The table of these indexes: the one kept, or a new one. descriptions may be null (a
-    // description file that cannot be used): the rows then have no syntax, sample or kind.
+    // The table of these indexes: the one kept, the one mapped with them from the cache file
+    // (checked at this first use; a damaged one is made again and the cache file rewritten), or
+    // a new one. descriptions may be null (a description file that cannot be used): the rows
+    // then have no syntax, sample or kind.
     static std::shared_ptr<const StatementTable>
     of(const std::shared_ptr<const CategoryIndex>& categories,
        const std::shared_ptr<const DescriptionIndex>& descriptions);
-    // The table of a mapped cache file (checked), kept for the indexes mapped with it.
-    static std::shared_ptr<const StatementTable>
-    fromTables(const MappedTables& tables, const std::shared_ptr<const CategoryIndex>& categories,
-               const std::shared_ptr<const DescriptionIndex>& descriptions);
+    // The table of a mapped cache file, whose own tables are checked only at its first use.
+    static std::shared_ptr<const StatementTable> fromTables(const MappedTables& tables);
 
     std::span<const Row> rows() const { return rows_; }
     std::span<const Category> categories() const { return categories_; }
@@ -67,11 +68,18 @@ public:
 private:
     StatementTable() = default;
     struct Built;
+    static std::shared_ptr<const StatementTable> build(const CategoryIndex& categories,
+                                                       const DescriptionIndex* descriptions);
+    // Whether a mapped table is as written; checked once, at its first use.
+    bool sound() const;
 
     std::span<const Row> rows_;
     std::span<const Category> categories_;
     std::string_view texts_;
     std::shared_ptr<const void> keeper_;
+    std::shared_ptr<const MappedTables> mapped_; // of a mapped table, for its check
+    mutable std::once_flag checked_;
+    mutable bool sound_ = true;
 };
 
 } // namespace nlw::catalogue

@@ -253,7 +253,10 @@ TEST_P(CacheFileChange, MeansAReadingAndANewCacheFile)
     case Change::CacheFileDamaged: {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
-        bytes[bytes.size() - 5] = char(bytes[bytes.size() - 5] ^ 0x20);
+        CacheFileHeader header;
+        std::memcpy(&header, bytes.constData(), sizeof header);
+        const auto at = qsizetype(header.section[CacheSection::Elements].offset + 3);
+        bytes[at] = char(bytes[at] ^ 0x20);
         file.seek(0);
         file.write(bytes);
         file.close();
@@ -309,6 +312,8 @@ TEST_F(CacheFile, TablesThatDoNotHoldTogetherAreRefused)
         int section;
         std::function<void(char*)> apply; // on the section's bytes
         bool shorten = false;             // the section one record shorter
+        // Tables only a search reads are checked at the first search, not at the open.
+        bool atOpen = true;
     };
     const auto element = [](int i, auto set) {
         return [=](char* at) {
@@ -333,6 +338,22 @@ TEST_F(CacheFile, TablesThatDoNotHoldTogetherAreRefused)
          element(0, [](Element& e) { e.name.offset = 0xFFFFFF00u; })},
         {"formula beyond the texts", CacheSection::Elements,
          element(5, [](Element& e) { e.formula.length = 1u << 20; })},
+        {"a listed name beyond the texts", CacheSection::StatementRows,
+         [](char* at) {
+             StatementTable::Row r;
+             std::memcpy(&r, at, sizeof r);
+             r.name.offset = 0x7FFFFFFF;
+             std::memcpy(at, &r, sizeof r);
+         },
+         false, false},
+        {"a row of no category", CacheSection::StatementRows,
+         [](char* at) {
+             StatementTable::Row r;
+             std::memcpy(&r, at, sizeof r);
+             r.category = 99;
+             std::memcpy(at, &r, sizeof r);
+         },
+         false, false},
         {"a name chained to itself", CacheSection::Elements,
          element(2, [](Element& e) { e.nextSameName = 3; })},
         {"a name chained backwards", CacheSection::Elements,
@@ -359,7 +380,33 @@ TEST_F(CacheFile, TablesThatDoNotHoldTogetherAreRefused)
         h.checksum = headerChecksum(h);
         std::memcpy(bytes.data(), &h, sizeof h);
         writeFile(cacheFile(), bytes);
-        EXPECT_FALSE(servedFromCacheFile());
+        EXPECT_EQ(servedFromCacheFile(), !d.atOpen);
+        EXPECT_EQ(readAgain(), reading);
+        // The damaged file was replaced by a sound one.
+        EXPECT_TRUE(servedFromCacheFile());
+        EXPECT_EQ(readAgain(), reading);
+    }
+}
+
+// A damaged byte in the statement table, which only a search reads, is found at the first
+// search: the table is made again from the catalogue's indexes, and the cache file written anew.
+TEST_F(CacheFile, DamagedSearchTablesAreFoundAtTheFirstSearch)
+{
+    writeCatalogue(Sound);
+    const QStringList reading = readAgain();
+    for (const int section : {int(CacheSection::StatementTexts), int(CacheSection::StatementRows),
+                              int(CacheSection::StatementCategories)}) {
+        SCOPED_TRACE(section);
+        QByteArray bytes = nlw::testing::contentOf(cacheFile());
+        CacheFileHeader header;
+        std::memcpy(&header, bytes.constData(), sizeof header);
+        const auto at = qsizetype(header.section[section].offset + 1);
+        bytes[at] = char(bytes[at] ^ 0x01);
+        writeFile(cacheFile(), bytes);
+        EXPECT_TRUE(servedFromCacheFile());
+        EXPECT_EQ(readAgain(), reading);
+        EXPECT_NE(nlw::testing::contentOf(cacheFile()), bytes);
+        EXPECT_TRUE(servedFromCacheFile());
         EXPECT_EQ(readAgain(), reading);
     }
 }
