@@ -3,6 +3,7 @@
 // its own format. Workbooks saved by openpyxl and by the office keep their formulas (moved
 // with the inserted rows), their formats, merged range and sheet names; read back with openpyxl.
 #include "OtherPrograms.h"
+#include "PipedText.h"
 #include "TempFiles.h"
 #include "ToolRun.h"
 
@@ -85,6 +86,12 @@ TEST_F(CalcWriteCommand, AnOpenDocumentFileStaysOne)
     EXPECT_EQ(cellOf(book, "Zweite Größe", "A2").value, "L1");
     EXPECT_EQ(cellOf(book, "Zweite Größe", "A3").value, "L2");
     EXPECT_EQ(cellOf(book, "Übersicht", "C2").value, "=A2+B2");
+}
+
+// A text piped in slowly arrives whole through the office too, or is refused beyond the bound.
+TEST_F(CalcWriteCommand, PipedTextArrivesWholeInPieces)
+{
+    nlw::testing::expectPipedTextArrivesWhole(QStringLiteral("calc"), dir.path());
 }
 
 // A write that fails changes nothing: the file stays byte for byte.

@@ -18,15 +18,22 @@ QProcessEnvironment environmentWith(const QStringList& changes)
     return env;
 }
 
-ToolRun runExecutable(const QString& path, const QStringList& args, const QStringList& environment,
-                      int timeoutMs, const QByteArray& input)
+namespace {
+
+// input: written to the standard input and closed; or inputFile: the standard input itself.
+ToolRun run(const QString& path, const QStringList& args, const QStringList& environment,
+            int timeoutMs, const QByteArray& input, const QString& inputFile)
 {
     QProcess process;
     process.setProcessEnvironment(environmentWith(environment));
+    if (!inputFile.isEmpty())
+        process.setStandardInputFile(inputFile);
     process.start(path, args);
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
+    if (inputFile.isEmpty()) {
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
+    }
     ToolRun run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -39,6 +46,14 @@ ToolRun runExecutable(const QString& path, const QStringList& args, const QStrin
     return run;
 }
 
+} // namespace
+
+ToolRun runExecutable(const QString& path, const QStringList& args, const QStringList& environment,
+                      int timeoutMs, const QByteArray& input)
+{
+    return run(path, args, environment, timeoutMs, input, QString());
+}
+
 ToolRun runProgram(const QString& program, const QStringList& args, const QStringList& environment,
                    int timeoutMs, const QByteArray& input)
 {
@@ -49,6 +64,12 @@ ToolRun runProgram(const QString& program, const QStringList& args, const QStrin
 ToolRun runLogicwiz(const QStringList& args, int timeoutMs, const QByteArray& input)
 {
     return runProgram(QStringLiteral("logicwiz"), args, {}, timeoutMs, input);
+}
+
+ToolRun runLogicwizReading(const QStringList& args, const QString& inputFile, int timeoutMs)
+{
+    return run(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), args, {}, timeoutMs, QByteArray(),
+               inputFile);
 }
 
 } // namespace nlw::testing

@@ -3,6 +3,8 @@
 #include "host/memory/MemoryApplication.h"
 #include "writer_steps.h"
 
+#include "OtherPrograms.h"
+#include "PipedText.h"
 #include "TempFiles.h"
 #include "ToolRun.h"
 
@@ -162,6 +164,14 @@ TEST_F(WriterCommand, TextFromAFileAndFromStandardInput)
     EXPECT_EQ(run.out, "L\\\\1\\r\\nL2\n");
     EXPECT_EQ(nlw::writersteps::snapshot(*open("stdin.xlsx")->activeWorksheet()),
               (QStringList{"B2=L\\1\\r", "B3=L2", "@B4"}));
+}
+
+// A text piped in slowly arrives whole, or is refused beyond the bound.
+TEST_F(WriterCommand, PipedTextArrivesWholeInPieces)
+{
+    if (nlw::testing::pythonWithOpenpyxl().isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    nlw::testing::expectPipedTextArrivesWhole(QStringLiteral("memory"), dir.path());
 }
 
 // The save names what is wrong with the target's folder, in one line of its own: no line of

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextStream>
 #endif
 
 namespace logicwiz::write {
@@ -101,6 +102,9 @@ QString writeWithCalc(const WriteJob& job)
     book->saveCopyAs(written, filter);
     book->close();
     host::replaceFileWithCopy(job.out, written);
+    if (!office->shutdown())
+        QTextStream(stderr) << "logicwiz write: LibreOffice did not end within 10 s after the "
+                               "work was done and was stopped\n";
     return callerText;
 }
 

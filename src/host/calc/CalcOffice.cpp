@@ -154,7 +154,7 @@ std::shared_ptr<CalcWorkbook> CalcOffice::findDocument(const QString& id)
     return application_->adopt(document);
 }
 
-void CalcOffice::shutdown() noexcept
+bool CalcOffice::shutdown() noexcept
 {
     if (process_ && link_ && link_->alive()) {
         try {
@@ -167,10 +167,12 @@ void CalcOffice::shutdown() noexcept
     application_.reset();
     if (link_)
         link_->disconnect();
+    bool endedByItself = true;
     if (process_) {
-        process_->waitForExit(std::chrono::seconds(10));
+        endedByItself = process_->waitForExit(std::chrono::seconds(10));
         process_.reset(); // ends whatever is left of the group and removes its files
     }
+    return endedByItself;
 }
 
 } // namespace nlw::calc

@@ -69,8 +69,9 @@ public:
     std::shared_ptr<CalcWorkbook> findDocument(const QString& id);
 
     // Ends an office of our own (XDesktop::terminate, then its process group if it lingers),
-    // or disconnects from an attached one. Idempotent; the destructor calls it.
-    void shutdown() noexcept;
+    // or disconnects from an attached one. Idempotent; the destructor calls it. False when the
+    // office of our own had to be killed because it did not end within 10 s.
+    bool shutdown() noexcept;
     bool alive() const;
     // The office's process group; -1 for an attached office.
     pid_t processGroup() const;
