@@ -1,6 +1,6 @@
-#include "host/EmbeddedServer.h"
+#include "demohost/EmbeddedServer.h"
 
-#include "host/HostTexts.h"
+#include "demohost/HostTexts.h"
 #include "host/LibraryFolder.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ bool EmbeddedServer::available()
 
 QString EmbeddedServer::defaultRoot()
 {
-    return nlw::libraryFolder() + QStringLiteral("/admin-root");
+    return nlw::dataFolder() + QStringLiteral("/admin-root");
 }
 
 bool EmbeddedServer::start(const QString& root)
