@@ -109,8 +109,8 @@ bool shutForeignPeers(const std::string& path)
 } // namespace
 
 PrivateAcceptor::PrivateAcceptor(const Reference<css::uno::XComponentContext>& context)
-    : context_(context), acceptor_(css::connection::Acceptor::create(context)),
-      name_(pipeName()), connection_("pipe,name=" + name_), socketPath_(socketPath(name_))
+    : context_(context), acceptor_(css::connection::Acceptor::create(context)), name_(pipeName()),
+      connection_("pipe,name=" + name_), socketPath_(socketPath(name_))
 {
     thread_ = std::thread([this] { run(); });
     // The acceptor makes its socket on that thread, with the office's umask: make it the

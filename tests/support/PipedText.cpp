@@ -46,7 +46,8 @@ values = [row[0] for row in ws.iter_rows(min_col=2, max_col=2, values_only=True)
 print(len([v for v in values if v]), values[1], values[-1])
 )py",
                                        {out});
-        EXPECT_EQ(rows.trimmed().toStdString(), QStringLiteral("%1 P1 P%1").arg(pieces).toStdString());
+        EXPECT_EQ(rows.trimmed().toStdString(),
+                  QStringLiteral("%1 P1 P%1").arg(pieces).toStdString());
     }
 
     // Beyond the bound: refused, whichever way it comes, and nothing is saved.
