@@ -7,6 +7,7 @@
 
 #include "host/AutomationError.h"
 #include "host/memory/CellReference.h"
+#include "write/TargetLock.h"
 #include "write/WriteJob.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -29,6 +31,9 @@ using write::WriteJob;
 const char* const Synopsis = "--mode M (--text TEXT | --text-file FILE) --cell REF "
                              "[--sheet NAME] [--in BOOK] --out OUT [--engine calc|memory] "
                              "[--values-only]";
+
+// How long a write waits for another write of the same file to end.
+constexpr std::chrono::seconds TargetLockBound{10};
 
 // Text files beyond this are refused rather than read into memory.
 constexpr qint64 MaxTextFileBytes = 16LL * 1024 * 1024;
@@ -247,6 +252,8 @@ int runWrite(const QStringList& args)
     try {
         if (textFile)
             job.text = readTextFile(*textFile);
+        // From reading the workbook to replacing it, no other write of the target runs.
+        const write::TargetLock lock(job.out, TargetLockBound);
         const QString callerText = engine(job);
         QTextStream(stdout) << escape(callerText) << "\n";
         return ExitDone;

@@ -3,9 +3,9 @@
 // its own format. Workbooks saved by openpyxl and by the office keep their formulas (moved
 // with the inserted rows), their formats, merged range and sheet names; read back with openpyxl.
 #include "OtherPrograms.h"
-#include "PipedText.h"
 #include "TempFiles.h"
 #include "ToolRun.h"
+#include "WriteCommandChecks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -92,6 +92,12 @@ TEST_F(CalcWriteCommand, AnOpenDocumentFileStaysOne)
 TEST_F(CalcWriteCommand, PipedTextArrivesWholeInPieces)
 {
     nlw::testing::expectPipedTextArrivesWhole(QStringLiteral("calc"), dir.path());
+}
+
+// Two writes of one file at the same moment, each with an office of its own: both land.
+TEST_F(CalcWriteCommand, OneWriteOfAFileAtATime)
+{
+    nlw::testing::expectSimultaneousWritesBothLand(QStringLiteral("calc"), dir.path(), 2);
 }
 
 // A write that fails changes nothing: the file stays byte for byte.

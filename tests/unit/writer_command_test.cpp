@@ -4,14 +4,18 @@
 #include "writer_steps.h"
 
 #include "OtherPrograms.h"
-#include "PipedText.h"
 #include "TempFiles.h"
 #include "ToolRun.h"
+#include "WriteCommandChecks.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace nlw::host;
 using nlw::testing::runLogicwiz;
@@ -172,6 +176,28 @@ TEST_F(WriterCommand, PipedTextArrivesWholeInPieces)
     if (nlw::testing::pythonWithOpenpyxl().isEmpty())
         GTEST_SKIP() << "python3-openpyxl is not installed";
     nlw::testing::expectPipedTextArrivesWhole(QStringLiteral("memory"), dir.path());
+}
+
+// Two writes of one file at the same moment: the second waits for the first, so both land; one
+// that waits too long is refused and changes nothing.
+TEST_F(WriterCommand, OneWriteOfAFileAtATime)
+{
+    if (nlw::testing::pythonWithOpenpyxl().isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    nlw::testing::expectSimultaneousWritesBothLand(QStringLiteral("memory"), dir.path(), 6);
+
+    const QString book = path("shared.xlsx");
+    const QByteArray before = nlw::testing::contentOf(book);
+    const int held = ::open(QFile::encodeName(book).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0) << "as a write of it that never ends";
+    const ToolRun run =
+        logicwiz({"--mode", "0", "--text", "late", "--cell", "D1", "--in", book, "--out", book});
+    ::close(held);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("another logicwiz write of it did not end within 10 s"))
+        << run.err.toStdString();
+    EXPECT_EQ(nlw::testing::contentOf(book), before);
 }
 
 // The save names what is wrong with the target's folder, in one line of its own: no line of

@@ -1,4 +1,4 @@
-#include "PipedText.h"
+#include "WriteCommandChecks.h"
 
 #include "ChunkedWriter.h"
 #include "OtherPrograms.h"
@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -58,6 +62,36 @@ print(len([v for v in values if v]), values[1], values[-1])
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("larger than 16 MiB"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
+}
+
+void expectSimultaneousWritesBothLand(const QString& engine, const QString& folder, int trials)
+{
+    const QString book = QDir(folder).filePath(QStringLiteral("shared.xlsx"));
+    for (int trial = 0; trial < trials; ++trial) {
+        runPython("import sys, openpyxl\nwb = openpyxl.Workbook()\nwb.active['A1'] = 'start'\n"
+                  "wb.save(sys.argv[1])\n",
+                  {book});
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (const char* cell : {"B1", "C1"}) {
+            auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+            writer->start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"),
+                          {"write", "--engine", engine, "--mode", "0", "--text",
+                           QStringLiteral("text of %1").arg(QLatin1String(cell)), "--cell", cell,
+                           "--in", book, "--out", book});
+        }
+        for (auto& writer : writers) {
+            ASSERT_TRUE(writer->waitForFinished(120000));
+            EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
+        }
+        const QString cells = runPython(R"py(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(ws["A1"].value, "|", ws["B1"].value, "|", ws["C1"].value)
+)py",
+                                        {book});
+        EXPECT_EQ(cells.trimmed().toStdString(), "start | text of B1 | text of C1")
+            << "trial " << trial;
+    }
 }
 
 } // namespace nlw::testing
