@@ -2,14 +2,22 @@
 // loads the workbook, the writer runs against the Calc host, and the office stores the file in
 // its own format. Workbooks saved by openpyxl and by the office keep their formulas (moved
 // with the inserted rows), their formats, merged range and sheet names; read back with openpyxl.
+#include "CalcTestSupport.h"
 #include "OtherPrograms.h"
 #include "TempFiles.h"
 #include "ToolRun.h"
 #include "WriteCommandChecks.h"
+#include "host/calc/OfficeProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -98,6 +106,73 @@ TEST_F(CalcWriteCommand, PipedTextArrivesWholeInPieces)
 TEST_F(CalcWriteCommand, OneWriteOfAFileAtATime)
 {
     nlw::testing::expectSimultaneousWritesBothLand(QStringLiteral("calc"), dir.path(), 2);
+}
+
+// What a write's office leaves: nothing, however the command ends. The lock file beside the
+// workbook, the run folder and the pipe files of the office of the logicwiz with that pid.
+QStringList leftoversOf(qint64 pid, const QString& lockFile)
+{
+    QStringList left;
+    if (QFile::exists(lockFile))
+        left << lockFile;
+    const QString prefix = QStringLiteral("nlw_calc_%1_*").arg(pid);
+    left << QDir(officeRunRoot()).entryList({prefix}, QDir::Dirs);
+    left << QDir(QStringLiteral("/tmp"))
+                .entryList({QStringLiteral("OSL_PIPE_%1_").arg(::getuid()) + prefix}, QDir::System);
+    return left;
+}
+
+// INT and TERM end the write cleanly, KILL as cleanly as the office's guardian can: the file
+// stays as it was, and the office's lock file, run folder and pipes go. A lock file left by an
+// office of ours that is gone does not block the next write; nor does a completed one.
+TEST_F(CalcWriteCommand, AnInterruptedWriteLeavesNothingBehind)
+{
+    const QString book = path("book.xlsx");
+    const QString lock = path(".~lock.book.xlsx#");
+    const QByteArray before = contentOf(book);
+    const std::pair<int, const char*> endings[] = {
+        {SIGINT, "logicwiz write: interrupted by SIGINT; the file was not changed"},
+        {SIGTERM, "logicwiz write: interrupted by SIGTERM; the file was not changed"},
+        {SIGKILL, nullptr}};
+    for (const auto& [signal, told] : endings) {
+        SCOPED_TRACE(signal);
+        QProcess writer;
+        writer.start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"),
+                     {"write", "--mode", "0", "--text", "never", "--cell", "A1", "--in", book,
+                      "--out", book});
+        ASSERT_TRUE(writer.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(lock); }, 60000)) << "the office opened it";
+        ASSERT_EQ(::kill(static_cast<pid_t>(writer.processId()), signal), 0);
+        const qint64 pid = writer.processId();
+        ASSERT_TRUE(writer.waitForFinished(30000));
+        if (told) {
+            EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(writer.exitCode(), 2);
+            EXPECT_EQ(writer.readAllStandardError().trimmed().toStdString(), told);
+        } else {
+            EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
+        }
+        EXPECT_TRUE(waitFor([&] { return leftoversOf(pid, lock).isEmpty(); }, 15000))
+            << leftoversOf(pid, lock).join(u' ').toStdString();
+        EXPECT_EQ(contentOf(book), before);
+    }
+
+    // The lock file of an office of ours whose run folder is gone names nobody who has the file.
+    nlw::testing::writeFile(
+        lock,
+        (",root,host,01.01.2026 10:00," +
+         QUrl::fromLocalFile(officeRunRoot() + "/nlw_calc_1_0_0badf00d/profile").toString() + ";")
+            .toUtf8());
+    QProcess writer;
+    writer.start(
+        QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"),
+        {"write", "--mode", "0", "--text", "landed", "--cell", "A1", "--in", book, "--out", book});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    EXPECT_TRUE(writer.readAllStandardError().isEmpty());
+    EXPECT_EQ(cellOf(nlw::testing::readWithOpenpyxl(book), "Übersicht", "A1").value, "landed");
+    EXPECT_TRUE(leftoversOf(writer.processId(), lock).isEmpty())
+        << leftoversOf(writer.processId(), lock).join(u' ').toStdString();
 }
 
 // A write that fails changes nothing: the file stays byte for byte.

@@ -7,10 +7,12 @@
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcOffice.h"
 #include "host/calc/CalcWorkbook.h"
+#include "host/calc/OfficeProcess.h"
+#include "write/Interruption.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTextStream>
 #endif
 
@@ -45,17 +47,22 @@ QString writeWithCalc(const WriteJob& job)
     if (job.in && !QFileInfo(*job.in).isFile())
         throw AutomationError(QStringLiteral("Cannot open \"%1\": no such file").arg(*job.in));
     // An office that has the file open keeps a lock file beside it, and a headless office
-    // then refuses to load it without saying why.
+    // then refuses to load it without saying why. One left by an office of ours that is gone
+    // (its command was killed) stands for nobody and goes.
     if (job.in) {
-        const QFileInfo in(*job.in);
-        const QString lock = QStringLiteral(".~lock.") + in.fileName() + QLatin1Char('#');
-        if (QFileInfo::exists(in.absoluteDir().filePath(lock)))
+        const QString lock = calc::lockFileOf(*job.in);
+        if (QFileInfo::exists(lock) && calc::isLeftoverOfOurOffice(lock))
+            QFile::remove(lock);
+        if (QFileInfo::exists(lock))
             throw AutomationError(QStringLiteral("Cannot open \"%1\": it is open in an office "
                                                  "program (its lock file %2 exists); close it "
                                                  "there, or remove the lock file if no program "
                                                  "has it open")
-                                      .arg(*job.in, lock));
+                                      .arg(*job.in, QFileInfo(lock).fileName()));
     }
+    // From here an interruption ends the command at once; the office's guardian ends the
+    // office and removes what it left.
+    const Interruption interruption;
 
     // One office for the command, with a fresh profile of its own; ended when it returns.
     std::shared_ptr<calc::CalcOffice> office;
@@ -93,15 +100,16 @@ QString writeWithCalc(const WriteJob& job)
     auto sheet = std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet());
     const QString callerText = callSaveFuncWiz(job, book, sheet);
 
-    // The office writes into a private folder; the target is then replaced safely from there.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw AutomationError(QStringLiteral("Cannot save \"%1\": no temporary folder (%2)")
-                                  .arg(job.out, scratch.errorString()));
-    const QString written = scratch.filePath(QStringLiteral("book.") + QFileInfo(job.out).suffix());
+    // The office writes into its private folder, which goes with it however the command ends;
+    // the target is then replaced safely from there.
+    const QString written = QDir(office->scratchFolder())
+                                .filePath(QStringLiteral("book.") + QFileInfo(job.out).suffix());
     book->saveCopyAs(written, filter);
     book->close();
-    host::replaceFileWithCopy(job.out, written);
+    {
+        const Interruption::Replacing replacing;
+        host::replaceFileWithCopy(job.out, written);
+    }
     if (!office->shutdown())
         QTextStream(stderr) << "logicwiz write: LibreOffice did not end within 10 s after the "
                                "work was done and was stopped\n";

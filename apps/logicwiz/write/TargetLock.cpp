@@ -27,7 +27,8 @@ TargetLock::TargetLock(const QString& path, std::chrono::milliseconds bound)
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The writer before us may have replaced the file while we waited: the lock must
             // be on the file that the name now gives.
-            struct stat locked {}, named {};
+            struct stat locked {
+            }, named{};
             if (::fstat(fd, &locked) == 0 && ::stat(name.constData(), &named) == 0 &&
                 locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
                 fd_ = fd;

@@ -13,6 +13,7 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -65,6 +66,15 @@ CalcOffice::~CalcOffice()
 bool CalcOffice::alive() const
 {
     return link_ && link_->alive();
+}
+
+QString CalcOffice::scratchFolder() const
+{
+    if (!process_)
+        return QString();
+    const QString folder = process_->runFolder() + QStringLiteral("/saved");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 pid_t CalcOffice::processGroup() const
@@ -121,6 +131,8 @@ std::shared_ptr<CalcWorkbook> CalcOffice::openDocument(const QString& path)
     const QFileInfo file(path);
     if (!file.isFile())
         throw AutomationError(QStringLiteral("Opening %1 failed: no such file").arg(path));
+    if (process_)
+        process_->noteDocument(file.absoluteFilePath());
     return load(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded),
                 QStringLiteral("Opening %1").arg(path));
 }

@@ -75,6 +75,9 @@ public:
     bool alive() const;
     // The office's process group; -1 for an attached office.
     pid_t processGroup() const;
+    // A private folder (0700) that goes with an office of our own however it ends, for files
+    // it saves before they are moved into place; "" for an attached office.
+    QString scratchFolder() const;
     // The UNO connection, for callers that work with the office directly (tests, tools).
     const std::shared_ptr<OfficeLink>& link() const { return link_; }
     // The connection part others can attach() with.
