@@ -351,7 +351,9 @@ void OfficeProcess::removeFiles()
         if (!profileUrl_.isEmpty())
             QFile::remove(pipeFile(instancePipeName(profileUrl_)));
     }
-    if (!runDir_.isEmpty())
+    // The sweeper may be removing the same files: an entry it took first fails our pass, which
+    // then keeps the folder, so go again while it is there.
+    for (int pass = 0; pass < 5 && !runDir_.isEmpty() && QFileInfo::exists(runDir_); ++pass)
         QDir(runDir_).removeRecursively();
 }
 
