@@ -11,7 +11,8 @@ namespace {
 
 std::atomic<bool> replacing{false};
 std::atomic<int> heldBack{0};
-struct sigaction earlierInt {}, earlierTerm {};
+struct sigaction earlierInt {
+}, earlierTerm{};
 
 // Async-signal-safe: write and _exit only.
 void endNow(int signal, bool saved)
