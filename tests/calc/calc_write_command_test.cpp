@@ -175,6 +175,61 @@ TEST_F(CalcWriteCommand, AnInterruptedWriteLeavesNothingBehind)
         << leftoversOf(writer.processId(), lock).join(u' ').toStdString();
 }
 
+// Packages that would make the office build gigabytes from a few hundred kilobytes are refused
+// by the bounded reader before the office opens them, as the memory engine refuses them, with
+// the whole command (the office included) under 1 GiB.
+TEST_F(CalcWriteCommand, HostilePackagesNeverReachTheOffice)
+{
+    nlw::testing::runPython(R"py(
+import sys, zipfile
+def package(path, workbook, parts):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", "<Types/>")
+        z.writestr("_rels/.rels", '<Relationships><Relationship Id="rId1" Type="http://schemas.'
+                   'openxmlformats.org/officeDocument/2006/relationships/officeDocument" '
+                   'Target="xl/workbook.xml"/></Relationships>')
+        z.writestr("xl/workbook.xml", workbook)
+        rels = "".join('<Relationship Id="%s" Type="http://schemas.openxmlformats.org/'
+                       'officeDocument/2006/relationships/%s" Target="%s"/>' % r for r, _ in parts)
+        z.writestr("xl/_rels/workbook.xml.rels", "<Relationships>%s</Relationships>" % rels)
+        for (_, _, target), content in parts:
+            z.writestr("xl/" + target, content)
+sheet = "<worksheet><sheetData>%s</sheetData></worksheet>" % "".join(
+    '<row r="%d"><c><v>1</v></c></row>' % r for r in range(1, 2001))
+names = "".join('<sheet name="S%d" sheetId="%d" r:id="rId1"/>' % (i, i) for i in range(1, 2001))
+package(sys.argv[1], "<workbook><sheets>%s</sheets></workbook>" % names,
+        [(("rId1", "worksheet", "worksheets/sheet1.xml"), sheet)])
+package(sys.argv[2], '<workbook><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        [(("rId1", "worksheet", "worksheets/sheet1.xml"), "<worksheet><sheetData/></worksheet>"),
+         (("rId2", "sharedStrings", "s.xml"), "<sst>" + "<si/>" * 5000000 + "</sst>")])
+)py",
+                            {path("sheets.xlsx"), path("strings.xlsx")});
+    const std::pair<const char*, const char*> cases[] = {
+        {"sheets.xlsx", "names the part xl/worksheets/sheet1.xml of an earlier sheet"},
+        {"strings.xlsx", "more than 4000000 shared strings"}};
+    for (const auto& [file, why] : cases) {
+        SCOPED_TRACE(file);
+        const QByteArray before = contentOf(path(file));
+        long peakKiB = -1;
+        const ToolRun run =
+            nlw::testing::runLogicwizMeasured({"write", "--mode", "0", "--text", "x", "--cell",
+                                               "A1", "--in", path(file), "--out", path(file)},
+                                              peakKiB, 120000);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(why)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_GT(peakKiB, 0);
+        EXPECT_LT(peakKiB, 1024L * 1024) << "peak " << peakKiB << " KiB";
+        EXPECT_EQ(contentOf(path(file)), before);
+        // The memory engine says the same.
+        const ToolRun memory =
+            nlw::testing::runLogicwiz({"write", "--engine", "memory", "--mode", "0", "--text", "x",
+                                       "--cell", "A1", "--in", path(file), "--out", path(file)});
+        EXPECT_EQ(memory.exitCode, 2);
+        EXPECT_EQ(memory.err.toStdString(), run.err.toStdString());
+    }
+}
+
 // A write that fails changes nothing: the file stays byte for byte.
 TEST_F(CalcWriteCommand, ARefusedWriteLeavesTheFileAlone)
 {

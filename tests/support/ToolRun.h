@@ -38,4 +38,9 @@ ToolRun runLogicwiz(const QStringList& args, int timeoutMs = 30000,
 ToolRun runLogicwizReading(const QStringList& args, const QString& inputFile,
                            int timeoutMs = 30000);
 
+// bin/logicwiz of this build with args, as runLogicwiz runs it, and the peak resident memory
+// in KiB of it and every process below it that was waited for (the office, its guardian):
+// getrusage's figure from wait4.
+ToolRun runLogicwizMeasured(const QStringList& args, long& peakKiB, int timeoutMs = 30000);
+
 } // namespace nlw::testing

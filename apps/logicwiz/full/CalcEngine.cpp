@@ -8,6 +8,8 @@
 #include "host/calc/CalcOffice.h"
 #include "host/calc/CalcWorkbook.h"
 #include "host/calc/OfficeProcess.h"
+#include "host/memory/MemoryApplication.h"
+#include "host/memory/XlsxPackage.h"
 #include "write/Interruption.h"
 
 #include <QDir>
@@ -39,6 +41,29 @@ QString filterForName(const QString& path)
     return QString();
 }
 
+// The office has no bounds of its own on what a package makes it build: a file of a few
+// kilobytes can take it gigabytes. A workbook package (Office Open XML) goes through the
+// bounded reader of the in-memory host first, and what that refuses never reaches the office,
+// with the same message as the memory engine gives.
+void requireWithinReaderBounds(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(4) != QByteArrayLiteral("PK\x03\x04"))
+        return; // not a zip package: the office reads it (.xls) or says what it is not
+    {
+        nlw::host::xlsx::Budget budget(path, nlw::host::xlsx::Limits());
+        try {
+            nlw::host::xlsx::Package package(path, budget);
+            if (!package.has(QStringLiteral("[Content_Types].xml")) ||
+                package.has(QStringLiteral("content.xml")))
+                return; // an OpenDocument file, or no package the office knows
+        } catch (const nlw::AutomationError&) {
+            return; // a damaged zip: the office's own message names it
+        }
+    }
+    nlw::host::MemoryApplication::create()->openWorkbook(path);
+}
+
 QString writeWithCalc(const WriteJob& job)
 {
     using namespace nlw;
@@ -60,6 +85,8 @@ QString writeWithCalc(const WriteJob& job)
                                                  "has it open")
                                       .arg(*job.in, QFileInfo(lock).fileName()));
     }
+    if (job.in)
+        requireWithinReaderBounds(*job.in);
     // From here an interruption ends the command at once; the office's guardian ends the
     // office and removes what it left.
     const Interruption interruption;
