@@ -169,6 +169,10 @@ std::shared_ptr<CalcWorkbook> CalcOffice::findDocument(const QString& id)
 
 bool CalcOffice::shutdown() noexcept
 {
+    // An event the office sends us while it ends (the close of the application) can be cut
+    // off by its exit, and the bridge's disposal would then wait for that call forever.
+    if (application_)
+        application_->endSubscription();
     if (process_ && link_ && link_->alive()) {
         try {
             link_->call(QStringLiteral("Ending the office"), std::chrono::seconds(10),
