@@ -84,6 +84,13 @@ void frmPasteLogicFnc::cmdEdit_Click()
         showEditMessage(texts.text(texts::EditNoActiveCell));
         return;
     }
+    // An input would keep only the start of it, and Paste would write that back.
+    if (text.size() > pages::MaxInputLength) {
+        showEditMessage(
+            texts.text(texts::EditTooLong)
+                .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
+        return;
+    }
     const auto prepare = [this, text, target](pages::StatementPage& page) {
         page.setEditTarget(target);
         if (!page.takeStatementText(text))

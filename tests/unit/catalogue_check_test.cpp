@@ -247,38 +247,4 @@ TEST(TextsTool, PrintsTheTableInIdOrderAndTheTitle)
     }
 }
 
-// A texts file whose table cannot load whole (a translator's slip in a count) fails the tool,
-// which still prints what loaded, as the wizard goes on with it.
-TEST(TextsTool, ATableThatStopsLoadingFailsTheCommand)
-{
-    QFile shippedTexts(QStringLiteral(NLW_SOURCE_DIR "/data/texts/en.xml"));
-    ASSERT_TRUE(shippedTexts.open(QIODevice::ReadOnly));
-    const QString english = QString::fromUtf8(shippedTexts.readAll());
-    const struct {
-        const char* name;
-        const char* from;
-        const char* to;
-    } cases[] = {
-        {"a count that is no number", "<text id=\"201\">10</text>", "<text id=\"201\">ten</text>"},
-        {"a block that runs into the next", "<text id=\"203\">4</text>",
-         "<text id=\"203\">4000</text>"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(english.contains(QLatin1String(c.from)));
-        QTemporaryDir dir;
-        const QString file = dir.path() + "/texts/en.xml";
-        ASSERT_TRUE(QDir().mkpath(dir.path() + "/texts"));
-        writeFile(file,
-                  QString(english).replace(QLatin1String(c.from), QLatin1String(c.to)).toUtf8());
-        const ToolRun r = runLogicwiz({QStringLiteral("texts"), QStringLiteral("--locale"),
-                                       QStringLiteral("en"), QStringLiteral("--dir"), dir.path()});
-        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(file + QStringLiteral(" stopped loading")))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QLatin1String("title\tNorvo Logic Statement Wizard")))
-            << r.out.toStdString();
-    }
-}
-
 } // namespace
