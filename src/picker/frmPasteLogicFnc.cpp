@@ -102,9 +102,11 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
     connect(udfTab_.description, &ui::BrowserView::documentComplete, this,
             &frmPasteLogicFnc::lbdetailLgl_DocumentComplete);
 
-    // Outside the tab control, below the client area: present but out of sight.
+    // Outside the tab control, below the client area: present but out of sight. Tab never
+    // reaches it, so that Space cannot press a button nobody sees.
     Command1_ = ui::makeButton(this, QStringLiteral("Command1"), QStringLiteral("Send XML Test"),
                                {1920, 5520 + SearchRowTwips, 3615, 495});
+    Command1_->setFocusPolicy(Qt::NoFocus);
     connect(Command1_, &QPushButton::clicked, this, &frmPasteLogicFnc::Command1_Click);
 
     // The dialog opens with the UDF tab in front; no code changes the current tab.

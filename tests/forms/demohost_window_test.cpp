@@ -183,6 +183,32 @@ TEST_F(DemoHostWindowTest, WriteTextOnAProtectedSheetShowsWhyAndKeepsTheText)
     EXPECT_EQ(offeredMode, QStringLiteral("2"));
 }
 
+TEST_F(DemoHostWindowTest, WriteTextOffersThePreviousTextSelectedSoTypingReplacesIt)
+{
+    start();
+    app()->selectCell(1, 1);
+    const auto writeTyped = [this](const QString& typed) {
+        auto answered = whenModal(QStringLiteral("WriteTextDialog"), [typed](QWidget* dialog) {
+            auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("writeText"));
+            EXPECT_EQ(QApplication::focusWidget(), text);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            // Past the layout to Write.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("write"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        action(QStringLiteral("actionWriteText"))->trigger();
+        EXPECT_TRUE(*answered);
+    };
+    writeTyped(QStringLiteral("FOCUS.RESET"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("FOCUS.RESET"));
+    app()->selectCell(5, 1);
+    // Without the fix the cursor stood before the old text: "STEP.ENDFOCUS.RESET".
+    writeTyped(QStringLiteral("STEP.END"));
+    EXPECT_EQ(cell(5, 1), QStringLiteral("STEP.END"));
+}
+
 TEST_F(DemoHostWindowTest, WriteTextBeyondTheRowLimitFailsWithoutWriting)
 {
     start();

@@ -25,6 +25,8 @@ WriteTextDialog::WriteTextDialog(const QString& text, const QString& mode, Write
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text_->setTabChangesFocus(true);
     text_->setMinimumSize(420, 120);
+    // The text offered again is selected, so that typing replaces it.
+    text_->selectAll();
     mode_ = new QComboBox(this);
     mode_->setObjectName(QStringLiteral("writeMode"));
     mode_->addItem(ht("One cell"), QStringLiteral("0"));
