@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <type_traits>
@@ -105,6 +106,7 @@ void linkPageToPicker(pages::StatementPage& page)
     QObject::disconnect(&page, &StatementPage::positionHandedOver, nullptr, nullptr);
     QObject::disconnect(&page, &StatementPage::pickerWanted, nullptr, nullptr);
     QObject::disconnect(&page, &StatementPage::helpRequested, nullptr, nullptr);
+    QObject::disconnect(&page, &StatementPage::editCellWanted, nullptr, nullptr);
     QObject::connect(&page, &StatementPage::positionHandedOver, &page,
                      [](std::int16_t top, std::int16_t left) {
                          // Touching the picker loads it when it is not loaded, as every form
@@ -117,6 +119,15 @@ void linkPageToPicker(pages::StatementPage& page)
                      [] { ui::form<frmPasteLogicFnc>().show(); });
     QObject::connect(&page, &StatementPage::helpRequested, &page,
                      [&page] { openWizardHelp(&page); });
+    QObject::connect(&page, &StatementPage::editCellWanted, &page, [] {
+        auto& picker = ui::form<frmPasteLogicFnc>();
+        picker.show();
+        // Once the page is gone (a modal page ends its loop first), from the picker's events.
+        QTimer::singleShot(0, &picker, [picker = QPointer<frmPasteLogicFnc>(&picker)] {
+            if (picker && !picker->isUnloading())
+                picker->cmdEdit()->click();
+        });
+    });
 }
 
 void dispatchStatement(frmPasteLogicFnc& picker)

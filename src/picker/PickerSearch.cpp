@@ -16,6 +16,7 @@
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
+#include "ui/ShortcutFirst.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -77,6 +78,8 @@ void frmPasteLogicFnc::buildSearchRow()
         showRecent();
     });
     auto* edit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    // Also from the search field, which would take Ctrl+E as the end of its line.
+    ui::takeBeforeFields(edit);
     connect(edit, &QShortcut::activated, this, [this] {
         if (cmdEdit_->isEnabled())
             cmdEdit_Click();
