@@ -8,7 +8,7 @@
 #include "CalcTestSupport.h"
 #include "ExtensionTestSupport.h"
 #include "ToolRun.h"
-#include "host/HostOptions.h"
+#include "demohost/HostOptions.h"
 
 // Built only with the extension (the Calc host and logicwiz).
 #ifdef NLW_OXT_FILE

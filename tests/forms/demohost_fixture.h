@@ -1,8 +1,8 @@
 #pragma once
 // The demo host's tests build its main window in-process with its own settings file, and
 // answer the host's modal dialogs from a timer, as a user would.
-#include "host/DemoHostWindow.h"
-#include "host/SheetModel.h"
+#include "demohost/DemoHostWindow.h"
+#include "demohost/SheetModel.h"
 
 #include "ModalSteps.h"
 

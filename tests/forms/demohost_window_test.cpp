@@ -4,9 +4,9 @@
 // built-in admin server.
 #include "demohost_fixture.h"
 
-#include "host/ConnectionSettings.h"
-#include "host/HostOptions.h"
-#include "host/RecentFiles.h"
+#include "demohost/ConnectionSettings.h"
+#include "demohost/HostOptions.h"
+#include "demohost/RecentFiles.h"
 #include "host/memory/MemoryApplication.h"
 
 #include "OtherPrograms.h"

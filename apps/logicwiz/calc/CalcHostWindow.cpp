@@ -2,8 +2,8 @@
 
 #include "calc/CalcExtensionSession.h"
 
-#include "host/HostActions.h"
-#include "host/HostTexts.h"
+#include "demohost/HostActions.h"
+#include "demohost/HostTexts.h"
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcWorkbook.h"
 

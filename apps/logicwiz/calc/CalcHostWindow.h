@@ -2,11 +2,11 @@
 // The control window of `logicwiz --calc`: it starts LibreOffice Calc (or attaches to an office
 // the user runs) with a file or a new spreadsheet, and drives the statement wizard against the
 // Calc document as the demo host does against its in-memory workbook.
-#include "host/ConnectionSettings.h"
-#include "host/EmbeddedServer.h"
-#include "host/HostOptions.h"
-#include "host/WizardActions.h"
-#include "host/WizardDriver.h"
+#include "demohost/ConnectionSettings.h"
+#include "demohost/EmbeddedServer.h"
+#include "demohost/HostOptions.h"
+#include "demohost/WizardActions.h"
+#include "demohost/WizardDriver.h"
 #include "host/calc/CalcOffice.h"
 
 #include <QMainWindow>

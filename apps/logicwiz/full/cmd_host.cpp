@@ -4,8 +4,8 @@
 #include "ProgramModules.h"
 #include "QtMessages.h"
 
-#include "host/DemoHostWindow.h"
-#include "host/HostOptions.h"
+#include "demohost/DemoHostWindow.h"
+#include "demohost/HostOptions.h"
 #ifdef NLW_HAVE_CALC_HOST
 #include "calc/CalcHostWindow.h"
 #endif

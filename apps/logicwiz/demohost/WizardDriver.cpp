@@ -1,4 +1,4 @@
-#include "host/WizardDriver.h"
+#include "demohost/WizardDriver.h"
 
 #include "entry/clsZuLogicFuncWiz.h"
 

@@ -1,10 +1,10 @@
-#include "host/DemoHostWindow.h"
+#include "demohost/DemoHostWindow.h"
 
-#include "host/HostActions.h"
-#include "host/HostTexts.h"
-#include "host/RecentFiles.h"
-#include "host/SheetGrid.h"
-#include "host/SheetModel.h"
+#include "demohost/HostActions.h"
+#include "demohost/HostTexts.h"
+#include "demohost/RecentFiles.h"
+#include "demohost/SheetGrid.h"
+#include "demohost/SheetModel.h"
 
 #include <QAction>
 #include <QActionGroup>

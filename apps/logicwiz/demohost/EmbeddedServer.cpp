@@ -1,6 +1,6 @@
-#include "host/EmbeddedServer.h"
+#include "demohost/EmbeddedServer.h"
 
-#include "host/HostTexts.h"
+#include "demohost/HostTexts.h"
 #include "host/LibraryFolder.h"
 
 #include <QDir>

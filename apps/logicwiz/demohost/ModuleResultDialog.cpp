@@ -1,6 +1,6 @@
-#include "host/ModuleResultDialog.h"
+#include "demohost/ModuleResultDialog.h"
 
-#include "host/HostTexts.h"
+#include "demohost/HostTexts.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "host/WriteTextDialog.h"
+#include "demohost/WriteTextDialog.h"
 
-#include "host/HostTexts.h"
+#include "demohost/HostTexts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,11 +4,11 @@
 // they name, the server label, Statement wizard, Compose for another module, Write text and
 // Settings, with one way of showing failures and of remembering the settings. The window
 // hands over how to reach its active workbook.
-#include "host/ConnectionSettings.h"
-#include "host/EmbeddedServer.h"
+#include "demohost/ConnectionSettings.h"
+#include "demohost/EmbeddedServer.h"
+#include "demohost/HostOptions.h"
+#include "demohost/WizardDriver.h"
 #include "host/ExcelHost.h"
-#include "host/HostOptions.h"
-#include "host/WizardDriver.h"
 
 #include <QObject>
 #include <QString>

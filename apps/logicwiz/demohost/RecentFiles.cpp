@@ -1,4 +1,4 @@
-#include "host/RecentFiles.h"
+#include "demohost/RecentFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "host/ServerChoice.h"
+#include "demohost/ServerChoice.h"
 
-#include "host/HostTexts.h"
+#include "demohost/HostTexts.h"
 
 namespace logicwiz::host {
 

@@ -1,7 +1,7 @@
-#include "host/SheetGrid.h"
+#include "demohost/SheetGrid.h"
 
-#include "host/HostTexts.h"
-#include "host/SheetModel.h"
+#include "demohost/HostTexts.h"
+#include "demohost/SheetModel.h"
 #include "host/memory/CellReference.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "host/HostOptions.h"
+#include "demohost/HostOptions.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

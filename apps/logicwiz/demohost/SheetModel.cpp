@@ -1,4 +1,4 @@
-#include "host/SheetModel.h"
+#include "demohost/SheetModel.h"
 
 #include "host/memory/CellReference.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // Which admin server a wizard run talks to: the command line's, the built-in one (started on
 // first use), or the address in the settings. Shared by the demo host and the Calc front end.
-#include "host/ConnectionSettings.h"
-#include "host/EmbeddedServer.h"
-#include "host/WizardDriver.h"
+#include "demohost/ConnectionSettings.h"
+#include "demohost/EmbeddedServer.h"
+#include "demohost/WizardDriver.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "host/ConnectionSettings.h"
+#include "demohost/ConnectionSettings.h"
 
 #include <QSettings>
 

@@ -2,11 +2,11 @@
 // The demo host: a spreadsheet window over the in-memory workbooks that drives the statement
 // wizard as the host add-in does (connection facts, then EditFuncWiz, EditFuncforModule or
 // SaveFuncWiz), and owns the wizard's dialogs. Built by `logicwiz` and by the tests.
-#include "host/ConnectionSettings.h"
-#include "host/EmbeddedServer.h"
-#include "host/HostOptions.h"
-#include "host/WizardActions.h"
-#include "host/WizardDriver.h"
+#include "demohost/ConnectionSettings.h"
+#include "demohost/EmbeddedServer.h"
+#include "demohost/HostOptions.h"
+#include "demohost/WizardActions.h"
+#include "demohost/WizardDriver.h"
 #include "host/memory/MemoryApplication.h"
 
 #include <QMainWindow>

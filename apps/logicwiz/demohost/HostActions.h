@@ -1,7 +1,7 @@
 #pragma once
 // The host windows' menu and tool-bar actions: the host's own translated text, the objectName
 // the tests find the action by, and an optional shortcut.
-#include "host/HostTexts.h"
+#include "demohost/HostTexts.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 #pragma once
 // The connection settings dialog: the built-in server or an address, the user id, the
 // application set and the application that the wizard sends to the admin server.
-#include "host/ConnectionSettings.h"
+#include "demohost/ConnectionSettings.h"
 
 #include <QDialog>
 

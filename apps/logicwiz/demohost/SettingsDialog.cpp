@@ -1,6 +1,6 @@
-#include "host/SettingsDialog.h"
+#include "demohost/SettingsDialog.h"
 
-#include "host/HostTexts.h"
+#include "demohost/HostTexts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "host/HostTexts.h"
+#include "demohost/HostTexts.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,12 +1,12 @@
-#include "host/WizardActions.h"
+#include "demohost/WizardActions.h"
 
+#include "demohost/HostActions.h"
+#include "demohost/HostTexts.h"
+#include "demohost/ModuleResultDialog.h"
+#include "demohost/ServerChoice.h"
+#include "demohost/SettingsDialog.h"
+#include "demohost/WriteTextDialog.h"
 #include "host/AutomationError.h"
-#include "host/HostActions.h"
-#include "host/HostTexts.h"
-#include "host/ModuleResultDialog.h"
-#include "host/ServerChoice.h"
-#include "host/SettingsDialog.h"
-#include "host/WriteTextDialog.h"
 
 #include <QAction>
 #include <QLabel>
