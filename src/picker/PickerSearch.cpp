@@ -15,8 +15,10 @@
 #include "text/AssistTextIds.h"
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
+#include "ui/ClickAway.h"
 #include "ui/Controls.h"
 #include "ui/ShortcutFirst.h"
+#include "ui/Twips.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -40,6 +42,8 @@ const QString InBetween = QStringLiteral(" \u203A ");
 // The best matches only: a word common to a huge catalogue would otherwise fill the list with
 // a hundred thousand rows at every keystroke.
 constexpr size_t MaxShownMatches = 500;
+// The recently used entries' list at its highest.
+constexpr double RecentListTwips = 1995;
 
 bool isTypedText(const QKeyEvent* key)
 {
@@ -48,6 +52,22 @@ bool isTypedText(const QKeyEvent* key)
     const QString text = key->text();
     // The space bar keeps its meaning in a list.
     return !text.isEmpty() && text.at(0).isPrint() && text.at(0) != u' ';
+}
+
+// A click, Tab or a shortcut moved the focus into the field.
+bool focusedByPerson(const QWidget* field, const QFocusEvent* event)
+{
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        // A dialog that shows sends its focus widget a Tab focus event of its own before the
+        // window has the focus: that one is nobody's doing.
+        return field->hasFocus();
+    default:
+        return false;
+    }
 }
 } // namespace
 
@@ -61,12 +81,21 @@ void frmPasteLogicFnc::buildSearchRow()
     lblSearch_->setBuddy(txtSearch_);
     // Over the tabs' lists, under the search field, while the field has the focus and is empty;
     // it never takes the focus, so typing goes on in the field.
-    lstRecent_ = ui::makeList(this, QStringLiteral("lstRecent"), {1035, 465, 5835, 1995});
+    lstRecent_ =
+        ui::makeList(this, QStringLiteral("lstRecent"), {1035, 465, 5835, RecentListTwips});
     lstRecent_->setFocusPolicy(Qt::NoFocus);
     lstRecent_->hide();
+    recentClickAway_ = new ui::ClickAway(this, {txtSearch_, lstRecent_}, [this] { hideRecent(); });
+    recentClickAway_->setParent(this);
 
     txtSearch_->installEventFilter(this);
     connect(txtSearch_, &QLineEdit::textChanged, this, &frmPasteLogicFnc::txtSearch_Change);
+    // Emptied by the person's own keys: the offer comes back. Emptied by code (Edit Cell, the
+    // clear button's click is the person's) it does not.
+    connect(txtSearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty())
+            showRecent();
+    });
     connect(cmdEdit_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdEdit_Click);
     connect(lstRecent_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseRecent(lstRecent_->row(item)); });
@@ -114,12 +143,14 @@ std::function<void(pages::StatementPage&)> frmPasteLogicFnc::takePagePreparation
 bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSearch_) {
-        // Not when the window merely becomes active: opening the picker shows its lists.
         if (event->type() == QEvent::FocusIn &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            focusedByPerson(txtSearch_, static_cast<QFocusEvent*>(event)))
             showRecent();
         else if (event->type() == QEvent::FocusOut)
             hideRecent();
+        // A click into the field that has the focus already.
+        else if (event->type() == QEvent::MouseButtonPress && !lstRecent_->isVisible())
+            showRecent();
         else if (event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent*>(event)))
             return true;
         return ui::Form::eventFilter(watched, event);
@@ -200,9 +231,7 @@ void frmPasteLogicFnc::pressNextOfCurrentTab()
 
 void frmPasteLogicFnc::txtSearch_Change()
 {
-    if (txtSearch_->text().isEmpty())
-        showRecent();
-    else
+    if (!txtSearch_->text().isEmpty())
         hideRecent();
     runSearch();
 }
@@ -349,12 +378,19 @@ void frmPasteLogicFnc::showRecent()
         return;
     }
     lstRecent_->setCurrentRow(0);
+    // As high as its entries, up to its design height: below them the lists take the clicks.
+    const int frame = 2 * lstRecent_->frameWidth();
+    const int rows = lstRecent_->sizeHintForRow(0) * lstRecent_->count();
+    lstRecent_->resize(lstRecent_->width(),
+                       std::min(rows + frame, ui::twipsToPixelsY(RecentListTwips)));
     lstRecent_->show();
     lstRecent_->raise();
+    recentClickAway_->watch(true);
 }
 
 void frmPasteLogicFnc::hideRecent()
 {
+    recentClickAway_->watch(false);
     lstRecent_->hide();
 }
 

@@ -123,7 +123,9 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
     connect(SSTab1_, &QTabWidget::currentChanged, this, [this] {
         if (!trimBlanks(txtSearch_->text()).isEmpty())
             runSearch();
-        showRecent();
+        // An open offer follows the tab: statements on one, functions on the other.
+        if (lstRecent_->isVisible())
+            showRecent();
     });
 }
 

@@ -28,7 +28,8 @@ class QTabWidget;
 
 namespace nlw::ui {
 class BrowserView;
-}
+class ClickAway;
+} // namespace nlw::ui
 namespace nlw::pages {
 class StatementPage;
 }
@@ -189,6 +190,9 @@ private:
     // fetch the user cancels, which is not kept); false when the picker went away meanwhile.
     bool fetchAllFunctions();
     const std::vector<catalogue::CatalogueStatement>& catalogueForSearch();
+    // Offers the recently used entries under the empty search field; only a person focusing
+    // the field asks for them (a click, Tab, Ctrl+F, its access key), never the window's own
+    // opening or reactivation.
     void showRecent();
     void hideRecent();
     bool searchKey(QKeyEvent* event);
@@ -212,6 +216,8 @@ private:
     QLineEdit* txtSearch_ = nullptr;
     QPushButton* cmdEdit_ = nullptr;
     QListWidget* lstRecent_ = nullptr;
+    // Closes the recently used entries when the mouse goes elsewhere in the picker.
+    ui::ClickAway* recentClickAway_ = nullptr;
     // Which tab's right-hand list holds search results instead of its plain entries.
     bool showsResults_[2] = {false, false};
     std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;

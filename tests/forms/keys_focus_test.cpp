@@ -5,6 +5,10 @@
 #include "dialogs_fixture.h"
 
 #include "UserInput.h"
+#include "host/RecentUse.h"
+
+#include <QMenu>
+#include <QScopeGuard>
 
 namespace nlw::testing {
 namespace {
@@ -169,6 +173,133 @@ TEST_F(EditCellKey, CtrlEOnAPageReadsTheActiveCellAgainFromEveryControl)
     for (const char* name : {"dimName", "txtEqu", "memSet", "cmdOk", "cmdCancel"})
         EXPECT_TRUE(tried.contains(QLatin1String(name))) << tried.join(u' ').toStdString();
     EXPECT_FALSE(p.isVisible());
+}
+
+} // namespace
+} // namespace nlw::testing
+
+namespace nlw::testing {
+namespace {
+
+using namespace nlw::test;
+
+// The recently used entries under the search field: offered when a person focuses the empty
+// field, never by the window's own opening or return, closed by Esc or a click elsewhere.
+class RecentOffer : public DialogsTest {
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        QFile::remove(host::recentUseFile());
+        host::rememberRecentUse(
+            {host::RecentEntry::Kind::Statement, QStringLiteral("CALC.DIGITS"), {}});
+        host::rememberRecentUse(
+            {host::RecentEntry::Kind::Statement, QStringLiteral("FOCUS.DROP"), {}});
+    }
+    void TearDown() override
+    {
+        DialogsTest::TearDown();
+        QFile::remove(host::recentUseFile());
+    }
+
+    static void clickStatement(picker::frmPasteLogicFnc& p, const QString& category,
+                               const QString& statement)
+    {
+        clickRow(p.funcCategory(), rowOf(p.funcCategory(), category));
+        clickRow(p.funcSubCategory(), rowOf(p.funcSubCategory(), statement));
+    }
+};
+
+TEST_F(RecentOffer, TheModalPickerOpensWithoutItAndAClickOnAListChoosesFromTheList)
+{
+    // As a host opens it: from a menu of its window.
+    QWidget host;
+    host.setObjectName(QStringLiteral("hostWindow"));
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(activate(&host));
+    QMenu menu(&host);
+    QAction* compose = menu.addAction(QStringLiteral("Compose for another module"));
+    QObject::connect(compose, &QAction::triggered, &host, [this] {
+        wizard.bOtherModule(AutomationTrue);
+        wizard.EditFuncforModule();
+    });
+    ModalDriver driver;
+    driver.when(QStringLiteral("frmPasteLogicFnc"), [](QWidget* w) {
+        auto& p = *static_cast<picker::frmPasteLogicFnc*>(w);
+        // Whatever fails below, the modal picker closes.
+        const auto closeAtLast = qScopeGuard([] {
+            if (auto* open = ui::loadedForm<picker::frmPasteLogicFnc>())
+                QTimer::singleShot(0, open, [open] { ui::unloadForm(*open); });
+        });
+        ASSERT_TRUE(activate(&p));
+        EXPECT_EQ(focused(), p.txtSearch());
+        // Without the fix the offer lay over the lists from the start and took this click.
+        EXPECT_FALSE(p.lstRecent()->isVisible());
+        clickTab(p.SSTab1(), 0);
+        clickStatement(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD"));
+        EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.ADD"));
+
+        // The person clicks into the empty field: the offer, as high as its two entries.
+        QTest::mouseClick(p.txtSearch(), Qt::LeftButton, {}, p.txtSearch()->rect().center());
+        ASSERT_TRUE(p.lstRecent()->isVisible());
+        EXPECT_EQ(p.lstRecent()->count(), 2);
+        EXPECT_LE(p.lstRecent()->height(),
+                  2 * p.lstRecent()->sizeHintForRow(0) + 2 * p.lstRecent()->frameWidth());
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(p.lstRecent()->isVisible());
+        EXPECT_TRUE(p.isVisible()); // Esc closed the offer, not the picker
+
+        // Tab away and back into the field: offered again; a click on a list closes it, and
+        // the list takes the click.
+        press(Qt::Key_Tab);
+        EXPECT_FALSE(p.lstRecent()->isVisible());
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(focused(), p.txtSearch());
+        ASSERT_TRUE(p.lstRecent()->isVisible());
+        clickRow(p.funcSubCategory(), rowOf(p.funcSubCategory(), QStringLiteral("FOCUS.KEEP")));
+        EXPECT_FALSE(p.lstRecent()->isVisible());
+        EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.KEEP"));
+
+        // A click on a part of the picker that takes no focus closes it too.
+        press(Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(p.lstRecent()->isVisible());
+        QTest::mouseClick(p.lblSearch(), Qt::LeftButton, {}, p.lblSearch()->rect().center());
+        EXPECT_FALSE(p.lstRecent()->isVisible());
+        press(Qt::Key_Escape);
+    });
+    menu.popup(host.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.finished() && !picker(); }, 10000));
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(picker(), nullptr);
+    host.hide();
+}
+
+TEST_F(RecentOffer, BackFromAPageShowsThePickerWithoutIt)
+{
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(activate(&p));
+    clickTab(p.SSTab1(), 0);
+    clickStatement(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD"));
+    // The field had the focus last when Next was pressed by its access key.
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(p.lstRecent()->isVisible());
+    press(Qt::Key_Escape);
+    accessKey('n');
+    auto* page = ui::loadedForm<pages::LGF04>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(activate(page));
+    accessKey('b');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.isVisible(); }, 2000));
+    ASSERT_TRUE(activate(&p));
+    QTest::qWait(100);
+    EXPECT_FALSE(p.lstRecent()->isVisible());
+    // A click on the statement list chooses from it.
+    clickRow(p.funcSubCategory(), rowOf(p.funcSubCategory(), QStringLiteral("FOCUS.KEEP")));
+    EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.KEEP"));
 }
 
 } // namespace
