@@ -21,6 +21,7 @@ using namespace nlw::host;
 namespace {
 
 struct LocaleCase {
+    const char* language; // LANGUAGE
     const char* lcAll;
     const char* lcMessages;
     const char* lang;
@@ -29,29 +30,40 @@ struct LocaleCase {
 
 void PrintTo(const LocaleCase& c, std::ostream* os)
 {
-    *os << "'" << c.lcAll << "' '" << c.lcMessages << "' '" << c.lang << "'";
+    *os << "'" << c.language << "' '" << c.lcAll << "' '" << c.lcMessages << "' '" << c.lang << "'";
 }
 
 class LocaleRule : public ::testing::TestWithParam<LocaleCase> {};
 
-TEST_P(LocaleRule, PicksTheFirstSetVariableAndFallsBackToEnglish)
+TEST_P(LocaleRule, PicksLanguageFirstThenTheFirstSetVariableAndFallsBackToEnglish)
 {
     const LocaleCase& c = GetParam();
-    EXPECT_EQ(localeCandidates(QString::fromUtf8(c.lcAll), QString::fromUtf8(c.lcMessages),
-                               QString::fromUtf8(c.lang)),
+    EXPECT_EQ(localeCandidates(QString::fromUtf8(c.language), QString::fromUtf8(c.lcAll),
+                               QString::fromUtf8(c.lcMessages), QString::fromUtf8(c.lang)),
               c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocaleRule,
     ::testing::Values(
-        LocaleCase{"de_DE.UTF-8", "fr_FR", "it_IT", {"de_DE", "de", "en"}},
-        LocaleCase{"", "fr_CA.UTF-8", "de_DE", {"fr_CA", "fr", "en"}},
-        LocaleCase{"", "", "de_AT.UTF-8@euro", {"de_AT", "de", "en"}},
-        LocaleCase{"", "", "de", {"de", "en"}}, LocaleCase{"", "", "en_GB.UTF-8", {"en_GB", "en"}},
-        LocaleCase{"C", "de_DE", "de_DE", {"en"}}, LocaleCase{"POSIX", "", "", {"en"}},
-        LocaleCase{"C.UTF-8", "", "", {"en"}}, LocaleCase{"", "", "", {"en"}},
-        LocaleCase{"../../etc/passwd", "", "", {"en"}}, LocaleCase{"de/../x", "", "", {"en"}}));
+        LocaleCase{"", "de_DE.UTF-8", "fr_FR", "it_IT", {"de_DE", "de", "en"}},
+        LocaleCase{"", "", "fr_CA.UTF-8", "de_DE", {"fr_CA", "fr", "en"}},
+        LocaleCase{"", "", "", "de_AT.UTF-8@euro", {"de_AT", "de", "en"}},
+        LocaleCase{"", "", "", "de", {"de", "en"}},
+        LocaleCase{"", "", "", "en_GB.UTF-8", {"en_GB", "en"}},
+        LocaleCase{"", "C", "de_DE", "de_DE", {"en"}}, LocaleCase{"", "POSIX", "", "", {"en"}},
+        LocaleCase{"", "C.UTF-8", "", "", {"en"}}, LocaleCase{"", "", "", "", {"en"}},
+        LocaleCase{"", "../../etc/passwd", "", "", {"en"}},
+        LocaleCase{"", "de/../x", "", "", {"en"}},
+        // LANGUAGE before the locale, as gettext reads it: a list, best first.
+        LocaleCase{"de", "", "", "en_US.UTF-8", {"de", "en_US", "en"}},
+        LocaleCase{"fr:de_AT", "", "", "en_US.UTF-8", {"fr", "de_AT", "de", "en_US", "en"}},
+        LocaleCase{"de_CH:de", "it_IT.UTF-8", "", "", {"de_CH", "de", "it_IT", "it", "en"}},
+        LocaleCase{"::de::", "", "", "en_US.UTF-8", {"de", "en_US", "en"}},
+        LocaleCase{"../x:de", "", "", "fr_FR", {"de", "fr_FR", "fr", "en"}},
+        // With the C locale (or none) LANGUAGE counts for nothing.
+        LocaleCase{"de", "C", "", "", {"en"}}, LocaleCase{"de", "", "", "C.UTF-8", {"en"}},
+        LocaleCase{"de", "", "", "", {"en"}}));
 
 // The components of the built installation, with the locale set per case.
 class ShippedTexts : public ::testing::TestWithParam<const char*> {
