@@ -4,8 +4,10 @@
 #include "catalogue/CatalogueReader.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
+#include "host/LibraryFolder.h"
 #include "host/WindowOwnership.h"
 #include "host/components/ResourceProgIds.h"
+#include "host/components/ResourceTextFile.h"
 #include "picker/PageDispatch.h"
 #include "picker/PickerLoadTrace.h"
 #include "picker/WizardHelp.h"
@@ -15,6 +17,7 @@
 #include "ui/Controls.h"
 #include "ui/FormFonts.h"
 #include "ui/FormRegistry.h"
+#include "ui/QtTranslations.h"
 #include "ui/Twips.h"
 
 #include <QItemSelectionModel>
@@ -224,6 +227,8 @@ void frmPasteLogicFnc::Form_Load()
     {
         TraceStep step("LoadTextTable");
         loadTextTable(200, 2001);
+        // Qt's own dialogs and buttons speak the language of the texts.
+        ui::useQtTranslations(host::loadResourceTexts(libraryFolder()).language);
     }
     {
         TraceStep step("ApplyCaptions");

@@ -13,7 +13,9 @@
 #include "TempFiles.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -207,6 +209,36 @@ TEST_F(DemoHostWindowTest, WriteTextOffersThePreviousTextSelectedSoTypingReplace
     // Without the fix the cursor stood before the old text: "STEP.ENDFOCUS.RESET".
     writeTyped(QStringLiteral("STEP.END"));
     EXPECT_EQ(cell(5, 1), QStringLiteral("STEP.END"));
+}
+
+TEST_F(DemoHostWindowTest, QtsOwnFileDialogSpeaksTheUsersLanguage)
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    start();
+    QString lookIn;
+    QString cancel;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel")))
+            lookIn = label->text();
+        if (auto* box = dialog->findChild<QDialogButtonBox*>())
+            cancel = box->button(QDialogButtonBox::Cancel)->text();
+        dialog->reject();
+    });
+    poll.start();
+    action(QStringLiteral("actionOpen"))->trigger();
+    qunsetenv("LC_ALL");
+    ASSERT_TRUE(seen);
+    // Without Qt's translation these were "Look in:" and "Cancel".
+    EXPECT_EQ(lookIn, QStringLiteral("Suchen in:"));
+    EXPECT_EQ(cancel.remove(u'&'), QStringLiteral("Abbrechen"));
 }
 
 TEST_F(DemoHostWindowTest, WriteTextBeyondTheRowLimitFailsWithoutWriting)

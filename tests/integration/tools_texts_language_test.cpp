@@ -64,13 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--locale", "en"},
                      "&Next",
                      ""},
-        LanguageCase{"TerritoryOfTheSameLanguage", English, {"--locale", "de_AT.UTF-8"},
-                     "&Weiter", ""},
-        LanguageCase{"NoFrenchTable", English, {"--locale", "fr"}, "&Next",
+        LanguageCase{
+            "TerritoryOfTheSameLanguage", English, {"--locale", "de_AT.UTF-8"}, "&Weiter", ""},
+        LanguageCase{"NoFrenchTable",
+                     English,
+                     {"--locale", "fr"},
+                     "&Next",
                      "there is no text table for 'fr' (texts/fr.xml missing); these are the "
                      "texts of 'en'"},
-        LanguageCase{"NoFrenchTableForAFrenchLocale", English, {"--locale", "fr_CA.UTF-8"},
-                     "&Next", "(texts/fr_CA.xml, texts/fr.xml missing)"}),
+        LanguageCase{"NoFrenchTableForAFrenchLocale",
+                     English,
+                     {"--locale", "fr_CA.UTF-8"},
+                     "&Next",
+                     "(texts/fr_CA.xml, texts/fr.xml missing)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

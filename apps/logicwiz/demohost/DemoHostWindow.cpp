@@ -1,5 +1,7 @@
 #include "demohost/DemoHostWindow.h"
 
+#include "ui/QtTranslations.h"
+
 #include "demohost/HostActions.h"
 #include "demohost/HostTexts.h"
 #include "demohost/RecentFiles.h"
@@ -55,6 +57,8 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
       app_(nlw::host::MemoryApplication::create())
 {
     setObjectName(QStringLiteral("DemoHostWindow"));
+    // Qt's file dialogs and message buttons in the host's language too.
+    nlw::ui::useQtTranslations(hostLanguage());
     qsettings_ = openHostSettings(options_);
     recent_ = loadRecentFiles(*qsettings_);
     actions_ = new WizardActions(

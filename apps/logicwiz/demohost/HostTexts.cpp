@@ -100,18 +100,22 @@ const Table* translations(const QString& language)
     return nullptr;
 }
 
-// The host speaks the wizard's language: the first of the user's languages (LANGUAGE first,
-// as gettext reads the environment) that has a table, else English.
-const Table* hostTable()
+} // namespace
+
+QString hostLanguage()
 {
     for (const QString& candidate : nlw::host::localeCandidates()) {
         const QString language = candidate.section(u'_', 0, 0);
-        if (language == QLatin1String("en"))
-            return nullptr;
-        if (const Table* table = translations(language))
-            return table;
+        if (language == QLatin1String("en") || translations(language))
+            return language;
     }
-    return nullptr;
+    return QStringLiteral("en");
+}
+
+namespace {
+const Table* hostTable()
+{
+    return translations(hostLanguage());
 }
 
 } // namespace

@@ -117,8 +117,10 @@ ResourceTexts loadResourceTexts(const QString& libraryFolder)
         QString problem;
         if (readResourceTextFile(libraryFolder + QStringLiteral("/texts/") + name +
                                      QStringLiteral(".xml"),
-                                 &texts, &problem))
+                                 &texts, &problem)) {
+            texts.language = name.section(u'_', 0, 0);
             break;
+        }
         if (!problem.isEmpty())
             problems << problem;
     }

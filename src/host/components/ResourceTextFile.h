@@ -24,7 +24,8 @@ QStringList localeCandidates(const QString& language, const QString& lcAll,
 QStringList localeCandidates();
 
 struct ResourceTexts {
-    QString file; // the file the texts came from; empty when none could be read
+    QString file;     // the file the texts came from; empty when none could be read
+    QString language; // the language of that file ("de" for texts/de_AT.xml)
     // Files that exist but were refused ("F is not a regular file"), in the order tried.
     QStringList problems;
     QHash<std::int16_t, QString> shared;
