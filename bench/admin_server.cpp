@@ -187,7 +187,7 @@ void BM_ServiceWork(benchmark::State& state)
     const std::string body = request.substr(request.find("\r\n\r\n") + 4);
     const std::string ns = nlw::admin::serviceNamespaceFor("http://tempuri.org");
     const std::string action = "\"" + ns + "/NewQueryMethod\"";
-    nlw::admin::LogicFolder logic(NLW_BINARY_DIR "/lib/admin-root/logic");
+    nlw::admin::LogicFolder logic(NLW_DATA_DIR "/admin-root/logic");
     for (auto _ : state) {
         auto query = nlw::admin::readServiceQuery(body, action, ns);
         auto answer = nlw::admin::answerQuery(logic, std::get<nlw::admin::ServiceQuery>(query));
@@ -212,7 +212,7 @@ void setUp()
     options.log = nullptr;
     options.keepRequests = false;
     standIn = std::make_unique<AdminServer>(options);
-    standIn->start(NLW_BINARY_DIR "/lib/admin-root");
+    standIn->start(NLW_DATA_DIR "/admin-root");
 
     // The stand-in's own answer, sent by a server that does nothing else.
     const int sock = connectTo(standIn->port());

@@ -39,7 +39,7 @@ constexpr int WarmOpens = 9;
 // the shipped texts.
 void prepareFolder(const QString& folder, int statements)
 {
-    const QString shipped = QStringLiteral(NLW_BINARY_DIR "/lib/");
+    const QString shipped = QStringLiteral(NLW_DATA_DIR "/");
     QDir().mkpath(folder + QStringLiteral("/texts"));
     for (const char* name : {"texts/en.xml", "texts/de.xml"})
         QFile::copy(shipped + QLatin1String(name), folder + u'/' + QLatin1String(name));
@@ -129,7 +129,7 @@ double openOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host:
 int runChild(int argc, char** argv, const QString& folder, const QString& server)
 {
     QApplication application(argc, argv);
-    nlw::setLibraryFolderOverride(folder);
+    nlw::setDataFolderOverride(folder);
     auto app = nlw::host::MemoryApplication::create();
     auto book = app->newWorkbook();
     nlw::clsZuLogicFuncWiz wizard;

@@ -36,7 +36,7 @@ void setUp()
     nlw::admin::AdminServerOptions options;
     options.log = nullptr;
     server = std::make_unique<nlw::admin::AdminServer>(options);
-    server->start(NLW_BINARY_DIR "/lib/admin-root");
+    server->start(NLW_DATA_DIR "/admin-root");
     nlw::WizardState& state = nlw::wizardState();
     state.serverUrl = QString::fromStdString(server->baseUrl());
     state.userId = QStringLiteral("bob");

@@ -18,12 +18,12 @@ namespace {
 using nlw::bench::Paired;
 
 const std::string Bin = NLW_BINARY_DIR "/bin/";
-const std::string Lib = NLW_BINARY_DIR "/lib";
+const std::string Data = NLW_DATA_DIR;
 const char* const EmptyFloor = "an empty C++ program";
 const char* const QtCoreFloor = "QCoreApplication + parser";
 const nlw::bench::Floors Floors = {
     {EmptyFloor, {Bin + "nlw_empty_program"}},
-    {QtCoreFloor, {Bin + "nlw_qtcore_program", "--dir", Lib, "FOCUS"}},
+    {QtCoreFloor, {Bin + "nlw_qtcore_program", "--dir", Data, "FOCUS"}},
 };
 
 Paired catalogueShow, writeMemory;
@@ -31,7 +31,7 @@ Paired catalogueShow, writeMemory;
 void CatalogueShow(benchmark::State& state)
 {
     nlw::bench::runPaired(state, catalogueShow, Floors,
-                          {Bin + "logicwiz", "catalogue", "show", "FOCUS", "--dir", Lib});
+                          {Bin + "logicwiz", "catalogue", "show", "FOCUS", "--dir", Data});
 }
 
 void Write(benchmark::State& state)

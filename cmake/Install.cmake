@@ -1,24 +1,35 @@
-# What `cmake --install` lays out, as a host project expects to find a library:
-#   lib/libNorvoLogicFuncWiz.so with its catalogue, texts and admin-root/ beside it
-#   include/norvo_logicwiz.h, include/norvo_logicwiz_export.h
-#   lib/pkgconfig/NorvoLogicFuncWiz.pc, lib/cmake/NorvoLogicFuncWiz/ (find_package, config mode)
-#   bin/logicwiz, bin/admin-server, and lib/logicwiz/, the modules logicwiz loads for the
-#   commands that need more than QtCore (component "tools")
+# What `cmake --install` lays out (cmake/InstallLayout.cmake gives the folders), in four
+# components, each file in exactly one; scripts/package makes a Debian package of each
+# (packaging/):
+#   library      LIBDIR/libNorvoLogicFuncWiz.so.5 (and .so.5.0.0), the catalogue and texts in
+#                share/norvo-logicwiz/, the packaged settings etc/xdg/Norvo/NorvoLogicFuncWiz.conf
+#   development  include/norvo_logicwiz.h and norvo_logicwiz_export.h, the .so link,
+#                LIBDIR/pkgconfig/NorvoLogicFuncWiz.pc, LIBDIR/cmake/NorvoLogicFuncWiz/
+#   tools        bin/logicwiz with its modules in LIBDIR/logicwiz/, bin/admin-server, the demo
+#                host's server files in share/norvo-logicwiz/admin-root/, the man pages, the
+#                menu entry, its metainfo and icon
+#   calc         the office extension, unpacked where the office finds it for every user
+#                (lib/libreoffice/share/extensions/norvo-logicwiz/)
 # A host links the imported target NorvoLogicFuncWiz::NorvoLogicFuncWiz or uses pkg-config.
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(NLW_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/NorvoLogicFuncWiz)
+# Shared objects are not programs (Debian Policy 8.1): no execute bit.
+set(NLW_LIBRARY_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 install(TARGETS NorvoLogicFuncWiz EXPORT NorvoLogicFuncWizTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
+    NAMELINK_COMPONENT development PERMISSIONS ${NLW_LIBRARY_PERMISSIONS}
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/catalogue/
-  DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
+  DESTINATION ${NLW_INSTALL_DATADIR} COMPONENT library)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/texts
-  DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/help ${PROJECT_SOURCE_DIR}/data/logic
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/admin-root COMPONENT library)
+  DESTINATION ${NLW_INSTALL_DATADIR} COMPONENT library)
+# The packaged settings go where the library looks for them from its own path: /etc/xdg/Norvo
+# for the prefix /usr, PREFIX/etc/xdg/Norvo otherwise (and wherever --prefix moves PREFIX).
+file(RELATIVE_PATH NLW_PREFIX_TO_SYSCONFDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_SYSCONFDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/settings/NorvoLogicFuncWiz.conf
+  DESTINATION ${NLW_PREFIX_TO_SYSCONFDIR}/xdg/Norvo COMPONENT library)
 
 install(EXPORT NorvoLogicFuncWizTargets NAMESPACE NorvoLogicFuncWiz::
   DESTINATION ${NLW_CMAKE_DIR} COMPONENT development)
@@ -46,6 +57,9 @@ endforeach()
 foreach(module logicwiz_xlsx logicwiz_full)
   if(TARGET ${module})
     install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/logicwiz
-      COMPONENT tools)
+      COMPONENT tools PERMISSIONS ${NLW_LIBRARY_PERMISSIONS})
   endif()
 endforeach()
+# Only the demo host's built-in server serves these.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/help ${PROJECT_SOURCE_DIR}/data/logic
+  DESTINATION ${NLW_INSTALL_DATADIR}/admin-root COMPONENT tools)

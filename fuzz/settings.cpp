@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes = nlw::fuzz::bytesOf(data, size);
     const QString& folder = nlw::fuzz::scratchFolder();
     nlw::fuzz::writeFile(folder + QLatin1Char('/') + QLatin1String(nlw::Settings::FileName), bytes);
-    nlw::setLibraryFolderOverride(folder);
+    nlw::setDataFolderOverride(folder);
     const ServiceConfig config = ServiceConfig::current();
 
     const ServiceConfig parsed =

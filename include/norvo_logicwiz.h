@@ -80,6 +80,10 @@ NLW_EXPORT void nlw_value_set_i4(nlw_value* value, int32_t v);
 /* The message of this thread's last failed call ("" before any). */
 NLW_EXPORT const char* nlw_last_error(void);
 
+/* The library's version, "MAJOR.MINOR.PATCH" ("5.0.0"); a host may compare it with the version
+ * it was built against. A static string, never freed. */
+NLW_EXPORT const char* nlw_version(void);
+
 /* "Zu7LogicFuncWiz50.clsZuLogicFuncWiz" or "{CBA9F006-489A-4B1B-883B-8DF5F680E472}". */
 NLW_EXPORT nlw_status nlw_create_object(const char* prog_id_or_class_id, nlw_object** out);
 NLW_EXPORT void nlw_release(nlw_object* object);

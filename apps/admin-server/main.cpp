@@ -33,6 +33,7 @@ Options:
                     (default http://tempuri.org, as the client's ServiceNamespace setting)
   --quiet           no log line per request
   -h, --help        show this help
+  --version         show the version
 
 Runs until SIGINT or SIGTERM. Exit status: 0 stopped by a signal, 1 a usage error, 2 the
 server could not start (the reason is on stderr).
@@ -61,11 +62,16 @@ int main(int argc, char** argv)
                                   QStringLiteral("127.0.0.1"));
     const QCommandLineOption space(QStringLiteral("namespace"), QString(), QStringLiteral("BASE"));
     const QCommandLineOption quiet(QStringLiteral("quiet"));
-    parser.addOptions({help, port, root, bind, space, quiet});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({help, port, root, bind, space, quiet, version});
     if (!parser.parse(args))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
         std::printf("%s%s", Usage, Help);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("admin-server %s\n", NLW_TOOL_VERSION);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -100,11 +101,29 @@ public:
     void SAL_CALL disposing(const css::lang::EventObject&) override {}
 };
 
+namespace {
+// The folder this component's file was loaded from; empty if the loader cannot say.
+std::string componentFolder()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&logicwizProgram), &info) == 0 || !info.dli_fname)
+        return std::string();
+    const std::string file = info.dli_fname;
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+} // namespace
+
 std::string logicwizProgram()
 {
-    for (const char* candidate : {NLW_LOGICWIZ_PROGRAM, NLW_LOGICWIZ_INSTALLED}) {
-        if (isExecutable(candidate))
-            return candidate;
+    const std::string folder = componentFolder();
+    if (!folder.empty()) {
+        // Run from the build tree, the component belongs to that build's logicwiz.
+        if (folder == NLW_BUILD_COMPONENT_FOLDER && isExecutable(NLW_BUILD_LOGICWIZ))
+            return NLW_BUILD_LOGICWIZ;
+        const std::string beside = folder + "/" + NLW_LOGICWIZ_FROM_COMPONENT;
+        if (isExecutable(beside))
+            return beside;
     }
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -208,9 +227,12 @@ void WizardLauncher::start(const WizardRequest& request)
 {
     const std::string program = logicwizProgram();
     if (program.empty()) {
-        showFailure(request, std::string("The program logicwiz was not found (looked for ") +
-                                 NLW_LOGICWIZ_PROGRAM + ", " + NLW_LOGICWIZ_INSTALLED +
-                                 " and on PATH).");
+        const std::string folder = componentFolder();
+        showFailure(request,
+                    std::string("The program logicwiz was not found (looked for ") +
+                        (folder.empty() ? std::string()
+                                        : folder + "/" + NLW_LOGICWIZ_FROM_COMPONENT + " and ") +
+                        "on PATH).");
         return;
     }
     try {

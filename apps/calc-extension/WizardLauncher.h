@@ -70,7 +70,8 @@ private:
     friend class TerminationWatch;
 };
 
-// The logicwiz program: the build's own, else the installed one, else `logicwiz` on PATH.
+// The logicwiz program: the one of the same installation (bin/ of the prefix the component
+// is installed in), else `logicwiz` on PATH; the build's own while the component runs from it.
 std::string logicwizProgram();
 
 } // namespace logicwiz::extension

@@ -35,7 +35,8 @@ struct ModuleCommandRegistrar {
 };
 
 // Each module's one export, looked up by this name: runs a command in the module. argc and
-// argv are the process's; libraryFolder is the folder the program found the catalogue in.
+// argv are the process's; libraryFolder is the program's, from which the module finds the data
+// and the settings as the program does.
 using ModuleEntry = int (*)(int* argc, char** argv, const char* libraryFolder, const char* command,
                             int argCount, const char* const* args);
 inline constexpr char ModuleEntryName[] = "logicwiz_module_run_v1";

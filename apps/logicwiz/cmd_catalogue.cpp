@@ -60,11 +60,11 @@ int runCatalogue(const QStringList& args)
                        "A catalogue that cannot be read, or a statement that is not found, "
                        "fails the\ncommand, the reason on stderr."));
     line.addValueOption(QStringLiteral("dir"), QStringLiteral("DIR"),
-                        QStringLiteral("read the catalogue from DIR (default: the library's "
-                                       "folder)"));
+                        QStringLiteral("read the catalogue from DIR (default: the data folder, "
+                                       "share/norvo-logicwiz)"));
     if (const auto done = line.parse(args))
         return *done;
-    const QString folder = line.value(QStringLiteral("dir")).value_or(nlw::libraryFolder());
+    const QString folder = line.value(QStringLiteral("dir")).value_or(nlw::dataFolder());
     QStringList words = line.positional();
     if (words.isEmpty())
         return line.usageError(QStringLiteral("say check, list or show NAME"));

@@ -30,8 +30,8 @@ int runTexts(const QStringList& args)
     line.addValueOption(QStringLiteral("locale"), QStringLiteral("L"),
                         QStringLiteral("the language, such as de or de_DE.UTF-8"));
     line.addValueOption(QStringLiteral("dir"), QStringLiteral("DIR"),
-                        QStringLiteral("the folder holding texts/ (default: the library's "
-                                       "folder)"));
+                        QStringLiteral("the folder holding texts/ (default: the data folder, "
+                                       "share/norvo-logicwiz)"));
     if (const auto done = line.parse(args))
         return *done;
     nlw::host::linkResourceTextComponents();
@@ -44,16 +44,16 @@ int runTexts(const QStringList& args)
         qunsetenv("LANGUAGE");
     }
     if (const auto dir = line.value(QStringLiteral("dir")))
-        nlw::setLibraryFolderOverride(*dir);
+        nlw::setDataFolderOverride(*dir);
 
     // The loading below absorbs a missing or refused file, as the wizard does; the tool says so.
-    const nlw::host::ResourceTexts texts = nlw::host::loadResourceTexts(nlw::libraryFolder());
+    const nlw::host::ResourceTexts texts = nlw::host::loadResourceTexts(nlw::dataFolder());
     for (const QString& problem : texts.problems)
         QTextStream(stderr) << "logicwiz texts: " << problem << "\n";
     if (texts.file.isEmpty()) {
         QStringList tried;
         for (const QString& candidate : nlw::host::localeCandidates())
-            tried << nlw::libraryFolder() + QStringLiteral("/texts/") + candidate +
+            tried << nlw::dataFolder() + QStringLiteral("/texts/") + candidate +
                          QStringLiteral(".xml");
         return line.failed(QStringLiteral("the texts are missing: none of %1 can be read")
                                .arg(tried.join(QStringLiteral(", "))));

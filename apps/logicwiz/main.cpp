@@ -31,8 +31,8 @@ static int printUsage(FILE* to)
 static int printVersion()
 {
     QTextStream(stdout) << "logicwiz " << NLW_TOOL_VERSION << "\n"
-                        << "libNorvoLogicFuncWiz " << nlw::libraryVersion() << " ("
-                        << nlw::libraryFolder() << ")\n";
+                        << "libNorvoLogicFuncWiz " << nlw::libraryVersion() << " (data in "
+                        << nlw::dataFolder() << ")\n";
     return ExitDone;
 }
 

@@ -116,7 +116,7 @@ private:
 
 QString CatalogueReader::folder() const
 {
-    return folder_.isEmpty() ? libraryFolder() : folder_;
+    return folder_.isEmpty() ? dataFolder() : folder_;
 }
 
 QString CatalogueReader::categoryFile() const

@@ -1,7 +1,7 @@
 #pragma once
-// Reads the two catalogue files beside the library: the category list, the statements of a
-// category and the StatementRecord of a statement. Never throws; every problem with the files
-// comes back as a Diagnostic and leaves the results in the state documented in
+// Reads the two catalogue files of the data folder (dataFolder()): the category list, the
+// statements of a category and the StatementRecord of a statement. Never throws; every problem with
+// the files comes back as a Diagnostic and leaves the results in the state documented in
 // docs/catalogue.md.
 #include "catalogue/CatalogueDiagnostic.h"
 #include "catalogue/StatementRecord.h"
@@ -16,7 +16,7 @@ inline constexpr const char* DescriptionFileName = "NorvoLogicDesc.xml";
 
 class CatalogueReader {
 public:
-    // Reads from libraryFolder() at every call.
+    // Reads from dataFolder() at every call.
     CatalogueReader() = default;
     // Reads from the given folder instead (tools, tests).
     explicit CatalogueReader(QString folder) : folder_(std::move(folder)) {}

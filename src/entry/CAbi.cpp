@@ -263,6 +263,11 @@ const char* nlw_last_error(void)
     return lastError.c_str();
 }
 
+const char* nlw_version(void)
+{
+    return NLW_VERSION;
+}
+
 nlw_status nlw_create_object(const char* prog_id_or_class_id, nlw_object** out)
 {
     if (!prog_id_or_class_id || !out)

@@ -8,23 +8,33 @@
 
 namespace nlw {
 
+QStringList Settings::files()
+{
+    QStringList paths;
+    for (const QString& folder : settingsFolders())
+        paths << folder + QLatin1Char('/') + QLatin1String(FileName);
+    return paths;
+}
+
 Settings Settings::load()
 {
-    const QString folder = libraryFolder();
-    if (folder.isEmpty())
-        return Settings();
+    Settings merged;
     // Read on every request, so a missing file must stay cheap: one failing open().
-    const QString path = folder + QLatin1Char('/') + QLatin1String(FileName);
-    const RegularFileRead read = readRegularFile(path, MaxFileBytes);
-    if (read.status == RegularFileRead::Status::Missing)
-        return Settings();
-    if (!read.ok()) {
-        Settings refused;
-        refused.problem_ =
-            QStringLiteral("the settings file %1 %2").arg(path, read.problem(MaxFileBytes));
-        return refused;
+    for (const QString& path : files()) {
+        const RegularFileRead read = readRegularFile(path, MaxFileBytes);
+        if (read.status == RegularFileRead::Status::Missing)
+            continue;
+        if (!read.ok()) {
+            Settings refused;
+            refused.problem_ =
+                QStringLiteral("the settings file %1 %2").arg(path, read.problem(MaxFileBytes));
+            return refused;
+        }
+        Settings file = parse(QString::fromUtf8(read.bytes));
+        for (auto& [key, value] : file.values_)
+            merged.values_[key] = std::move(value);
     }
-    return parse(QString::fromUtf8(read.bytes));
+    return merged;
 }
 
 Settings Settings::parse(const QString& text)

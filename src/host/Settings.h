@@ -1,7 +1,9 @@
 #pragma once
-// The library's settings file, NorvoLogicFuncWiz.conf beside the library: `Key=Value` lines.
-// A small general reader; each subsystem reads the keys it owns, with its own defaults.
+// The library's settings file, NorvoLogicFuncWiz.conf: `Key=Value` lines, the packaged defaults
+// overridden key by key by the user's (settingsFolders()). A small general reader; each
+// subsystem reads the keys it owns, with its own defaults.
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -11,8 +13,11 @@ class Settings {
 public:
     static constexpr const char* FileName = "NorvoLogicFuncWiz.conf";
 
-    // Reads libraryFolder()/NorvoLogicFuncWiz.conf; a missing file gives no keys. A file that
-    // is not a regular file, is too large or cannot be read gives no keys and a problem().
+    // The settings files in the order they are read: a key in a later one replaces the same
+    // key of an earlier one.
+    static QStringList files();
+    // Reads files(); a missing file gives no keys. A file that is not a regular file, is too
+    // large or cannot be read gives no keys at all and a problem().
     static Settings load();
     // The bound on the file's size.
     static constexpr qint64 MaxFileBytes = 1024 * 1024;

@@ -228,7 +228,7 @@ void frmPasteLogicFnc::Form_Load()
         TraceStep step("LoadTextTable");
         loadTextTable(200, 2001);
         // Qt's own dialogs and buttons speak the language of the texts.
-        ui::useQtTranslations(host::loadResourceTexts(libraryFolder()).language);
+        ui::useQtTranslations(host::loadResourceTexts(dataFolder()).language);
     }
     {
         TraceStep step("ApplyCaptions");

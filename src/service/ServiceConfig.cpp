@@ -1,16 +1,17 @@
 #include "service/ServiceConfig.h"
 
 #include "base/FileIdentity.h"
-#include "host/LibraryFolder.h"
 #include "service/Envelope.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace nlw::service {
 
@@ -49,12 +50,32 @@ ServiceConfig ServiceConfig::fromSettings(const Settings& settings)
 
 namespace {
 
-// The settings as last read, and the state of the file they were read from.
-struct KeptConfig {
-    QString folder;
-    QByteArray path;
+// What a settings file looked like when it was read: missing, or there with an identity.
+struct FileState {
     bool missing = false;
+    bool found = false;
     FileIdentity identity;
+
+    bool operator==(const FileState&) const = default;
+    // Whether a later change is certain to show as another state.
+    bool settled() const { return missing || (found && identity.isSettled()); }
+
+    static FileState of(const QByteArray& path)
+    {
+        FileState state;
+        struct stat info {};
+        state.found = ::stat(path.constData(), &info) == 0;
+        state.missing = !state.found && (errno == ENOENT || errno == ENOTDIR);
+        if (state.found)
+            state.identity = FileIdentity::of(info);
+        return state;
+    }
+};
+
+// The settings as last read, and the state of the files they were read from.
+struct KeptConfig {
+    QStringList files;
+    std::vector<FileState> states;
     std::optional<ServiceConfig> config;
 };
 std::mutex keptMutex;
@@ -64,43 +85,32 @@ KeptConfig kept;
 
 ServiceConfig ServiceConfig::current()
 {
-    // Every request asks for the settings: the file is read again only when its identity
-    // changed (or it changed too recently to tell), so that an edit counts at once.
-    const QString folder = libraryFolder();
-    QByteArray path;
+    // Every request asks for the settings: the files are read again only when the identity of
+    // one changed (or changed too recently to tell), so that an edit counts at once.
+    const QStringList files = Settings::files();
+    std::vector<FileState> states;
+    states.reserve(size_t(files.size()));
+    for (const QString& file : files)
+        states.push_back(FileState::of(QFile::encodeName(file)));
+    const bool allSettled =
+        std::all_of(states.begin(), states.end(), [](const FileState& s) { return s.settled(); });
+    const bool allKnown = std::all_of(states.begin(), states.end(),
+                                      [](const FileState& s) { return s.missing || s.found; });
     {
         std::lock_guard lock(keptMutex);
-        if (kept.folder != folder || kept.path.isEmpty()) {
-            kept = KeptConfig{};
-            kept.folder = folder;
-            kept.path =
-                QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(Settings::FileName));
-        }
-        path = kept.path;
-    }
-    struct stat info {};
-    const bool found = !folder.isEmpty() && ::stat(path.constData(), &info) == 0;
-    const bool missing = folder.isEmpty() || (!found && (errno == ENOENT || errno == ENOTDIR));
-    const FileIdentity identity = found ? FileIdentity::of(info) : FileIdentity();
-    {
-        std::lock_guard lock(keptMutex);
-        if (kept.folder == folder && kept.config && (missing || found) && kept.missing == missing &&
-            (missing || kept.identity == identity)) {
+        if (kept.config && allKnown && kept.files == files && kept.states == states) {
             ServiceConfig config = *kept.config;
             config.answerCapBytes = answerCap.load();
             return config;
         }
     }
     ServiceConfig config = fromSettings(Settings::load());
-    // Read after the file was looked at: a change in between shows in the next look.
-    if (missing || (found && identity.isSettled())) {
-        std::lock_guard lock(keptMutex);
-        if (kept.folder == folder) {
-            kept.missing = missing;
-            kept.identity = identity;
-            kept.config = config;
-        }
-    }
+    // Read after the files were looked at: a change in between shows in the next look.
+    std::lock_guard lock(keptMutex);
+    if (allSettled)
+        kept = KeptConfig{files, std::move(states), config};
+    else
+        kept = KeptConfig{};
     return config;
 }
 

@@ -24,7 +24,7 @@ struct ServiceConfig {
     QString problem;
 
     static ServiceConfig fromSettings(const Settings& settings);
-    // The settings file beside the library, and the answer cap in force.
+    // The settings files (Settings::files()), and the answer cap in force.
     static ServiceConfig current();
 };
 

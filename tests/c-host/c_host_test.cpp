@@ -279,9 +279,8 @@ protected:
         admin::AdminServerOptions options;
         options.log = nullptr;
         server = std::make_unique<admin::AdminServer>(options);
-        const QString root =
-            QFileInfo(builtHost().library).dir().filePath(QStringLiteral("admin-root"));
-        server->start(root.toStdString());
+        // The demo host's server files come with the tools, not with the library.
+        server->start(NLW_DATA_DIR "/admin-root");
     }
 
     QTemporaryDir dir;

@@ -146,8 +146,11 @@ std::shared_ptr<CalcOffice> startOfficeWithExtension(CalcOffice::Options options
 {
     const QByteArray hook = qgetenv("LOGICWIZ_TEST_DRIVER");
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray path = qgetenv("PATH");
     qputenv("LOGICWIZ_TEST_DRIVER", QFile::encodeName(driverPath));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir));
+    // The extension installed into a profile finds logicwiz on the office's PATH: this build's.
+    qputenv("PATH", NLW_BINARY_DIR "/bin:" + path);
     options.prepareProfile = installExtension(removeAgain);
     std::shared_ptr<CalcOffice> office;
     try {
@@ -157,6 +160,7 @@ std::shared_ptr<CalcOffice> startOfficeWithExtension(CalcOffice::Options options
     }
     qputenv("LOGICWIZ_TEST_DRIVER", hook);
     qputenv("XDG_CONFIG_HOME", config);
+    qputenv("PATH", path);
     if (hook.isEmpty())
         qunsetenv("LOGICWIZ_TEST_DRIVER");
     if (config.isEmpty())

@@ -99,7 +99,7 @@ protected:
         flushDeferredDeletes();
         EXPECT_TRUE(visibleTopLevelNames().isEmpty())
             << visibleTopLevelNames().join(u',').toStdString();
-        setLibraryFolderOverride(QString());
+        setDataFolderOverride(QString());
     }
 
     // A catalogue of our own in a temporary folder, with the shipped texts beside it.
@@ -113,7 +113,7 @@ protected:
         const QString shipped = QStringLiteral(NLW_SOURCE_DIR "/data/texts/");
         for (const QString& name : QDir(shipped).entryList({QStringLiteral("*.xml")}))
             QFile::copy(shipped + name, folder->filePath(QStringLiteral("texts/") + name));
-        setLibraryFolderOverride(folder->path());
+        setDataFolderOverride(folder->path());
     }
 
     void writeFile(const QString& name, const QString& text)

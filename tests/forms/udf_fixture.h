@@ -196,7 +196,7 @@ protected:
         return QString::fromUtf8(file.readAll());
     }
 
-    static fs::path shippedRoot() { return fs::path(NLW_BINARY_DIR) / "lib" / "admin-root"; }
+    static fs::path shippedRoot() { return fs::path(NLW_DATA_DIR) / "admin-root"; }
 
     // The stand-in admin server over root (the shipped data unless given); ServerUrl is set.
     void startAdminServer(const fs::path& root = shippedRoot())

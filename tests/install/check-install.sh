@@ -14,9 +14,12 @@ prefix="$work/prefix"
 installed="$("$here/install-prefix.sh" "$build" "$prefix")"
 lib="$(sed -n 1p <<<"$installed")"
 header="$(sed -n 2p <<<"$installed")/norvo_logicwiz.h"
-for data in NorvoLogicCatg.xml NorvoLogicDesc.xml texts/en.xml admin-root/help/HelpStart.htm; do
-  [ -e "$(dirname "$lib")/$data" ] || { echo "$data is not installed beside the library" >&2; exit 1; }
+for data in NorvoLogicCatg.xml NorvoLogicDesc.xml texts/en.xml; do
+  [ -e "$prefix/share/norvo-logicwiz/$data" ] ||
+    { echo "$data is not installed in share/norvo-logicwiz" >&2; exit 1; }
 done
+[ -e "$prefix/etc/xdg/Norvo/NorvoLogicFuncWiz.conf" ] ||
+  { echo "the packaged settings are not installed in etc/xdg/Norvo" >&2; exit 1; }
 
 # The surface: the exported functions are the declared ones, both ways.
 declared="$(grep -oE '\bnlw_[a-z0-9_]+\(' "$header" | tr -d '(' | sort -u)"
@@ -30,16 +33,27 @@ fi
 # A CMake project, as a host project finds it.
 cmake -S "$here/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/consumer" >/dev/null
-"$work/consumer/consumer"
+version="$("$work/consumer/consumer")"
 
 # pkg-config, as a Makefile would use it.
 flags="$(PKG_CONFIG_PATH="$(dirname "$lib")/pkgconfig" pkg-config --cflags --libs NorvoLogicFuncWiz)"
 # shellcheck disable=SC2086
 cc -o "$work/consumer-pc" "$here/consumer/consumer.c" $flags -Wl,-rpath,"$(dirname "$lib")"
-"$work/consumer-pc"
+"$work/consumer-pc" >/dev/null
+# nlw_version() is the version the package files give.
+packaged="$(PKG_CONFIG_PATH="$(dirname "$lib")/pkgconfig" pkg-config --modversion NorvoLogicFuncWiz)"
+[ "$version" = "$packaged" ] ||
+  { echo "nlw_version() gives '$version', pkg-config '$packaged'" >&2; exit 1; }
+# The versioned SONAME, its link, and the development link to it.
+[ "$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')" = "libNorvoLogicFuncWiz.so.5" ] ||
+  { echo "the library's SONAME is not libNorvoLogicFuncWiz.so.5" >&2; exit 1; }
+[ "$(readlink "$lib")" = "libNorvoLogicFuncWiz.so.5" ] && [ -e "$lib.5.0.0" ] ||
+  { echo "libNorvoLogicFuncWiz.so does not lead to .so.5 and .so.5.0.0" >&2; exit 1; }
 # logicwiz: its own commands, and one of its module's, found relative to the installed program.
 cmake --install "$build" --prefix "$prefix" --component tools >/dev/null
 logicwiz="$prefix/bin/logicwiz"
+[ -e "$prefix/share/norvo-logicwiz/admin-root/help/HelpStart.htm" ] ||
+  { echo "the demo host's server files are not installed with the tools" >&2; exit 1; }
 "$logicwiz" catalogue show FOCUS | grep -q '^ready	true$' ||
   { echo "the installed logicwiz does not find the catalogue" >&2; exit 1; }
 "$logicwiz" query --help >/dev/null ||

@@ -63,7 +63,7 @@ const auto Cases =
 
 class EndlessSettingsFile : public ::testing::TestWithParam<EndlessCase> {
 protected:
-    void TearDown() override { nlw::setLibraryFolderOverride(QString()); }
+    void TearDown() override { nlw::setDataFolderOverride(QString()); }
     QTemporaryDir folder;
 };
 
@@ -72,7 +72,7 @@ TEST_P(EndlessSettingsFile, IsRefusedAndNoRequestGoesOut)
     const auto& c = GetParam();
     const QString path = folder.path() + QStringLiteral("/NorvoLogicFuncWiz.conf");
     makeEndless(path, c.kind, nlw::Settings::MaxFileBytes);
-    nlw::setLibraryFolderOverride(folder.path());
+    nlw::setDataFolderOverride(folder.path());
 
     const QString problem = nlw::service::ServiceConfig::current().problem;
     EXPECT_TRUE(problem.contains(path)) << problem.toStdString();
@@ -99,9 +99,9 @@ TEST(SettingsFileBound, FileAtTheBoundIsRead)
     text += QByteArray(nlw::Settings::MaxFileBytes - text.size(), '#');
     file.write(text);
     file.close();
-    nlw::setLibraryFolderOverride(folder.path());
+    nlw::setDataFolderOverride(folder.path());
     const nlw::service::ServiceConfig config = nlw::service::ServiceConfig::current();
-    nlw::setLibraryFolderOverride(QString());
+    nlw::setDataFolderOverride(QString());
     EXPECT_EQ(config.problem, QString());
     EXPECT_EQ(config.totalTimeoutSeconds, 7);
 }

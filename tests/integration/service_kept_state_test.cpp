@@ -114,8 +114,8 @@ TEST(KeptHandles, RequestAfterFailedOnesIsAnsweredWithItsOwnLimits)
 // The settings file in a folder of its own, as the library's folder.
 class SettingsFolder {
 public:
-    SettingsFolder() { nlw::setLibraryFolderOverride(dir_.path()); }
-    ~SettingsFolder() { nlw::setLibraryFolderOverride(QString()); }
+    SettingsFolder() { nlw::setDataFolderOverride(dir_.path()); }
+    ~SettingsFolder() { nlw::setDataFolderOverride(QString()); }
     fs::path file() const { return fs::path(dir_.path().toStdString()) / nlw::Settings::FileName; }
 
 private:

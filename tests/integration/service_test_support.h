@@ -163,9 +163,9 @@ public:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
         file.close();
-        nlw::setLibraryFolderOverride(dir_.path());
+        nlw::setDataFolderOverride(dir_.path());
     }
-    ~ScopedSettingsFile() { nlw::setLibraryFolderOverride(QString()); }
+    ~ScopedSettingsFile() { nlw::setDataFolderOverride(QString()); }
 
 private:
     QTemporaryDir dir_;

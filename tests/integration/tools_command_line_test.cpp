@@ -52,7 +52,7 @@ struct ToolCase {
     const char* program;
     // Words in braces are filled in: {server} the stand-in's address, {elsewhere} a stand-in
     // that answers every request with a fault (HTTP 500), {closed} a closed port's address,
-    // {lib} the built library folder, {empty} an empty folder, {busy} a port in use,
+    // {data} the built data folder, {empty} an empty folder, {busy} a port in use,
     // {display} a display that is gone.
     QStringList args;
     int exitCode;
@@ -75,10 +75,10 @@ protected:
         nlw::admin::AdminServerOptions quiet;
         quiet.log = nullptr;
         server = std::make_unique<nlw::admin::AdminServer>(quiet);
-        server->start(NLW_BINARY_DIR "/lib/admin-root");
+        server->start(NLW_DATA_DIR "/admin-root");
         quiet.namespaceBase = "http://elsewhere.example";
         elsewhere = std::make_unique<nlw::admin::AdminServer>(quiet);
-        elsewhere->start(NLW_BINARY_DIR "/lib/admin-root");
+        elsewhere->start(NLW_DATA_DIR "/admin-root");
     }
     static void TearDownTestSuite()
     {
@@ -92,7 +92,7 @@ protected:
         text.replace(QLatin1String("{elsewhere}"), QString::fromStdString(elsewhere->baseUrl()));
         text.replace(QLatin1String("{closed}"),
                      QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-        text.replace(QLatin1String("{lib}"), QStringLiteral(NLW_BINARY_DIR "/lib"));
+        text.replace(QLatin1String("{data}"), QStringLiteral(NLW_DATA_DIR));
         text.replace(QLatin1String("{empty}"), empty.path());
         text.replace(QLatin1String("{busy}"), QString::number(server->port()));
         text.replace(QLatin1String("{display}"), goneDisplay());
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         // catalogue and texts: a missing catalogue or missing texts fail the command.
         ToolCase{"CatalogueList",
                  "logicwiz",
-                 {"catalogue", "list", "--dir", "{lib}"},
+                 {"catalogue", "list", "--dir", "{data}"},
                  0,
                  "",
                  "\n  FOCUS\n"},
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "ready\tfalse"},
         ToolCase{"CatalogueShowUnknown",
                  "logicwiz",
-                 {"catalogue", "show", "NoSuchStatement", "--dir", "{lib}"},
+                 {"catalogue", "show", "NoSuchStatement", "--dir", "{data}"},
                  2,
                  "statement 'NoSuchStatement' is not described"},
         ToolCase{"CatalogueCheckMissing",
@@ -240,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "",
                  "--workbook FILE.xlsx"},
-        ToolCase{"Version", "logicwiz", {"--version"}, 0, "", "libNorvoLogicFuncWiz 5.0"},
+        ToolCase{"Version", "logicwiz", {"--version"}, 0, "", "libNorvoLogicFuncWiz 5.0.0"},
+        ToolCase{"AdminServerVersion", "admin-server", {"--version"}, 0, "", "admin-server 5.0.0"},
         ToolCase{"HostBadOption",
                  "logicwiz",
                  {"--server", "admin.example.com"},
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Qt's line about a missing runtime folder is not the user's concern.
         ToolCase{"NoRuntimeFolderLine",
                  "logicwiz",
-                 {"catalogue", "show", "FOCUS", "--dir", "{lib}"},
+                 {"catalogue", "show", "FOCUS", "--dir", "{data}"},
                  0,
                  "",
                  "ready\ttrue",
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "the root folder /nonexistent does not exist"},
         ToolCase{"ServerPortInUse",
                  "admin-server",
-                 {"--port", "{busy}", "--root", "{lib}"},
+                 {"--port", "{busy}", "--root", "{data}"},
                  2,
                  "the port is in use"},
         ToolCase{"ServerHelp",

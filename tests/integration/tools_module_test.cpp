@@ -17,6 +17,7 @@ using nlw::testing::runProgram;
 using nlw::testing::ToolRun;
 
 const QString Lib = QStringLiteral(NLW_BINARY_DIR "/lib");
+const QString Data = QStringLiteral(NLW_DATA_DIR);
 
 // The shared objects the dynamic loader mapped into a run, from its LD_DEBUG=files report.
 QStringList loadedObjects(const QString& loaderReport)
@@ -83,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartCase{"Version", {"--version"}, Loads::Neither},
         StartCase{"Help", {"--help"}, Loads::Neither},
-        StartCase{"CatalogueList", {"catalogue", "list", "--dir", Lib}, Loads::Neither},
-        StartCase{"CatalogueShow", {"catalogue", "show", "FOCUS", "--dir", Lib}, Loads::Neither},
-        StartCase{"CatalogueCheck", {"catalogue", "check", "--dir", Lib}, Loads::Neither},
+        StartCase{"CatalogueList", {"catalogue", "list", "--dir", Data}, Loads::Neither},
+        StartCase{"CatalogueShow", {"catalogue", "show", "FOCUS", "--dir", Data}, Loads::Neither},
+        StartCase{"CatalogueCheck", {"catalogue", "check", "--dir", Data}, Loads::Neither},
         StartCase{"Texts", {"texts", "--locale", "de"}, Loads::Neither},
         StartCase{"WriteHelp", {"write", "--help"}, Loads::Neither},
         StartCase{"WriteMemory",
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"HostHelp", {"help", "host"}, Loads::FullModule}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A copy of logicwiz in a tree of its own, whose lib/ holds the catalogue and, for each case,
+// A copy of logicwiz in a tree of its own, with the catalogue in its data folder and, for each
+// case,
 // no module, or a file in a module's place that is not one.
 class BrokenModule : public ::testing::Test {
 protected:
@@ -104,10 +106,12 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(tree.filePath("bin")));
         ASSERT_TRUE(QDir().mkpath(tree.filePath("lib/logicwiz")));
+        ASSERT_TRUE(QDir().mkpath(tree.filePath("share/norvo-logicwiz")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"), program()));
         for (const char* file : {"NorvoLogicCatg.xml", "NorvoLogicDesc.xml"})
-            ASSERT_TRUE(QFile::copy(Lib + u'/' + QLatin1String(file),
-                                    tree.filePath(QStringLiteral("lib/") + QLatin1String(file))));
+            ASSERT_TRUE(QFile::copy(
+                Data + u'/' + QLatin1String(file),
+                tree.filePath(QStringLiteral("share/norvo-logicwiz/") + QLatin1String(file))));
     }
     QString program() const { return tree.filePath("bin/logicwiz"); }
     QString out() const { return tree.filePath("out.xlsx"); }

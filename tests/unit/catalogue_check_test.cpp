@@ -18,7 +18,7 @@ using nlw::testing::writeFile;
 
 namespace {
 
-const QString shipped = QStringLiteral(NLW_BINARY_DIR "/lib");
+const QString shipped = QStringLiteral(NLW_DATA_DIR);
 
 TEST(CatalogueCheckTool, ShippedCatalogueHasNoProblem)
 {

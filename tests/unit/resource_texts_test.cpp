@@ -70,7 +70,7 @@ class ShippedTexts : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        nlw::setLibraryFolderOverride(QStringLiteral(NLW_BINARY_DIR "/lib"));
+        nlw::setDataFolderOverride(QStringLiteral(NLW_DATA_DIR));
         qputenv("LC_ALL", GetParam());
         nlw::wizardState() = nlw::WizardState();
         nlw::wizardState().versionSuffix = nlw::versionSuffix();
@@ -78,7 +78,7 @@ protected:
     void TearDown() override
     {
         qunsetenv("LC_ALL");
-        nlw::setLibraryFolderOverride(QString());
+        nlw::setDataFolderOverride(QString());
     }
 };
 
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, ShippedTexts, ::testing::Values("en_US.UTF-8",
 
 TEST(ResourceLocale, GermanEnvironmentGivesGermanTexts)
 {
-    nlw::setLibraryFolderOverride(QStringLiteral(NLW_BINARY_DIR "/lib"));
+    nlw::setDataFolderOverride(QStringLiteral(NLW_DATA_DIR));
     qputenv("LC_ALL", "");
     qputenv("LC_MESSAGES", "de_CH.UTF-8");
     auto shared = createComponent<clsResource>(resourceProgId(nlw::versionSuffix()));
@@ -151,12 +151,12 @@ TEST(ResourceLocale, GermanEnvironmentGivesGermanTexts)
     ASSERT_TRUE(shared->GetText(text, 2));
     EXPECT_EQ(text, "Anweisungsassistent");
     qunsetenv("LC_MESSAGES");
-    nlw::setLibraryFolderOverride(QString());
+    nlw::setDataFolderOverride(QString());
 }
 
 TEST(ResourceLocale, UnknownLanguageFallsBackToEnglish)
 {
-    nlw::setLibraryFolderOverride(QStringLiteral(NLW_BINARY_DIR "/lib"));
+    nlw::setDataFolderOverride(QStringLiteral(NLW_DATA_DIR));
     qputenv("LC_ALL", "fr_FR.UTF-8");
     auto vq = createComponent<clsVqResource>(vqResourceProgId(nlw::versionSuffix()));
     QString text;
@@ -165,14 +165,14 @@ TEST(ResourceLocale, UnknownLanguageFallsBackToEnglish)
     EXPECT_EQ(id, 2005);
     EXPECT_EQ(text, "&Next");
     qunsetenv("LC_ALL");
-    nlw::setLibraryFolderOverride(QString());
+    nlw::setDataFolderOverride(QString());
 }
 
 TEST(ResourceLocale, BrokenLocaleFileFallsBackToEnglish)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("texts")));
-    QFile::copy(QStringLiteral(NLW_BINARY_DIR "/lib/texts/en.xml"),
+    QFile::copy(QStringLiteral(NLW_DATA_DIR "/texts/en.xml"),
                 dir.path() + QStringLiteral("/texts/en.xml"));
     QFile broken(dir.path() + QStringLiteral("/texts/de.xml"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -188,13 +188,13 @@ TEST(ResourceLocale, BrokenLocaleFileFallsBackToEnglish)
 TEST(ResourceLocale, NoTextFileAnswersFalse)
 {
     QTemporaryDir dir;
-    nlw::setLibraryFolderOverride(dir.path());
+    nlw::setDataFolderOverride(dir.path());
     auto vq = createComponent<clsVqResource>(vqResourceProgId(nlw::versionSuffix()));
     QString text = QStringLiteral("unchanged");
     std::int16_t id = 201;
     EXPECT_FALSE(vq->GetText(text, id));
     EXPECT_EQ(text, "unchanged");
-    nlw::setLibraryFolderOverride(QString());
+    nlw::setDataFolderOverride(QString());
 }
 
 TEST(ResourceTextFile, KeepsBlanksAndTheFirstTextOfAnId)

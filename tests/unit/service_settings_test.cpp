@@ -95,9 +95,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        nlw::setLibraryFolderOverride(folder.path());
+        nlw::setDataFolderOverride(folder.path());
     }
-    void TearDown() override { nlw::setLibraryFolderOverride(QString()); }
+    void TearDown() override { nlw::setDataFolderOverride(QString()); }
     QTemporaryDir folder;
 };
 

@@ -37,7 +37,7 @@ bool EmbeddedServer::available()
 
 QString EmbeddedServer::defaultRoot()
 {
-    return nlw::libraryFolder() + QStringLiteral("/admin-root");
+    return nlw::dataFolder() + QStringLiteral("/admin-root");
 }
 
 bool EmbeddedServer::start(const QString& root)

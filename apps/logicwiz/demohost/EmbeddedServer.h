@@ -16,7 +16,7 @@ public:
 
     // Whether this build carries the stand-in server at all.
     static bool available();
-    // The folder it serves: the library folder's admin-root (help/ and logic/).
+    // The folder it serves: admin-root (help/ and logic/) in the data folder.
     static QString defaultRoot();
 
     // Starts on 127.0.0.1 and a free port unless it runs already; false with error() set

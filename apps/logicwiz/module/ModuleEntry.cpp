@@ -16,7 +16,8 @@ logicwiz_module_run_v1(int* argc, char** argv, const char* libraryFolder, const 
 {
     using namespace logicwiz;
     // The module has a copy of its own of what the program set up: the message filter, the
-    // library's folder (which it would otherwise find beside the module) and the arguments.
+    // library's folder (from which it finds the data and settings; by itself it would look beside
+    // the module) and the arguments.
     installQtMessageFilter();
     nlw::setLibraryFolderOverride(QString::fromUtf8(libraryFolder));
     programArguments() = ProgramArguments{argc, argv};

@@ -9,7 +9,7 @@ QString versionSuffix()
 
 QString libraryVersion()
 {
-    return QString::number(NLW_VERSION_MAJOR) + u'.' + QString::number(NLW_VERSION_MINOR);
+    return QStringLiteral(NLW_VERSION);
 }
 
 namespace host {

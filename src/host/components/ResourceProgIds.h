@@ -6,7 +6,7 @@ namespace nlw {
 
 // The library's major and minor version numbers joined as decimal text: "50" for 5.0.
 QString versionSuffix();
-// The same numbers as "5.0": the version of the library as loaded, for `logicwiz --version`.
+// The full version, "5.0.0": the library's as loaded, for `logicwiz --version` and nlw_version().
 QString libraryVersion();
 
 namespace host {

@@ -19,7 +19,7 @@ bool lookUp(const QHash<std::int16_t, QString>& texts, std::int16_t id, QString&
 
 class SharedResource final : public clsResource {
 public:
-    SharedResource() : texts_(loadResourceTexts(libraryFolder()).shared) {}
+    SharedResource() : texts_(loadResourceTexts(dataFolder()).shared) {}
     bool GetText(QString& text, std::int16_t id) override { return lookUp(texts_, id, text); }
 
 private:
@@ -28,7 +28,7 @@ private:
 
 class LogicResource final : public clsVqResource {
 public:
-    LogicResource() : texts_(loadResourceTexts(libraryFolder()).logic) {}
+    LogicResource() : texts_(loadResourceTexts(dataFolder()).logic) {}
     bool GetText(QString& text, std::int16_t& id) override { return lookUp(texts_, id, text); }
 
 private:

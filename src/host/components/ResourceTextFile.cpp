@@ -109,13 +109,13 @@ bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* pr
     return true;
 }
 
-ResourceTexts loadResourceTexts(const QString& libraryFolder)
+ResourceTexts loadResourceTexts(const QString& dataFolder)
 {
     ResourceTexts texts;
     QStringList problems;
     for (const QString& name : localeCandidates()) {
         QString problem;
-        if (readResourceTextFile(libraryFolder + QStringLiteral("/texts/") + name +
+        if (readResourceTextFile(dataFolder + QStringLiteral("/texts/") + name +
                                      QStringLiteral(".xml"),
                                  &texts, &problem)) {
             texts.language = name.section(u'_', 0, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The localised texts of the resource components: texts/<locale>.xml beside the library, the
+// The localised texts of the resource components: texts/<locale>.xml in the data folder, the
 // locale taken from LANGUAGE, LC_ALL, LC_MESSAGES, then LANG, with English as the fallback.
 //
 //   <texts language="en">
@@ -41,6 +41,6 @@ inline constexpr qint64 MaxResourceTextFileBytes = 4 * 1024 * 1024;
 // skipped.
 bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* problem = nullptr);
 // The texts of the first candidate locale whose file reads, from folder "<folder>/texts".
-ResourceTexts loadResourceTexts(const QString& libraryFolder);
+ResourceTexts loadResourceTexts(const QString& dataFolder);
 
 } // namespace nlw::host

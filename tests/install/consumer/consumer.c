@@ -1,5 +1,6 @@
 /* A host linked with the installed library: writes a statement into a new in-memory workbook
- * through SaveFuncWiz, late-bound, and checks the cell. Exit status 0 when all went through. */
+ * through SaveFuncWiz, late-bound, and checks the cell. Prints the library's version; exit
+ * status 0 when all went through. */
 #include <norvo_logicwiz.h>
 
 #include <stdio.h>
@@ -47,5 +48,6 @@ int main(void)
     nlw_release(sheet);
     nlw_release(book);
     nlw_release(wiz);
+    printf("%s\n", nlw_version());
     return same ? 0 : 1;
 }
