@@ -8,6 +8,7 @@
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
+#include "ui/MessageBox.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -132,11 +133,10 @@ void LGF06::cmdOk_Click()
 void LGF06::showValueMissing()
 {
     const auto& state = wizardState();
-    QMessageBox box(QMessageBox::NoIcon,
-                    state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
-                    state.textTable.text(2401), QMessageBox::Ok, this);
+    ui::MessageBox box(QMessageBox::Warning,
+                       state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
+                       state.textTable.text(2401), QMessageBox::Ok, this);
     box.setObjectName(QString::fromLatin1(MessageBoxName));
-    box.setTextFormat(Qt::PlainText);
     box.exec();
     value_->setFocus(Qt::OtherFocusReason);
 }

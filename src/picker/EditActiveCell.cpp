@@ -10,6 +10,7 @@
 #include "picker/UdfNames.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/AssistTextIds.h"
+#include "ui/MessageBox.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -44,11 +45,10 @@ QString withName(const QString& format, const QString& name)
 void frmPasteLogicFnc::showEditMessage(const QString& message)
 {
     const auto& state = wizardState();
-    QMessageBox box(QMessageBox::NoIcon,
-                    state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText, message,
-                    QMessageBox::Ok, this);
+    ui::MessageBox box(QMessageBox::Information,
+                       state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
+                       message, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("EditCellMessage"));
-    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

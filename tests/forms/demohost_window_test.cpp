@@ -16,10 +16,13 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QSettings>
 #include <QTabBar>
 #include <QTableView>
 
@@ -241,6 +244,24 @@ TEST_F(DemoHostWindowTest, QtsOwnFileDialogSpeaksTheUsersLanguage)
     EXPECT_EQ(cancel.remove(u'&'), QStringLiteral("Abbrechen"));
 }
 
+TEST_F(DemoHostWindowTest, TheFirstWindowFitsTheScreenWhateverSizeWasRemembered)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // A size remembered on a screen twice as large (or at half the scale factor).
+    {
+        QWidget big;
+        big.setGeometry(available.left() + 40, available.top() + 40, available.width() * 2,
+                        available.height() * 2);
+        QSettings settings(options.settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("window/geometry"), big.saveGeometry());
+    }
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(available.contains(window->frameGeometry()))
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " on "
+        << available.width() << "x" << available.height();
+}
+
 TEST_F(DemoHostWindowTest, WriteTextBeyondTheRowLimitFailsWithoutWriting)
 {
     start();
@@ -380,11 +401,19 @@ TEST_F(DemoHostWindowTest, ClosingAWorkbookRaisesWorkbookBeforeCloseAndAsksToSav
 
     app->setCellText(1, 1, QStringLiteral("unsaved"));
     // Cancel keeps the workbook open, and nothing is raised.
-    auto cancelled = whenModal(QStringLiteral("unsavedChanges"), [](QWidget* box) {
-        static_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click();
+    bool questionLooksSo = false;
+    auto cancelled = whenModal(QStringLiteral("unsavedChanges"), [&](QWidget* box) {
+        auto* message = static_cast<QMessageBox*>(box);
+        // A question with the question's icon, in a window of one size only.
+        questionLooksSo = message->icon() == QMessageBox::Question &&
+                          !message->iconPixmap().isNull() &&
+                          message->minimumSize() == message->maximumSize() &&
+                          !(message->windowFlags() & Qt::WindowMaximizeButtonHint);
+        message->button(QMessageBox::Cancel)->click();
     });
     action(QStringLiteral("actionCloseWorkbook"))->trigger();
     ASSERT_TRUE(*cancelled);
+    EXPECT_TRUE(questionLooksSo);
     EXPECT_TRUE(closing.empty());
     EXPECT_TRUE(book->isOpen());
 

@@ -136,7 +136,8 @@ TEST_F(DescriptionPane, ItsOwnPagesComeFromTheTextTableOfTheUsersLanguage)
     clickTab(p.SSTab1(), 0);
     ASSERT_TRUE(waitFor(p, QStringLiteral("page fast.htm")));
     clickRow(p.funcSubCategory(), 1);
-    EXPECT_TRUE(shown(p).contains(QStringLiteral("Die Seite wird geladen"))) << shown(p).toStdString();
+    EXPECT_TRUE(shown(p).contains(QStringLiteral("Die Seite wird geladen")))
+        << shown(p).toStdString();
     pages.letSlowAnswer();
     ASSERT_TRUE(waitFor(p, QStringLiteral("page slow.htm")));
 

@@ -8,6 +8,8 @@
 #include "host/RecentUse.h"
 
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
 #include <QScopeGuard>
 
 namespace nlw::testing {
@@ -300,6 +302,63 @@ TEST_F(RecentOffer, BackFromAPageShowsThePickerWithoutIt)
     // A click on the statement list chooses from it.
     clickRow(p.funcSubCategory(), rowOf(p.funcSubCategory(), QStringLiteral("FOCUS.KEEP")));
     EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.KEEP"));
+}
+
+} // namespace
+} // namespace nlw::testing
+
+namespace nlw::testing {
+namespace {
+
+using namespace nlw::test;
+
+// What the window manager lets a person do with a window (_NET_WM_ALLOWED_ACTIONS), as xprop
+// reads it from the X server; empty off X.
+QString allowedActions(QWidget* window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                          QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+class MessageWindows : public DialogsTest {};
+
+TEST_F(MessageWindows, EditCellsMessageHasItsKindsIconAndNoMaximise)
+{
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(activate(&p));
+    QString actions;
+    bool looked = false;
+    ModalDriver driver;
+    driver.when(QStringLiteral("EditCellMessage"), [&](QWidget* w) {
+        auto* box = static_cast<QMessageBox*>(w);
+        waitUntilFramed(box);
+        looked = true;
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        EXPECT_FALSE(box->iconPixmap().isNull());
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+        // The window manager has read the fixed size too.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return allowedActions(box).contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));
+                },
+                2000));
+        actions = allowedActions(box);
+        press(Qt::Key_Return);
+    });
+    // The active cell is empty: nothing to edit, and a message says so.
+    press(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.finished(); }, 10000));
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(actions.contains(QStringLiteral("MAXIMIZE"))) << actions.toStdString();
+    EXPECT_TRUE(p.isVisible());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "demohost/HostTexts.h"
 
+#include "ui/MessageBox.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -70,8 +72,8 @@ void WriteTextDialog::write()
         accept();
         return;
     }
-    QMessageBox box(QMessageBox::Warning, ht("Write text"), ht("The text could not be written."),
-                    QMessageBox::Ok, this);
+    nlw::ui::MessageBox box(QMessageBox::Warning, ht("Write text"),
+                            ht("The text could not be written."), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("writeTextFailed"));
     box.setInformativeText(failure + QStringLiteral("\n\n") +
                            ht("Your text is kept; correct the cause and write it again."));
