@@ -6,6 +6,7 @@
 #include "ServiceQuery.h"
 
 #include "MedianReporter.h"
+#include "library/LibraryStart.h"
 #include "service/QueryMessage.h"
 #include "service/ServiceConfig.h"
 #include "service/ServiceRequest.h"
@@ -240,6 +241,7 @@ void setUp()
 int main(int argc, char** argv)
 {
     nlw::bench::initializeInterleaved(argc, argv);
+    nlw::startLibrary();
     setUp();
     nlw::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -9,6 +9,7 @@
 #include "entry/clsZuLogicFuncWiz.h"
 #include "host/LibraryFolder.h"
 #include "host/memory/MemoryApplication.h"
+#include "library/LibraryStart.h"
 #include "picker/PickerLoadTrace.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/FormRegistry.h"
@@ -129,6 +130,7 @@ double openOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host:
 int runChild(int argc, char** argv, const QString& folder, const QString& server)
 {
     QApplication application(argc, argv);
+    nlw::startLibrary();
     nlw::setDataFolderOverride(folder);
     auto app = nlw::host::MemoryApplication::create();
     auto book = app->newWorkbook();

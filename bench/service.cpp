@@ -4,6 +4,7 @@
 // memory for hostile answers at the answer cap (goal: at most 512 MB).
 #include "AdminServer.h"
 #include "entry/WizardState.h"
+#include "library/LibraryStart.h"
 #include "service/AnswerReader.h"
 #include "service/QueryAdminService.h"
 #include "service/QueryMessage.h"
@@ -302,6 +303,7 @@ public:
 int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    nlw::startLibrary();
     // Interleaving the repetitions of both round trips spreads the noise of a busy machine
     // over both alike.
     std::vector<char*> args(argv, argv + argc);

@@ -7,6 +7,7 @@
 #include "host/memory/MemoryApplication.h"
 #include "host/memory/MemoryWorkbook.h"
 #include "host/memory/MemoryWorksheet.h"
+#include "library/LibraryStart.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -111,6 +112,7 @@ BENCHMARK(OneCallInAFreshProcess)
 
 int main(int argc, char** argv)
 {
+    nlw::startLibrary();
     if (argc == 4 && std::strcmp(argv[1], "--one-call") == 0) {
         auto app = nlw::host::MemoryApplication::create();
         Paste p = prepare(app, std::atoi(argv[2]), std::atoi(argv[3]), 100000);

@@ -8,6 +8,7 @@
 #include "entry/ConnectionFacts.h"
 #include "host/LibraryFolder.h"
 #include "host/Settings.h"
+#include "library/LibraryStart.h"
 #include "service/ServiceConfig.h"
 #include "service/ServiceRequest.h"
 
@@ -30,6 +31,7 @@ bool hasControlCharacter(const QByteArray& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using nlw::service::ServiceConfig;
+    nlw::startLibrary(); // the request's blocks come from the XML creator component
     const QByteArray bytes = nlw::fuzz::bytesOf(data, size);
     const QString& folder = nlw::fuzz::scratchFolder();
     nlw::fuzz::writeFile(folder + QLatin1Char('/') + QLatin1String(nlw::Settings::FileName), bytes);

@@ -34,7 +34,7 @@ int runTexts(const QStringList& args)
                                        "share/norvo-logicwiz)"));
     if (const auto done = line.parse(args))
         return *done;
-    nlw::host::linkResourceTextComponents();
+    nlw::host::installResourceTextComponents();
     if (!line.positional().isEmpty())
         return line.usageError(
             QStringLiteral("unexpected argument '%1'").arg(line.positional().first()));

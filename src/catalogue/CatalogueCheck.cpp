@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueNodes.h"
 #include "catalogue/CatalogueNumber.h"
 #include "catalogue/CatalogueReader.h"
+#include "catalogue/PageKind.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,12 +18,11 @@ namespace nlw::catalogue {
 
 namespace {
 
-const QStringList& pageKinds()
+// A kind a catalogue statement may name.
+bool isStatementKind(const QString& code)
 {
-    static const QStringList kinds{QStringLiteral("LGF01"), QStringLiteral("LGF02"),
-                                   QStringLiteral("LGF03"), QStringLiteral("LGF04"),
-                                   QStringLiteral("LGF05"), QStringLiteral("LGS01")};
-    return kinds;
+    const auto kind = parsePageKind(code);
+    return kind && isCataloguePageKind(*kind);
 }
 
 const QStringList& knownElements()
@@ -210,9 +210,9 @@ private:
                         .arg(name));
         if (!kindNode) {
             problem(file, element, QStringLiteral("statement '%1' has no AppName").arg(name));
-        } else if (!pageKinds().contains(kind)) {
+        } else if (!isStatementKind(kind)) {
             problem(file, kindNode,
-                    pageKinds().contains(trimBlanks(kind))
+                    isStatementKind(trimBlanks(kind))
                         ? QStringLiteral("AppName '%1' of statement '%2' has blanks around it; "
                                          "Next and Paste will do nothing")
                               .arg(kind, name)
@@ -233,7 +233,7 @@ private:
                         .arg(name)
                         .arg(options)
                         .arg(nodeText(element.child("parmCnt"))));
-        if (count && kind == QLatin1String("LGF01") && *count >= 1 && options < *count)
+        if (count && parsePageKind(kind) == PageKind::LGF01 && *count >= 1 && options < *count)
             problem(file, optionsNode ? optionsNode : kindNode,
                     QStringLiteral("statement '%1' has parmCnt %2 but %3 options; the list shows "
                                    "empty entries")

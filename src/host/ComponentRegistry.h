@@ -1,7 +1,8 @@
 #pragma once
 // Outside components are created by ProgID, as the wizard's hosts expect, from one registry.
-// Our own implementations register themselves (see NLW_REGISTER_COMPONENT); tests register
-// failing stand-ins under the same ProgID to reach the "cannot be created" and failing-call paths.
+// Our own implementations are put in by the library's start-up (library/LibraryStart.h); tests
+// register failing stand-ins under the same ProgID to reach the "cannot be created" and
+// failing-call paths.
 #include <QString>
 
 #include <functional>
@@ -77,21 +78,4 @@ private:
     ComponentRegistry::Factory previous_;
 };
 
-namespace detail {
-struct ComponentRegistrar {
-    ComponentRegistrar(const QString& progId, ComponentRegistry::Factory factory)
-    {
-        ComponentRegistry::instance().add(progId, std::move(factory));
-    }
-};
-} // namespace detail
-
 } // namespace nlw::host
-
-#define NLW_COMPONENT_CONCAT2(a, b) a##b
-#define NLW_COMPONENT_CONCAT(a, b) NLW_COMPONENT_CONCAT2(a, b)
-// Registers class Type under ProgID at load time: NLW_REGISTER_COMPONENT("A.b", MyClass);
-#define NLW_REGISTER_COMPONENT(progId, Type)                                                       \
-    static const ::nlw::host::detail::ComponentRegistrar NLW_COMPONENT_CONCAT(                     \
-        nlwComponentRegistrar_, __LINE__)(QStringLiteral(progId),                                  \
-                                          [] { return std::make_shared<Type>(); })

@@ -1,7 +1,9 @@
 #pragma once
-// The six statement pages by their codes.
+// The pages know their kind by the catalogue's page codes.
+#include "catalogue/PageKind.h"
+
 namespace nlw::pages {
 
-enum class PageKind { LGF01, LGF02, LGF03, LGF04, LGF05, LGF06 };
+using catalogue::PageKind;
 
 } // namespace nlw::pages

@@ -3,8 +3,8 @@
 #include "base/Trim.h"
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
-#include "text/ApplyCaptions.h"
 #include "text/AssistTextIds.h"
+#include "text/CaptionPass.h"
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
 #include "ui/FormFonts.h"
@@ -25,7 +25,7 @@ namespace nlw::pages {
 
 QString pageName(PageKind kind)
 {
-    return QStringLiteral("LGF0%1").arg(static_cast<int>(kind) + 1);
+    return catalogue::pageKindCode(kind);
 }
 
 StatementPage::StatementPage(const QString& formName, PageKind kind, const Design& design)
@@ -114,7 +114,7 @@ void StatementPage::Form_Load()
     ui::applyFormFonts(*this, state.versionSuffix);
     if (!state.otherModuleSet())
         linkExcelEvents(state.excelApp);
-    applyPageCaptions(*this);
+    runPageCaptions(*this);
     const auto& texts = wizardState().textTable;
     ui::setCaption(lblPreview_, texts.text(texts::PreviewLabel));
     ui::nameAfter(txtPreview_, lblPreview_);

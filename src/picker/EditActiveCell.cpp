@@ -4,6 +4,7 @@
 // takes the text back by its composition rule; a call Name(value) of a function in this
 // application's logic files reopens LGF06. Paste then writes over that cell.
 #include "base/Trim.h"
+#include "catalogue/PageKind.h"
 #include "entry/WizardState.h"
 #include "pages/StatementPage.h"
 #include "pages/StatementParsing.h"
@@ -27,11 +28,19 @@ using Preparation = std::function<void(pages::StatementPage&)>;
 // a page of its own composition.
 std::optional<QString> textAfterName(const QString& pageKind, const QString& separator)
 {
-    if (pageKind == QLatin1String("LGF01") || pageKind == QLatin1String("LGF03"))
+    using catalogue::PageKind;
+    switch (catalogue::parsePageKind(pageKind).value_or(PageKind::LGS01)) {
+    case PageKind::LGF01:
+    case PageKind::LGF03:
         return separator;
-    if (pageKind == QLatin1String("LGF02") || pageKind == QLatin1String("LGF04") ||
-        pageKind == QLatin1String("LGF05"))
+    case PageKind::LGF02:
+    case PageKind::LGF04:
+    case PageKind::LGF05:
         return QStringLiteral(" ");
+    case PageKind::LGF06:
+    case PageKind::LGS01:
+        break;
+    }
     return std::nullopt;
 }
 

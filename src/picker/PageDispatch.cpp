@@ -1,6 +1,8 @@
 #include "picker/PageDispatch.h"
 
+#include "base/Logging.h"
 #include "base/Trim.h"
+#include "catalogue/PageKind.h"
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
@@ -136,20 +138,30 @@ void dispatchStatement(frmPasteLogicFnc& picker)
         return;
     const std::int16_t top = ui::toTwips16(picker.top());
     const std::int16_t left = ui::toTwips16(picker.left());
-    // Exact, case-sensitive and untrimmed: the first literal that matches wins.
-    const QString kind = wizardState().statementRecord.pageKind();
-    if (kind == QLatin1String("LGF01"))
-        openPage<pages::LGF01>(picker, top, left);
-    else if (kind == QLatin1String("LGF02"))
-        openPage<pages::LGF02>(picker, top, left);
-    else if (kind == QLatin1String("LGF03"))
-        openPage<pages::LGF03>(picker, top, left);
-    else if (kind == QLatin1String("LGF04"))
-        openPage<pages::LGF04>(picker, top, left);
-    else if (kind == QLatin1String("LGF05"))
-        openPage<pages::LGF05>(picker, top, left);
-    else if (kind == QLatin1String("LGS01"))
-        deliverWithoutPage(picker);
+    const QString code = wizardState().statementRecord.pageKind();
+    const auto kind = catalogue::parsePageKind(code);
+    if (!kind || !catalogue::isCataloguePageKind(*kind)) {
+        // The catalogue check names such a statement; Next and Paste do nothing.
+        qCWarning(logForms) << "statement" << wizardState().statementRecord.statementName()
+                            << "names no page the picker opens:" << code;
+        return;
+    }
+    switch (*kind) {
+    case catalogue::PageKind::LGF01:
+        return openPage<pages::LGF01>(picker, top, left);
+    case catalogue::PageKind::LGF02:
+        return openPage<pages::LGF02>(picker, top, left);
+    case catalogue::PageKind::LGF03:
+        return openPage<pages::LGF03>(picker, top, left);
+    case catalogue::PageKind::LGF04:
+        return openPage<pages::LGF04>(picker, top, left);
+    case catalogue::PageKind::LGF05:
+        return openPage<pages::LGF05>(picker, top, left);
+    case catalogue::PageKind::LGS01:
+        return deliverWithoutPage(picker);
+    case catalogue::PageKind::LGF06:
+        return;
+    }
 }
 
 } // namespace nlw::picker

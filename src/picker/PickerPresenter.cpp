@@ -1,5 +1,5 @@
-// Installs the picker as the automation class's way of showing the wizard: modeless for
-// EditFuncWiz, modal (returning when the picker unloads) for EditFuncforModule.
+#include "picker/PickerPresenter.h"
+
 #include "entry/DialogThread.h"
 #include "entry/PickerSeam.h"
 #include "picker/frmPasteLogicFnc.h"
@@ -31,19 +31,20 @@ void showPickerModal()
     }
 }
 
-const bool installed = [] {
-    installPickerPresenter({showPickerModeless, showPickerModal,
-                            [] {
-                                for (const ui::Form* form :
-                                     ui::FormRegistry::current().loadedForms())
-                                    if (form->isVisible())
-                                        return true;
-                                return false;
-                            },
-                            requireDialogThread});
-    return true;
-}();
+bool anyFormShown()
+{
+    for (const ui::Form* form : ui::FormRegistry::current().loadedForms())
+        if (form->isVisible())
+            return true;
+    return false;
+}
 
 } // namespace
+
+void installPicker()
+{
+    installPickerPresenter(
+        {showPickerModeless, showPickerModal, anyFormShown, requireDialogThread});
+}
 
 } // namespace nlw::picker

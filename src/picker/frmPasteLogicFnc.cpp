@@ -2,6 +2,7 @@
 
 #include "base/Trim.h"
 #include "catalogue/CatalogueReader.h"
+#include "catalogue/PageKind.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
 #include "host/LibraryFolder.h"
@@ -11,7 +12,7 @@
 #include "picker/PageDispatch.h"
 #include "picker/PickerLoadTrace.h"
 #include "picker/WizardHelp.h"
-#include "text/ApplyCaptions.h"
+#include "text/CaptionPass.h"
 #include "text/TextLoading.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
@@ -232,11 +233,11 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("ApplyCaptions");
-        ApplyCaptions();
+        runCaptionPass();
     }
     {
         TraceStep step("PickerCaptions");
-        applyPickerCaptions(*this);
+        runPickerCaptions(*this);
         applyAssistCaptions();
     }
     {
@@ -298,7 +299,8 @@ void frmPasteLogicFnc::funcSubCategory_Click()
         lbdetail()->navigate(
             helpFolderAddress(state.serverUrl, state.statementRecord.descriptionPage()));
     // Also without a record found: the buttons then follow the previous statement's kind.
-    const bool direct = trimBlanks(state.statementRecord.pageKind()) == QLatin1String("LGS01");
+    const bool direct = catalogue::parsePageKind(trimBlanks(state.statementRecord.pageKind())) ==
+                        catalogue::PageKind::LGS01;
     cmdNext()->setEnabled(!direct);
     cmdOk()->setEnabled(direct);
 }

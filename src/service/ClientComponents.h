@@ -42,4 +42,8 @@ public:
     virtual QString GetMachineIP() = 0;
 };
 
+// Put our implementations into the component registry (again, replacing what is there).
+void installXmlCreator();
+void installClientUtility();
+
 } // namespace nlw::service

@@ -160,6 +160,10 @@ QString ClientUtility::GetMachineIP()
     return *last;
 }
 
-NLW_REGISTER_COMPONENT("Norvo.Consumers.Common.ComLibClient.util", ClientUtility);
+void installClientUtility()
+{
+    host::ComponentRegistry::instance().add(QLatin1String(ClientUtilityProgId),
+                                            [] { return std::make_shared<ClientUtility>(); });
+}
 
 } // namespace nlw::service

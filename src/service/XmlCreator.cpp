@@ -94,6 +94,10 @@ QString sha256Hex(const QString& text)
     return lastHash;
 }
 
-NLW_REGISTER_COMPONENT("Norvo.Consumers.Common.CustomXML50.XMLCreator", XmlCreator);
+void installXmlCreator()
+{
+    host::ComponentRegistry::instance().add(QLatin1String(XmlCreatorProgId),
+                                            [] { return std::make_shared<XmlCreator>(); });
+}
 
 } // namespace nlw::service

@@ -1,5 +1,7 @@
 #include "text/ApplyCaptions.h"
 
+#include "text/CaptionPass.h"
+
 #include "entry/WizardState.h"
 #include "pages/LGF02.h"
 #include "pages/LGF06.h"
@@ -92,6 +94,15 @@ void applyPageCaptions(pages::StatementPage& page)
     ui::setCaption(page.cmdCancel(), text(2002));
     ui::setCaption(page.cmdSample(), text(2008));
     applyPaneTexts(page);
+}
+
+void installApplyCaptions()
+{
+    installCaptionPass({ApplyCaptions,
+                        [](QWidget& picker) {
+                            applyPickerCaptions(static_cast<picker::frmPasteLogicFnc&>(picker));
+                        },
+                        [](pages::StatementPage& page) { applyPageCaptions(page); }});
 }
 
 void ApplyCaptions()

@@ -10,6 +10,9 @@ namespace pages {
 class StatementPage;
 }
 
+// Installs this pass in the forms' seam (text/CaptionPass.h).
+void installApplyCaptions();
+
 // Sizes the picker, then writes the picker's captions and those of LGF01 to LGF06, in order.
 void ApplyCaptions();
 

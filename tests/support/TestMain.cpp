@@ -1,7 +1,10 @@
 // Every test program runs inside one QApplication on the offscreen platform, as the wizard's
 // dialogs and browser views need a GUI application and an event loop. The user's configuration
 // folder points at a fresh temporary folder, so that what the wizard remembers per user (the
-// recently used statements) never reaches the real one and never leaks between runs.
+// recently used statements) never reaches the real one and never leaks between runs. The
+// library is started as a host's first call starts it.
+#include "library/LibraryStart.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +17,8 @@ int main(int argc, char** argv)
     if (config.isValid())
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // As the C interface does before its first call; a test's stand-ins replace what it put in.
+    nlw::startLibrary();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

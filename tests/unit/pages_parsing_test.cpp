@@ -67,6 +67,8 @@ std::optional<std::pair<QString, QString>> roundTrip(const ParseCase& c)
         return std::pair{call->name + u'|' + call->value,
                          composeFunctionCall(call->name, call->value, QStringLiteral("()")).text};
     }
+    case PageKind::LGS01: // pasted without a page: no rule takes it back
+        break;
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "demohost/DemoHostWindow.h"
 #include "demohost/HostOptions.h"
+#include "library/LibraryStart.h"
 #ifdef NLW_HAVE_CALC_HOST
 #include "calc/CalcHostWindow.h"
 #endif
@@ -74,6 +75,7 @@ int runHost(const QStringList& args)
     DisplayOpenGuard guard;
     QApplication app(*programArguments().argc, programArguments().argv);
     guard.opened();
+    nlw::startLibrary();
     return runHostWindow(args);
 }
 

@@ -5,6 +5,7 @@
 #include "ProgramModules.h"
 
 #include "entry/WizardState.h"
+#include "service/ClientComponents.h"
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
 #include "service/ServiceFailure.h"
@@ -51,6 +52,9 @@ int runQuery(const QStringList& args)
     if (line.positional().size() != 1)
         return line.usageError(QStringLiteral("one query FRAGMENT is needed"));
     const QString fragment = line.positional().first();
+    // The request's blocks come from the two client components, as the UDF tab's do.
+    nlw::service::installXmlCreator();
+    nlw::service::installClientUtility();
 
     nlw::WizardState& state = nlw::wizardState();
     state.serverUrl = *server;

@@ -29,8 +29,9 @@ public:
     virtual bool GetText(QString& text, std::int16_t& id) = 0;
 };
 
-// Registration happens as the program loads, so a program that takes only the objects it calls
-// from the core (logicwiz) calls this to keep the text components (clsResource, clsVqResource).
-void linkResourceTextComponents();
+// Put our implementations into the component registry (again, replacing what is there). A
+// program installs only those it uses: logicwiz's texts command the text components alone.
+void installResourceTextComponents(); // clsResource, clsVqResource
+void installFontComponent();          // clsFont
 
 } // namespace nlw::host

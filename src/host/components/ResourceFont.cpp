@@ -55,6 +55,10 @@ private:
 
 } // namespace
 
-NLW_REGISTER_COMPONENT("Zu7ResCltShr50.clsFont", SharedFont);
+void installFontComponent()
+{
+    ComponentRegistry::instance().add(QStringLiteral("Zu7ResCltShr50.clsFont"),
+                                      [] { return std::make_shared<SharedFont>(); });
+}
 
 } // namespace nlw::host

@@ -37,9 +37,13 @@ private:
 
 } // namespace
 
-NLW_REGISTER_COMPONENT("Zu7ResCltShr50.clsResource", SharedResource);
-NLW_REGISTER_COMPONENT("Zu7ResCltLgc50.clsVqResource", LogicResource);
-
-void linkResourceTextComponents() {}
+void installResourceTextComponents()
+{
+    auto& registry = ComponentRegistry::instance();
+    registry.add(QStringLiteral("Zu7ResCltShr50.clsResource"),
+                 [] { return std::make_shared<SharedResource>(); });
+    registry.add(QStringLiteral("Zu7ResCltLgc50.clsVqResource"),
+                 [] { return std::make_shared<LogicResource>(); });
+}
 
 } // namespace nlw::host

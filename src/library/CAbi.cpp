@@ -7,6 +7,7 @@
 #include "entry/PickerSeam.h"
 #include "host/AutomationError.h"
 #include "host/memory/MemoryApplication.h"
+#include "library/LibraryStart.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -61,6 +62,7 @@ nlw_status statusOf(DispatchErrorCode code)
 template <class F> nlw_status guarded(F&& body)
 {
     try {
+        nlw::startLibrary();
         return body();
     } catch (const DispatchError& e) {
         return fail(statusOf(e.code()), e.message());
