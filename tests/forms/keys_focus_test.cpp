@@ -344,12 +344,13 @@ TEST_F(MessageWindows, EditCellsMessageHasItsKindsIconAndNoMaximise)
         EXPECT_EQ(box->minimumSize(), box->maximumSize());
         EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
         // The window manager has read the fixed size too.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
                     return allowedActions(box).contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));
                 },
                 2000));
+        }
         actions = allowedActions(box);
         press(Qt::Key_Return);
     });
