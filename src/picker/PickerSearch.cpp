@@ -13,6 +13,7 @@
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryMessage.h"
 #include "text/AssistTextIds.h"
+#include "text/FeedbackTextIds.h"
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
 #include "ui/ClickAway.h"
@@ -76,6 +77,7 @@ void frmPasteLogicFnc::buildSearchRow()
     lblSearch_ = ui::makeLabel(this, QStringLiteral("lblSearch"), QStringLiteral("**&Find:"),
                                {120, 180, 855, 255});
     txtSearch_ = ui::makeTextBox(this, QStringLiteral("txtSearch"), {1035, 150, 5835, 315});
+    txtSearch_->setClearButtonEnabled(true);
     cmdEdit_ = ui::makeButton(this, QStringLiteral("cmdEdit"), QStringLiteral("**&Edit Cell"),
                               {7005, 120, 2130, 375});
     lblSearch_->setBuddy(txtSearch_);
@@ -251,17 +253,23 @@ void frmPasteLogicFnc::runSearch()
 
 void frmPasteLogicFnc::restorePlainLists()
 {
-    // As a click on the chosen category or file would fill them.
+    // As a click on the chosen category or file would fill them; a highlight that a search
+    // without matches took away comes back with them.
     if (showsResults_[0]) {
         if (funcCategory()->currentRow() >= 0) {
-            funcCategory_Click();
+            selectByCode(funcCategory(), funcCategory()->currentRow());
         } else {
             showsResults_[0] = false;
             funcSubCategory()->clear();
         }
     }
-    if (showsResults_[1])
-        FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
+    if (showsResults_[1]) {
+        QListWidgetItem* file = funcCategoryLgl()->currentItem();
+        if (file && !file->isSelected())
+            selectByCode(funcCategoryLgl(), funcCategoryLgl()->currentRow());
+        else
+            FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
+    }
 }
 
 const std::vector<catalogue::CatalogueStatement>& frmPasteLogicFnc::catalogueForSearch()
@@ -294,9 +302,23 @@ void frmPasteLogicFnc::searchStatements(const QStringList& words)
         // Nothing chosen: neither button may act on the statement chosen before.
         cmdNext()->setEnabled(false);
         cmdOk()->setEnabled(false);
+        showNoMatch(funcCategory(), funcSubCategory(), lbdetail());
         return;
     }
     selectByCode(funcSubCategory(), 0);
+}
+
+void frmPasteLogicFnc::showNoMatch(QListWidget* left, QListWidget* right,
+                                   ui::BrowserView* description)
+{
+    // A line that says so, which cannot be chosen; nothing of the statement chosen before stays
+    // in sight: neither its description nor its category's (or file's) highlight.
+    auto* line = new QListWidgetItem(
+        wizardState().textTable.text(texts::SearchNoMatch).arg(trimBlanks(txtSearch_->text())));
+    line->setFlags(Qt::NoItemFlags);
+    right->addItem(line);
+    left->clearSelection();
+    description->showMessage(QString());
 }
 
 bool frmPasteLogicFnc::fetchAllFunctions()
@@ -350,8 +372,11 @@ void frmPasteLogicFnc::searchFunctions(const QStringList& words)
         funcSubCategoryLgl()->addItem(item);
     }
     cmdNextLgl()->setEnabled(!order.empty());
-    if (!order.empty())
-        selectByCode(funcSubCategoryLgl(), 0);
+    if (order.empty()) {
+        showNoMatch(funcCategoryLgl(), funcSubCategoryLgl(), lbdetailLgl());
+        return;
+    }
+    selectByCode(funcSubCategoryLgl(), 0);
 }
 
 void frmPasteLogicFnc::showRecent()

@@ -186,6 +186,7 @@ private:
     void searchStatements(const QStringList& words);
     void searchFunctions(const QStringList& words);
     void restorePlainLists();
+    void showNoMatch(QListWidget* left, QListWidget* right, ui::BrowserView* description);
     // The functions of every logic file, asking the server for those not fetched yet (up to a
     // fetch the user cancels, which is not kept); false when the picker went away meanwhile.
     bool fetchAllFunctions();
