@@ -22,8 +22,6 @@
 namespace nlw::picker {
 
 namespace {
-using Preparation = std::function<void(pages::StatementPage&)>;
-
 // What the page of a kind writes right after the statement name; nothing for a kind without
 // a page of its own composition.
 std::optional<QString> textAfterName(const QString& pageKind, const QString& separator)
@@ -82,9 +80,9 @@ void frmPasteLogicFnc::cmdEdit_Click()
         showEditMessage(texts.text(texts::EditNoActiveCell));
         return;
     }
-    const auto prepare = [this, text, target](pages::StatementPage& page) {
+    const auto prepare = [this, target](pages::StatementPage& page, const QString& read) {
         page.setEditTarget(target);
-        if (!page.takeStatementText(text))
+        if (!page.takeStatementText(read))
             showEditMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
                                      trimBlanks(ui::caption(page.frmSet()))));
     };
@@ -96,25 +94,45 @@ void frmPasteLogicFnc::cmdEdit_Click()
     showEditMessage(texts.text(texts::EditNoStatement));
 }
 
-bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& prepare)
+bool frmPasteLogicFnc::editStatement(const QString& text, const EditPreparation& prepare)
 {
     const auto& state = wizardState();
     const QString separator = trimBlanks(state.textTable.text(2201));
+    // The longest name the text begins with, as the page writes it or as a person writes it
+    // (the name in another case, blanks around the separator). Written exactly beats written
+    // loosely; two names that differ only in case, neither written exactly, leave it open.
     const catalogue::CatalogueStatement* best = nullptr;
-    qsizetype bestLength = 0;
+    QString bestText;
+    bool bestExact = false;
+    bool ambiguous = false;
     for (const auto& s : catalogueForSearch()) {
         const QString name = trimBlanks(s.name);
-        if (name.size() <= bestLength)
+        if (name.isEmpty() || (best && name.size() < trimBlanks(best->name).size()))
             continue;
-        const auto after = textAfterName(s.pageKind, separator);
-        // A statement without a page is found by its name alone.
-        const bool found = after ? pages::beginsWithStatement(text, name, *after)
-                                 : !name.isEmpty() && text == name;
-        if (found) {
-            best = &s;
-            bestLength = name.size();
+        const auto kind = catalogue::parsePageKind(s.pageKind);
+        std::optional<QString> read;
+        if (kind && textAfterName(s.pageKind, separator))
+            read = pages::canonicalStatementText(text, name, *kind, separator);
+        else if (text.compare(name, Qt::CaseInsensitive) == 0)
+            read = name; // a statement without a page is found by its name alone
+        if (!read)
+            continue;
+        const bool exact = text.startsWith(name);
+        if (best && name.size() == trimBlanks(best->name).size()) {
+            if (bestExact && !exact)
+                continue;
+            if (bestExact == exact) {
+                ambiguous = ambiguous || trimBlanks(best->name) != name;
+                continue;
+            }
         }
+        best = &s;
+        bestText = *read;
+        bestExact = exact;
+        ambiguous = false;
     }
+    if (ambiguous)
+        return false;
     if (!best)
         return false;
     const catalogue::CatalogueStatement chosen = *best;
@@ -127,7 +145,7 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& pre
         showEditMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
         return true;
     }
-    pagePreparation_ = prepare;
+    pagePreparation_ = [prepare, bestText](pages::StatementPage& page) { prepare(page, bestText); };
     cmdNext_Click();
     // The dispatch opened nothing (a kind it does not know): nothing is left waiting.
     if (self)
@@ -135,7 +153,7 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& pre
     return true;
 }
 
-bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& prepare)
+bool frmPasteLogicFnc::editFunctionCall(const QString& text, const EditPreparation& prepare)
 {
     const auto call = pages::parseFunctionCall(text);
     if (!call)
@@ -164,7 +182,7 @@ bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& 
     txtSearch_->clear();
     if (!chooseFunction(file, entry) || !self)
         return !self;
-    pagePreparation_ = prepare;
+    pagePreparation_ = [prepare, text](pages::StatementPage& page) { prepare(page, text); };
     cmdNextLgl_Click();
     if (self)
         pagePreparation_ = {};

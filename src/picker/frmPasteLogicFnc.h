@@ -205,8 +205,10 @@ private:
     bool chooseFunction(const QString& file, const QString& entry);
     // Edit Cell for a statement of the catalogue, or for a call of a function of this
     // application's files; false when the text is neither.
-    bool editStatement(const QString& text, const std::function<void(pages::StatementPage&)>&);
-    bool editFunctionCall(const QString& text, const std::function<void(pages::StatementPage&)>&);
+    // The preparation takes the page and the text it is to read back.
+    using EditPreparation = std::function<void(pages::StatementPage&, const QString&)>;
+    bool editStatement(const QString& text, const EditPreparation& prepare);
+    bool editFunctionCall(const QString& text, const EditPreparation& prepare);
     void showEditMessage(const QString& message);
 
     QTabWidget* SSTab1_ = nullptr;
