@@ -1,6 +1,8 @@
 // The stand-in admin server over loopback, beside a minimal cpp-httplib server that sends the
 // same answer bytes: requests per second for one client on fresh connections (goal: at least
-// 0.9 of the minimal server's), and the second request on a kept-alive connection.
+// 0.9 of the minimal server's), the second request on a kept-alive connection, and the tail
+// of the latency (p99) with 1, 16 and 64 clients at once on fresh connections (goal: at most
+// 1.5 times the minimal server's).
 #include "AdminServer.h"
 #include "QueryAnswers.h"
 #include "ServiceQuery.h"
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -33,7 +36,14 @@ namespace {
 using nlw::admin::AdminServer;
 
 std::unique_ptr<AdminServer> standIn;
-std::unique_ptr<httplib::Server> minimal;
+// The library's server as it comes, but for its listen backlog of 5: with many clients at
+// once that drops connection attempts, whose retries a second later would be all its tail.
+class MinimalServer : public httplib::Server {
+public:
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
+std::unique_ptr<MinimalServer> minimal;
 std::thread minimalThread;
 int minimalPort = 0;
 
@@ -160,6 +170,76 @@ void BM_PairedFresh(benchmark::State& state)
     state.counters["ratio"] = ratios[ratios.size() / 2];
 }
 
+// One round of the tail benchmark: clients threads at once, each sending requests one after
+// another on fresh connections; the time of each request (connect to the end of the answer)
+// in microseconds is added to times. False when a request failed.
+bool tailRound(int port, int clients, int requests, std::vector<double>& times)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string request = serviceRequest(true);
+    std::vector<std::vector<double>> each{std::size_t(clients)};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            for (int i = 0; i < requests && !failed; ++i) {
+                const auto start = Clock::now();
+                const int sock = connectTo(port);
+                const bool done = sock >= 0 && exchange(sock, request, false);
+                close(sock);
+                if (!done)
+                    failed = true;
+                each[std::size_t(c)].push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& some : each)
+        times.insert(times.end(), some.begin(), some.end());
+    return !failed;
+}
+
+double percentile(std::vector<double> times, double share)
+{
+    if (times.empty())
+        return 0;
+    const auto at = times.begin() + std::ptrdiff_t(double(times.size() - 1) * share);
+    std::nth_element(times.begin(), at, times.end());
+    return *at;
+}
+
+// The latency with clients at once, p50 and p99 of each server, their rounds in turns, and
+// the ratio of the p99s (counter "p99 ratio"): a busy machine spreads its noise over both.
+void BM_PairedTail(benchmark::State& state)
+{
+    const int clients = int(state.range(0));
+    // About 1,600 requests a round, so that a p99 is 16 requests' worth.
+    const int requests = std::max(25, 1600 / clients);
+    std::vector<double> ours, bare;
+    bool standInFirst = false;
+    for (auto _ : state) {
+        bool done = true;
+        if (standInFirst)
+            done = tailRound(standIn->port(), clients, requests, ours) &&
+                   tailRound(minimalPort, clients, requests, bare);
+        else
+            done = tailRound(minimalPort, clients, requests, bare) &&
+                   tailRound(standIn->port(), clients, requests, ours);
+        standInFirst = !standInFirst;
+        if (!done) {
+            state.SkipWithError("request failed");
+            return;
+        }
+    }
+    state.counters["p50 us"] = percentile(ours, 0.5);
+    state.counters["p99 us"] = percentile(ours, 0.99);
+    state.counters["bare p50 us"] = percentile(bare, 0.5);
+    state.counters["bare p99 us"] = percentile(bare, 0.99);
+    state.counters["p99 ratio"] = percentile(ours, 0.99) / percentile(bare, 0.99);
+}
+
 // The second request on one connection, where Nagle's algorithm meets the client's delayed
 // acknowledgement unless the server sends without delay.
 void BM_StandInKeptAliveSecond(benchmark::State& state)
@@ -201,6 +281,15 @@ BENCHMARK(BM_ServiceWork);
 BENCHMARK(BM_StandInFresh)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_MinimalFresh)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_PairedFresh)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_PairedTail)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StandInKeptAliveSecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
@@ -225,12 +314,13 @@ void setUp()
         answer.append(buffer, size_t(got));
     close(sock);
     const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
-    minimal = std::make_unique<httplib::Server>();
+    minimal = std::make_unique<MinimalServer>();
     minimal->Post(AdminServer::ServicePath,
                   [body](const httplib::Request&, httplib::Response& res) {
                       res.set_content(body, "text/xml; charset=utf-8");
                   });
     minimalPort = minimal->bind_to_any_port("127.0.0.1");
+    minimal->widenBacklog();
     minimalThread = std::thread([] { minimal->listen_after_bind(); });
     while (!minimal->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -257,6 +347,13 @@ int main(int argc, char** argv)
         std::printf("requests/s stand-in / minimal, paired: %8.3f (median over the repetitions "
                     "of the median ratio of paired requests; goal: at least 0.90)\n",
                     paired);
+    for (const int clients : {1, 16, 64}) {
+        auto& tail = reporter.counterMedians["BM_PairedTail/" + std::to_string(clients)];
+        if (tail["p99 ratio"] > 0)
+            std::printf("p99 with %2d clients, fresh connections: stand-in %8.1f us, minimal "
+                        "%8.1f us, ratio %5.2f (goal: at most 1.50)\n",
+                        clients, tail["p99 us"], tail["bare p99 us"], tail["p99 ratio"]);
+    }
     const double second = reporter.medians["BM_StandInKeptAliveSecond"];
     if (second > 0)
         std::printf("second request on a kept-alive connection: %8.1f us\n", second / 1000.0);

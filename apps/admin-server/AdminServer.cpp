@@ -202,6 +202,12 @@ void AdminServer::prepare(const fs::path& root)
     });
 
     server->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (ConnectionServer::refuseLargeHead(res)) {
+            res.set_content("<!DOCTYPE html>\n<html><body><p>The request's header lines are "
+                            "too many or too long.</p></body></html>\n",
+                            HtmlType);
+            return;
+        }
         if (!res.body.empty())
             return;
         if (req.path == ServicePath && req.method == "POST") {

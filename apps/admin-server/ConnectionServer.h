@@ -1,8 +1,12 @@
 #pragma once
-// cpp-httplib's request parsing and routing under a connection loop of our own: each
-// connection on a worker thread (more workers as connections need them, up to a bound), its
-// socket sending without delay (TCP_NODELAY), and every request read within RequestBounds, so
-// that slow or endless clients cannot starve the others.
+// cpp-httplib's request parsing and routing under a connection loop of our own. One poller
+// thread watches every connection between its requests (ConnectionPoller); a connection whose
+// request has come goes to a worker thread (more workers as requests need them, up to a
+// bound), which answers it and every request pipelined behind it, then gives it back. Each
+// request is read within RequestBounds, so that slow or endless clients cannot starve the
+// others, and an allocation that fails fails that request only.
+#include "Connection.h"
+#include "ConnectionPoller.h"
 #include "RequestStream.h"
 
 #include <httplib.h>
@@ -12,6 +16,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -26,10 +31,16 @@ struct ConnectionLimits {
     std::chrono::milliseconds idleTime{5000};
     // One wait for the socket to take or give bytes.
     std::chrono::milliseconds ioTimeout{5000};
+    // How long a closing connection's input is read and dropped, so that its last answers
+    // arrive.
+    std::chrono::milliseconds lingerTime{2000};
     // Requests on one connection before it is closed.
     std::size_t requestsPerConnection = 100;
-    // Connections served at once; further ones wait in the listen queue.
-    std::size_t connections = 256;
+    // Connections open at once; past it the one that has waited longest for a request is
+    // closed for a new one.
+    std::size_t connections = 4096;
+    // Requests served at once, each on a worker thread; further ones wait for a worker.
+    std::size_t workers = 256;
 };
 
 class ConnectionServer : public httplib::Server {
@@ -42,7 +53,7 @@ public:
     int bindTo(const std::string& host, int port);
     // Accepts and serves connections until stopServing(). Call once, after bindTo.
     void serve();
-    // Ends serve() and every open connection, and waits for their threads.
+    // Ends serve() and every open connection, and waits for the workers.
     void stopServing();
     bool serving() const { return serving_; }
 
@@ -54,22 +65,29 @@ public:
     // For the handlers: close the connection after this answer (its stream holds the rest of a
     // request that was refused).
     static void closeAfterAnswer(httplib::Response& res);
+    // For the error handler: turns the answer to a request whose head passed its bounds into
+    // 431 (the parser says 400); false for any other request.
+    static bool refuseLargeHead(httplib::Response& res);
 
 private:
+    // Serves one request read from stream, its time counted from started; false when the
+    // connection is to be closed after it.
+    bool serveOne(RequestStream& stream, bool last, std::chrono::steady_clock::time_point started);
+    // A worker's loop, and its service of one connection handed to it: whether it stays open.
     void work();
-    void handle(int sock);
+    bool serveReady(Connection& c);
+    bool dispatch(Connection& c);
 
     ConnectionLimits limits_;
     std::atomic<bool> serving_{false};
     std::atomic<bool> stopping_{false};
+    std::unique_ptr<ConnectionPoller> poller_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable spaceFree_;
-    std::deque<int> waiting_;
-    std::set<int> open_;
+    std::deque<Connection*> waiting_;
+    std::set<int> busy_; // the sockets the workers serve
     std::vector<std::thread> workers_;
     std::size_t idle_ = 0;
-    std::size_t busy_ = 0;
 };
 
 } // namespace nlw::admin

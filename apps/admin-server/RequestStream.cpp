@@ -40,23 +40,77 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port)
 
 } // namespace
 
-void RequestStream::beginRequest(const RequestBounds& bounds)
+std::size_t headEnd(std::string_view bytes, std::size_t from)
+{
+    // A blank line first is a head of its own (a malformed one, which the parser refuses).
+    if (bytes.substr(0, 2) == "\r\n")
+        return 2;
+    const size_t at = bytes.find("\n\r\n", from >= 2 ? from - 2 : 0);
+    return at == std::string_view::npos ? at : at + 3;
+}
+
+RequestStream::RequestStream(std::string received) : received_(std::move(received)) {}
+
+void RequestStream::beginRequest(const RequestBounds& bounds, Clock::time_point started)
 {
     bounded_ = true;
     boundReached_ = false;
-    deadline_ = Clock::now() + bounds.readTime;
+    headTooLarge_ = false;
+    deadline_ = started + bounds.readTime;
     // Bytes already buffered belong to this request.
     bytesLeft_ = bounds.readBytes;
+    requestBytes_ = 0;
+    inHead_ = true;
+    headBytesLeft_ = bounds.headBytes;
+    headLinesLeft_ = bounds.headerLines + 1; // and the request line
+    last_[0] = last_[1] = 0;
+}
+
+bool RequestStream::withinHead(const char* ptr, size_t n)
+{
+    for (size_t i = 0; i < n && inHead_; ++i) {
+        if (headBytesLeft_ == 0)
+            return false;
+        --headBytesLeft_;
+        const char c = ptr[i];
+        if (c == '\n') {
+            // "\r\n" just after a line's end is the blank line that ends the head.
+            if (last_[1] == '\r' && last_[0] == '\n')
+                inHead_ = false;
+            else if (headLinesLeft_-- == 0)
+                return false;
+        }
+        last_[0] = last_[1];
+        last_[1] = c;
+    }
+    return true;
 }
 
 bool RequestStream::is_readable() const
 {
-    return begin_ < end_ || !bounded_ || Clock::now() < deadline_;
+    return receivedAt_ < received_.size() || begin_ < end_ || !bounded_ || Clock::now() < deadline_;
+}
+
+std::string_view RequestStream::unread() const
+{
+    if (receivedAt_ < received_.size())
+        return std::string_view(received_).substr(receivedAt_);
+    return std::string_view(buffer_.get() + begin_, end_ - begin_);
+}
+
+std::string RequestStream::takeUnread()
+{
+    std::string rest(unread());
+    received_.clear();
+    receivedAt_ = 0;
+    begin_ = end_ = 0;
+    return rest;
 }
 
 ssize_t RequestStream::read(char* ptr, size_t size)
 {
-    if (begin_ == end_) {
+    const bool fromReceived = receivedAt_ < received_.size();
+    if (!fromReceived && begin_ == end_) {
         // An interim answer ("100 Continue") must reach the client before its body can come.
         if (!flush())
             return -1;
@@ -79,23 +133,34 @@ ssize_t RequestStream::read(char* ptr, size_t size)
         begin_ = 0;
         end_ = size_t(got);
     }
-    size_t n = std::min(size, end_ - begin_);
+    const char* from = fromReceived ? received_.data() + receivedAt_ : buffer_.get() + begin_;
+    size_t n = std::min(size, fromReceived ? received_.size() - receivedAt_ : end_ - begin_);
     if (bounded_) {
         if (bytesLeft_ == 0) {
             boundReached_ = true;
             return -1;
         }
         n = std::min(n, bytesLeft_);
+        if (inHead_ && !withinHead(from, n)) {
+            boundReached_ = headTooLarge_ = true;
+            return -1;
+        }
         bytesLeft_ -= n;
     }
-    std::memcpy(ptr, buffer_.get() + begin_, n);
-    begin_ += n;
+    std::memcpy(ptr, from, n);
+    requestBytes_ += n;
+    if (!fromReceived) {
+        begin_ += n;
+    } else if ((receivedAt_ += n) == received_.size()) {
+        received_ = std::string(); // its memory too
+        receivedAt_ = 0;
+    }
     return ssize_t(n);
 }
 
 bool RequestStream::waitForRequest(std::chrono::milliseconds timeout)
 {
-    if (begin_ < end_)
+    if (!unread().empty())
         return true; // a pipelined request is already here
     if (!flush() || !waitReadable(int(timeout.count())))
         return false;
@@ -107,8 +172,9 @@ bool RequestStream::waitForRequest(std::chrono::milliseconds timeout)
     return true;
 }
 
-SocketRequestStream::SocketRequestStream(int sock, std::chrono::milliseconds ioTimeout)
-    : sock_(sock), ioTimeout_(ioTimeout)
+SocketRequestStream::SocketRequestStream(int sock, std::chrono::milliseconds ioTimeout,
+                                         std::string received)
+    : RequestStream(std::move(received)), sock_(sock), ioTimeout_(ioTimeout)
 {
 }
 
@@ -142,6 +208,7 @@ bool SocketRequestStream::is_writable() const
 
 ssize_t SocketRequestStream::write(const char* ptr, size_t size)
 {
+    wrote_ = true;
     if (pending_.size() + size <= HoldBytes) {
         pending_.insert(pending_.end(), ptr, ptr + size);
         return ssize_t(size);

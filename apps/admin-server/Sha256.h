@@ -4,7 +4,7 @@
 
 namespace nlw::admin {
 
-// Of the bytes of text (UTF-8); empty when the digest cannot be computed.
+// Of the bytes of text (UTF-8).
 std::string sha256Hex(const std::string& text);
 
 } // namespace nlw::admin

@@ -5,6 +5,9 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -38,6 +41,20 @@ Options:
 Runs until SIGINT or SIGTERM. Exit status: 0 stopped by a signal, 1 a usage error, 2 the
 server could not start (the reason is on stderr).
 )";
+
+// What a server process sets up before it serves: as many open connections as the system
+// lets it keep (each one a descriptor), and large buffers (a request body) handed back to the
+// system when freed, where glibc would otherwise raise its threshold to their size and keep
+// them.
+void prepareProcess()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
 
 int usageError(const QString& why)
 {
@@ -107,6 +124,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    prepareProcess();
     nlw::admin::AdminServer server(options);
     try {
         const int bound = server.start(parser.value(root).toLocal8Bit().toStdString(),

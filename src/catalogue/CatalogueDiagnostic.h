@@ -20,4 +20,8 @@ struct Diagnostic {
 
 using Diagnostics = std::vector<Diagnostic>;
 
+// Hands a problem to the caller's list; a caller that keeps none (the wizard itself, which
+// carries on with what it could read) has it logged to norvo.logicwiz.catalogue.
+void report(Diagnostics* diag, Diagnostic problem);
+
 } // namespace nlw::catalogue

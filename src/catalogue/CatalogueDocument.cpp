@@ -20,8 +20,7 @@ namespace {
 
 void report(Diagnostics* diag, const QString& path, int line, const QString& message)
 {
-    if (diag)
-        diag->push_back(Diagnostic{path, line, message});
+    catalogue::report(diag, Diagnostic{path, line, message});
 }
 
 QString systemError(int error)

@@ -11,8 +11,7 @@ namespace {
 
 void report(Diagnostics* diag, const IndexedTexts& file, int line, const QString& message)
 {
-    if (diag)
-        diag->push_back(Diagnostic{file.path(), line, message});
+    catalogue::report(diag, Diagnostic{file.path(), line, message});
 }
 
 // Applies one child X of a matching statement element to the record.

@@ -1,5 +1,7 @@
 #include "host/RecentUse.h"
 
+#include "base/Logging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,11 +90,16 @@ void rememberRecentUse(const RecentEntry& entry)
     const QString path = recentUseFile();
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(logHost) << "the recently used statements are not kept:" << path
+                           << file.errorString();
         return;
+    }
     file.write(encodeRecentUse(withRecentUse(loadRecentUse(), entry)));
     // A failed write leaves the previous list in place.
-    (void)file.commit();
+    if (!file.commit())
+        qCWarning(logHost) << "the recently used statements are not kept:" << path
+                           << file.errorString();
 }
 
 } // namespace nlw::host

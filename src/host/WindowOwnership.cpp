@@ -1,5 +1,6 @@
 #include "host/WindowOwnership.h"
 
+#include "base/Logging.h"
 #include "host/ExcelHost.h"
 
 #include <QWidget>
@@ -24,7 +25,8 @@ QWindow* FindExcelWindow(host::Application* app)
         return nullptr;
     try {
         return app->mainWindow();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logHost) << "the host's main window is not known:" << e.what();
         return nullptr;
     }
 }
@@ -37,7 +39,8 @@ QWindow* AttachToExcel(QWidget* form, host::Application* app)
     try {
         if (!app->screenUpdating())
             app->setScreenUpdating(true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logHost) << "screen updating stays as the host has it:" << e.what();
     }
     QWindow* owner = FindExcelWindow(app);
     QWindow* window = windowOf(form);

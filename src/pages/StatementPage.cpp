@@ -1,5 +1,6 @@
 #include "pages/StatementPage.h"
 
+#include "base/Logging.h"
 #include "base/Trim.h"
 #include "entry/PasteToSheet.h"
 #include "entry/WizardState.h"
@@ -243,9 +244,10 @@ void StatementPage::pasteToSheet(const QString& text, const QString& mode)
         returnToEditTarget();
         PasteToSheet(copy, mode);
         rememberUse();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A protected sheet or a row beyond the limit: nothing was written. The page stays as
         // it was; the sound is the one sign of it, since the pages show no messages.
+        qCWarning(logForms) << objectName() << "pasted nothing:" << e.what();
         QApplication::beep();
     }
 }

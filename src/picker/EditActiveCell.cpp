@@ -3,6 +3,7 @@
 // writes after the name, or by the end) is chosen as clicks would choose it, and its page
 // takes the text back by its composition rule; a call Name(value) of a function in this
 // application's logic files reopens LGF06. Paste then writes over that cell.
+#include "base/Logging.h"
 #include "base/Trim.h"
 #include "catalogue/PageKind.h"
 #include "entry/WizardState.h"
@@ -76,7 +77,8 @@ void frmPasteLogicFnc::cmdEdit_Click()
         }
         target = {sheet, app->activeRow(), app->activeColumn()};
         text = app->activeCellText();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logForms) << "Edit Cell cannot read the active cell:" << e.what();
         showEditMessage(texts.text(texts::EditNoActiveCell));
         return;
     }

@@ -92,9 +92,10 @@ void deliverWithoutPage(frmPasteLogicFnc& picker)
     try {
         PasteToSheet(text, mode);
         host::rememberRecentUse(used);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Nothing was written (a protected sheet, no sheet recorded); the picker stays as it
         // was and shows no message.
+        qCWarning(logForms) << "the picker's paste wrote nothing:" << e.what();
         QApplication::beep();
     }
 }

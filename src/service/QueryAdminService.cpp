@@ -1,5 +1,7 @@
 #include "service/QueryAdminService.h"
 
+#include "base/Logging.h"
+
 #include "service/AnswerReader.h"
 #include "service/ServiceConfig.h"
 #include "service/ServiceFailure.h"
@@ -38,9 +40,17 @@ QString sendWith(const HttpPost& post, const ServiceConfig& config, RequestCance
         setServiceFailure(refusal);
     return text;
 }
-} // namespace
 
-QString sendServiceRequest(const HttpPost& post)
+// The caller sees a failed request as "" (the UDF tab as an empty list): its reason goes to the
+// log as the request ends.
+QString logFailure(QString text)
+{
+    if (const QString failure = lastServiceFailure(); !failure.isEmpty())
+        qCWarning(logService).noquote() << "service request:" << failure;
+    return text;
+}
+
+QString sendOnce(const HttpPost& post)
 {
     clearServiceFailure();
     try {
@@ -54,13 +64,10 @@ QString sendServiceRequest(const HttpPost& post)
     }
 }
 
-} // namespace service
-
-QString QueryAdminService(const QString& dataObject, const QString& serviceName,
-                          const QString& queryFragment, const ConnectionFacts& facts,
-                          service::RequestCancel* cancel)
+QString queryOnce(const QString& dataObject, const QString& serviceName,
+                  const QString& queryFragment, const ConnectionFacts& facts, RequestCancel* cancel)
 {
-    service::clearServiceFailure();
+    clearServiceFailure();
     try {
         const service::ServiceConfig config = service::ServiceConfig::current();
         if (service::refusedBySettings(config))
@@ -80,6 +87,22 @@ QString QueryAdminService(const QString& dataObject, const QString& serviceName,
         service::setServiceFailure(QStringLiteral("the request failed"));
         return QString();
     }
+}
+} // namespace
+
+QString sendServiceRequest(const HttpPost& post)
+{
+    return logFailure(sendOnce(post));
+}
+
+} // namespace service
+
+QString QueryAdminService(const QString& dataObject, const QString& serviceName,
+                          const QString& queryFragment, const ConnectionFacts& facts,
+                          service::RequestCancel* cancel)
+{
+    return service::logFailure(
+        service::queryOnce(dataObject, serviceName, queryFragment, facts, cancel));
 }
 
 } // namespace nlw

@@ -1,5 +1,7 @@
 #include "service/ServiceRequest.h"
 
+#include "base/Logging.h"
+
 #include "service/ClientComponents.h"
 #include "service/Envelope.h"
 #include "service/QueryMessage.h"
@@ -54,9 +56,13 @@ std::optional<HttpPost> buildServiceRequest(const QString& dataObject, const QSt
             {"SOAPAction", soapAction(ns).toUtf8()},
         };
         return post;
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A component that cannot be created or a failing member call ends the request
         // before anything is sent.
+        qCWarning(logService) << "no request is sent:" << e.what();
+        return std::nullopt;
+    } catch (...) {
+        qCWarning(logService) << "no request is sent: a client component failed";
         return std::nullopt;
     }
 }

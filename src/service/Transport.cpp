@@ -1,5 +1,6 @@
 #include "service/Transport.h"
 
+#include "base/Logging.h"
 #include "service/RequestCancel.h"
 #include "service/ServiceFailure.h"
 
@@ -288,7 +289,11 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
         else
             setServiceFailure(
                 QStringLiteral("the admin server answered HTTP status %1").arg(answer.status));
+    } catch (const std::exception& e) {
+        qCWarning(logService) << "the transfer ended without an answer:" << e.what();
+        answer = HttpAnswer();
     } catch (...) {
+        qCWarning(logService) << "the transfer ended without an answer";
         answer = HttpAnswer();
     }
     return answer;

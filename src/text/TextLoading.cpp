@@ -1,5 +1,6 @@
 #include "text/TextLoading.h"
 
+#include "base/Logging.h"
 #include "base/Trim.h"
 #include "entry/WizardState.h"
 #include "host/components/ResourceComponents.h"
@@ -67,8 +68,9 @@ void loadSharedSettings()
         text.clear();
         if (source->GetText(text, 2))
             wizardState().messageTitleText = text;
-    } catch (const std::exception&) {
-        // The titles keep what they held; nothing is reported.
+    } catch (const std::exception& e) {
+        // The titles keep what they held; nothing is reported to the user.
+        qCWarning(logCatalogue) << "the message titles are not loaded:" << e.what();
     }
 }
 
@@ -100,7 +102,8 @@ bool loadTextTable(std::int16_t headerId, std::int16_t firstBlockId)
             addRange(first, first + counts[static_cast<size_t>(k)] - 1);
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logCatalogue) << "the text table is not loaded:" << e.what();
         return false;
     }
 }
@@ -110,7 +113,9 @@ bool loadTextRange(std::int16_t first, std::int16_t last)
     try {
         addRange(first, last);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logCatalogue) << "texts" << first << "to" << last
+                                << "are not loaded:" << e.what();
         return false;
     }
 }

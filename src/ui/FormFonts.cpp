@@ -1,5 +1,6 @@
 #include "ui/FormFonts.h"
 
+#include "base/Logging.h"
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
 #include "ui/Form.h"
@@ -12,8 +13,9 @@ void applyFormFonts(Form& form, const QString& versionSuffix)
         // One instance for this form's load, released at the end of the step.
         auto font = host::createComponent<host::clsFont>(host::fontProgId(versionSuffix));
         font->Set_Font(&form);
-    } catch (const host::ComponentError&) {
+    } catch (const host::ComponentError& e) {
         // Nothing handles a missing font component: the form keeps its own fonts.
+        qCWarning(logForms) << form.objectName() << "keeps its own fonts:" << e.what();
     }
 }
 

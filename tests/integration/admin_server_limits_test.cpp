@@ -2,10 +2,8 @@
 // every form the HTTP layer decodes (a length, chunks, gzip, a gzip bomb in chunks), bodies
 // where none belongs, and clients that trickle their headers. The server refuses what is too
 // large without holding it, cuts off what is too slow, and keeps serving everyone else.
+#include "admin_server_requests.h"
 #include "admin_server_test_support.h"
-
-#include "service/QueryMessage.h"
-#include "service/ServiceRequest.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +15,8 @@
 namespace {
 
 using servicetest::AdminServerFixture;
+using servicetest::padded;
+using servicetest::serviceBody;
 
 constexpr std::size_t Limit = 64 * 1024;
 
@@ -45,18 +45,6 @@ std::string chunked(const std::string& data, std::size_t piece)
         out += size + data.substr(at, n) + "\r\n";
     }
     return out + "0\r\n\r\n";
-}
-
-// The file list request of the wizard, as its body and SOAPAction.
-std::pair<std::string, std::string> serviceBody(int port)
-{
-    const nlw::ConnectionFacts facts{QStringLiteral("http://127.0.0.1:%1").arg(port),
-                                     QStringLiteral("bob"), QStringLiteral("Finance"),
-                                     QStringLiteral("Budget")};
-    const auto post = nlw::service::buildServiceRequest(
-        QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-        nlw::service::fileListFragment(), facts, QStringLiteral("http://tempuri.org"));
-    return {post->body.toStdString(), post->headers[2].second.toStdString()};
 }
 
 class AdminServerLimits : public AdminServerFixture {
@@ -143,12 +131,6 @@ TEST_P(RequestBodies, AreBoundedAfterDecoding)
             << answer.substr(0, 600);
         EXPECT_NE(answer.find("Connection: close"), std::string::npos);
     }
-}
-
-// A SOAP body padded with a comment to the given size.
-std::string padded(const std::string& soap, std::size_t size)
-{
-    return soap + "<!--" + std::string(size - soap.size(), 'x') + "-->";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "host/calc/CalcApplication.h"
 
+#include "base/Logging.h"
 #include "host/calc/PasteBlocks.h"
 
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
@@ -65,8 +66,9 @@ public:
             Reference<css::frame::XTitle> named(event.Source, UNO_QUERY);
             if (named.is())
                 title = toQString(named->getTitle());
-        } catch (const css::uno::Exception&) {
+        } catch (const css::uno::Exception& e) {
             // A document in the middle of closing may refuse; the report still counts.
+            qCDebug(logCalc) << "a closing document gave no title:" << toQString(e.Message);
         }
         if (!model.is())
             return;
@@ -117,7 +119,8 @@ CalcApplication::~CalcApplication()
             for (auto& model : locked_) {
                 try {
                     model->unlockControllers();
-                } catch (const css::uno::Exception&) {
+                } catch (const css::uno::Exception& e) {
+                    qCWarning(logCalc) << "a document stays locked:" << toQString(e.Message);
                 }
             }
             if (listener_.is())
@@ -125,8 +128,9 @@ CalcApplication::~CalcApplication()
                     css::frame::theGlobalEventBroadcaster::get(link_->context()), UNO_QUERY_THROW)
                     ->removeDocumentEventListener(listener_);
         });
-    } catch (const AutomationError&) {
+    } catch (const AutomationError& e) {
         // The office went away; nothing is left to release.
+        qCDebug(logCalc) << "nothing to release:" << e.message();
     }
 }
 
@@ -234,9 +238,10 @@ std::shared_ptr<host::Workbook> CalcApplication::activeWorkbook() const
 {
     try {
         return currentWorkbook(QStringLiteral("Reading the active workbook"));
-    } catch (const AutomationError&) {
+    } catch (const AutomationError& e) {
         if (!link_->alive())
             throw;
+        qCWarning(logCalc) << "no active workbook:" << e.message();
         return nullptr;
     }
 }
@@ -482,10 +487,11 @@ void CalcApplication::setScreenUpdating(bool on)
         for (auto& model : locked) {
             try {
                 link_->call(what, [&] { model->unlockControllers(); });
-            } catch (const AutomationError&) {
+            } catch (const AutomationError& e) {
                 if (!link_->alive())
                     throw;
                 // A document closed meanwhile has no controllers left to unlock.
+                qCDebug(logCalc) << "no controllers to unlock:" << e.message();
             }
         }
         return;

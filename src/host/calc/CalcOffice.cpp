@@ -1,5 +1,6 @@
 #include "host/calc/CalcOffice.h"
 
+#include "base/Logging.h"
 #include "host/calc/CalcApplication.h"
 #include "host/calc/OfficeLink.h"
 #include "host/calc/OfficeProcess.h"
@@ -160,8 +161,11 @@ void CalcOffice::shutdown() noexcept
         try {
             link_->call(QStringLiteral("Ending the office"), std::chrono::seconds(10),
                         [&] { link_->desktop()->terminate(); });
-        } catch (...) {
+        } catch (const std::exception& e) {
             // The bridge goes away while terminate() returns; the process check below decides.
+            qCDebug(logCalc) << "ending the office:" << e.what();
+        } catch (...) {
+            qCDebug(logCalc) << "ending the office: the bridge went away";
         }
     }
     application_.reset();

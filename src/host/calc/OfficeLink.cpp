@@ -1,5 +1,7 @@
 #include "host/calc/OfficeLink.h"
 
+#include "base/Logging.h"
+
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -130,7 +132,10 @@ void OfficeLink::disconnect() noexcept
         Reference<css::lang::XComponent> bridge(bridge_, UNO_QUERY);
         if (bridge.is())
             bridge->dispose();
+    } catch (const css::uno::Exception& e) {
+        qCDebug(logCalc) << "the bridge was gone before it was disposed:" << toQString(e.Message);
     } catch (...) {
+        qCDebug(logCalc) << "the bridge was gone before it was disposed";
     }
     context_.clear();
     desktop_.clear();
@@ -150,7 +155,10 @@ void OfficeLink::stopHungOffice(const std::shared_ptr<State>& state) noexcept
         std::lock_guard lock(connectionMutex_);
         if (connection_.is())
             connection_->close();
+    } catch (const css::uno::Exception& e) {
+        qCDebug(logCalc) << "the connection was closed already:" << toQString(e.Message);
     } catch (...) {
+        qCDebug(logCalc) << "the connection was closed already";
     }
 }
 
