@@ -11,6 +11,7 @@
 #include "host/components/ResourceTextFile.h"
 #include "picker/PageDispatch.h"
 #include "picker/PickerLoadTrace.h"
+#include "picker/ServiceWait.h"
 #include "picker/WizardHelp.h"
 #include "text/CaptionPass.h"
 #include "text/TextLoading.h"
@@ -259,6 +260,9 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("UdfTabLoad");
+        // One wait as the user sees it: one Cancel, or a server that does not answer, ends
+        // every request of it.
+        ServiceWaitBatch wait;
         UdfTab_Load();
         // The first file's functions once more: the load asks for them twice.
         if (!isUnloading() && funcCategoryLgl()->count() > 0)

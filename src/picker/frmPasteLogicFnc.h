@@ -224,6 +224,9 @@ private:
     // Which tab's right-hand list holds search results instead of its plain entries.
     bool showsResults_[2] = {false, false};
     std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;
+    // Why the UDF tab's lists came back empty, in the text table's words; empty when the
+    // server answered.
+    QString udfListsFailure_;
     // The function entries of each logic file, as the server answered this load.
     QHash<QString, QStringList> functionsByFile_;
     std::function<void(pages::StatementPage&)> pagePreparation_;

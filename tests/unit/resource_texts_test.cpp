@@ -5,6 +5,7 @@
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
 #include "host/components/ResourceTextFile.h"
+#include "text/FeedbackTextIds.h"
 #include "text/TextLoading.h"
 
 #include <QDir>
@@ -111,6 +112,14 @@ TEST_P(ShippedTexts, CoverEveryIdTheWizardUses)
          {&pickerStatementTab, &pickerUdfTab, &pickerTabs, &statementPage, &functionPage})
         used.insert(ids->begin(), ids->end());
     used.insert(2401);
+    // What the wizard says where a list or a pane would stay blank.
+    for (int id : {nlw::texts::SearchNoMatch, nlw::texts::WaitNoAnswer, nlw::texts::WaitUnreachable,
+                   nlw::texts::WaitServerError, nlw::texts::WaitFailed, nlw::texts::WaitCancelled,
+                   nlw::texts::ListsNotLoaded, nlw::texts::PaneHeading, nlw::texts::PaneUnreachable,
+                   nlw::texts::PaneTimeout, nlw::texts::PaneNotFound, nlw::texts::PaneBadAddress,
+                   nlw::texts::PaneTooLarge, nlw::texts::PaneHttpStatus, nlw::texts::PaneFailed,
+                   nlw::texts::PaneLoading})
+        used.insert(id);
     for (int id : used)
         EXPECT_FALSE(table.text(id).isEmpty()) << id;
     EXPECT_EQ(table.text(2201), "=");
