@@ -305,6 +305,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    // What these figures measure is the reading of the files.
+    nlw::bench::withoutCatalogueCacheFile();
     if (argc == 4 && std::string(argv[1]) == "--first-open")
         return firstOpenChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     selfPath = argv[0];

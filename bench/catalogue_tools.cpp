@@ -52,6 +52,8 @@ BENCHMARK(Show)->RUNS;
 
 int main(int argc, char** argv)
 {
+    // What these figures measure is the reading of the files.
+    nlw::bench::withoutCatalogueCacheFile();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nmedians over every run, 100 statements, each command paired with the floor "

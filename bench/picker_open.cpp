@@ -2,7 +2,12 @@
 // a stand-in admin server on loopback that answers the UDF tab's requests, with the shipped
 // catalogue and with generated ones of 100, 10,000 and 100,000 statements (about 500 bytes
 // each, 500 to a category). "Cold" is the first open in a fresh process (a child process per
-// repetition); "Warm" the opens after it in one process. Each is run on the platform the
+// repetition) that reads the catalogue files, without a cache folder; "ColdWithIndex" the same
+// with the catalogue's cache file present, as every start after the first has it;
+// "ColdFirstRunEver" the same with an empty cache folder, which the open then writes the cache
+// file into. "Warm" is the opens after the first in one process. The child shows a host window
+// before the first open, as a person's spreadsheet process has one, so that the first open does
+// not carry the cost of the process's first window. Each is run on the platform the
 // benchmark was started with (offscreen unless QT_QPA_PLATFORM says otherwise; run it under
 // Xvfb with QT_QPA_PLATFORM=xcb for a real window system). Ratios to the shipped catalogue's
 // open are ratios of medians.
@@ -16,11 +21,13 @@
 
 #include "AdminServer.h"
 #include "GeneratedCatalogue.h"
+#include "PickerHarness.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -36,44 +43,10 @@ namespace {
 
 constexpr int WarmOpens = 9;
 
-// A library folder for the wizard: the shipped catalogue (statements 0) or a generated one, and
-// the shipped texts.
-void prepareFolder(const QString& folder, int statements)
-{
-    const QString shipped = QStringLiteral(NLW_DATA_DIR "/");
-    QDir().mkpath(folder + QStringLiteral("/texts"));
-    for (const char* name : {"texts/en.xml", "texts/de.xml"})
-        QFile::copy(shipped + QLatin1String(name), folder + u'/' + QLatin1String(name));
-    if (statements == 0) {
-        for (const char* name : {"NorvoLogicCatg.xml", "NorvoLogicDesc.xml"})
-            QFile::copy(shipped + QLatin1String(name), folder + u'/' + QLatin1String(name));
-        return;
-    }
-    if (!nlw::bench::writeCatalogue(nlw::bench::generateCatalogue(statements, 500), folder))
-        qFatal("cannot write the catalogue into %s", qPrintable(folder));
-}
-
 // Notes the first paint of the picker or of any widget inside it.
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (qobject_cast<nlw::picker::frmPasteLogicFnc*>(widget->window()))
-                painted = true;
-        }
-        return false;
-    }
-    bool painted = false;
-};
-
-void flush()
+bool inPicker(QWidget* widget, const void*)
 {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    return qobject_cast<nlw::picker::frmPasteLogicFnc*>(widget->window()) != nullptr;
 }
 
 // With NLW_BENCH_STEPS set, the child prints to stderr when each load step and handler begins
@@ -109,21 +82,18 @@ private:
 // One open in this process, in milliseconds; negative when the picker never painted.
 double openOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host::Workbook>& book)
 {
-    FirstPaint paint;
-    qApp->installEventFilter(&paint);
+    nlw::bench::PaintWatch paint(inPicker, nullptr);
     QElapsedTimer clock;
     clock.start();
     const StepLog steps(clock);
     wizard.EditFuncWiz(book, QString());
     steps.mark("EditFuncWiz returned");
-    while (!paint.painted && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bool painted = paint.wait();
     const double ms = clock.nsecsElapsed() / 1e6;
     steps.mark("first paint");
-    qApp->removeEventFilter(&paint);
     nlw::ui::FormRegistry::current().unloadAll();
-    flush();
-    return paint.painted ? ms : -1;
+    nlw::bench::flushEvents();
+    return painted ? ms : -1;
 }
 
 // The child: one cold open and WarmOpens warm ones; prints "cold MS" and "warm MS" per open.
@@ -152,9 +122,14 @@ QString selfPath;
 std::unique_ptr<nlw::admin::AdminServer> server;
 QString serverUrl;
 
-Opens openInChild(const QString& folder)
+// Where the child keeps the catalogue's cache file: nowhere (empty), or in this folder.
+Opens openInChild(const QString& folder, const QString& cacheFolder)
 {
     QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"),
+               cacheFolder.isEmpty() ? QStringLiteral("/dev/null/no-cache-folder") : cacheFolder);
+    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(selfPath, {QStringLiteral("--child"), folder, serverUrl});
     Opens opens;
@@ -178,7 +153,7 @@ const QString& folderOf(int statements)
     auto& dir = folders[statements];
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>();
-        prepareFolder(dir->path(), statements);
+        nlw::bench::prepareLibraryFolder(dir->path(), statements);
     }
     static std::map<int, QString> paths;
     return paths[statements] = dir->path();
@@ -192,12 +167,32 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// One child process per iteration: its cold open, or the median of its warm opens.
-void pickerOpen(benchmark::State& state, bool cold)
+enum class Cache { None, Present, Empty };
+
+// A cache folder holding the cache file of the catalogue of that size, written by a first open.
+const QString& cacheFolderOf(int statements)
 {
-    const QString& folder = folderOf(static_cast<int>(state.range(0)));
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto& dir = folders[statements];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        openInChild(folderOf(statements), dir->path());
+    }
+    static std::map<int, QString> paths;
+    return paths[statements] = dir->path();
+}
+
+// One child process per iteration: its cold open, or the median of its warm opens.
+void pickerOpen(benchmark::State& state, bool cold, Cache cache = Cache::None)
+{
+    const int statements = static_cast<int>(state.range(0));
+    const QString& folder = folderOf(statements);
     for (auto _ : state) {
-        const Opens opens = openInChild(folder);
+        QTemporaryDir empty;
+        const QString cacheFolder = cache == Cache::Present ? cacheFolderOf(statements)
+                                    : cache == Cache::Empty ? empty.path()
+                                                            : QString();
+        const Opens opens = openInChild(folder, cacheFolder);
         const double ms = cold ? opens.cold : median(opens.warm);
         if (ms < 0) {
             state.SkipWithError("the picker did not paint");
@@ -210,6 +205,14 @@ void pickerOpen(benchmark::State& state, bool cold)
 void Cold(benchmark::State& state)
 {
     pickerOpen(state, true);
+}
+void ColdWithIndex(benchmark::State& state)
+{
+    pickerOpen(state, true, Cache::Present);
+}
+void ColdFirstRunEver(benchmark::State& state)
+{
+    pickerOpen(state, true, Cache::Empty);
 }
 void Warm(benchmark::State& state)
 {
@@ -229,6 +232,8 @@ void Warm(benchmark::State& state)
         ->ReportAggregatesOnly(true)                                                               \
         ->Unit(benchmark::kMillisecond)
 BENCHMARK(Cold)->SIZES;
+BENCHMARK(ColdWithIndex)->SIZES;
+BENCHMARK(ColdFirstRunEver)->SIZES;
 BENCHMARK(Warm)->SIZES;
 
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -269,16 +274,16 @@ int main(int argc, char** argv)
     std::printf("\npicker open on %s, medians, EditFuncWiz to first paint, and ratio to the "
                 "shipped catalogue's open:\n",
                 qgetenv("QT_QPA_PLATFORM").constData());
-    const double shippedCold = reporter.medians["Cold/statements:0"];
-    const double shippedWarm = reporter.medians["Warm/statements:0"];
-    for (const char* n : {"0", "100", "10000", "100000"}) {
-        const double cold = reporter.medians[std::string("Cold/statements:") + n];
-        const double warm = reporter.medians[std::string("Warm/statements:") + n];
-        if (cold <= 0 || warm <= 0)
-            continue;
-        std::printf("  %-8s cold %7.1f ms (%.2fx), warm %7.1f ms (%.2fx)\n",
-                    std::string(n) == "0" ? "shipped" : n, cold, cold / shippedCold, warm,
-                    warm / shippedWarm);
+    for (const char* kind : {"Cold", "ColdWithIndex", "ColdFirstRunEver", "Warm"}) {
+        const double shipped = reporter.medians[std::string(kind) + "/statements:0"];
+        std::printf("  %s:\n", kind);
+        for (const char* n : {"0", "100", "10000", "100000"}) {
+            const double ms = reporter.medians[std::string(kind) + "/statements:" + n];
+            if (ms <= 0 || shipped <= 0)
+                continue;
+            std::printf("    %-8s %7.1f ms (%.2fx)\n", std::string(n) == "0" ? "shipped" : n, ms,
+                        ms / shipped);
+        }
     }
     benchmark::Shutdown();
     server->stop();

@@ -5,6 +5,8 @@
 // ratios.
 #include "ChildProcess.h"
 
+#include "GeneratedCatalogue.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -53,6 +55,8 @@ BENCHMARK(Write)->RUNS;
 
 int main(int argc, char** argv)
 {
+    // What these figures measure is the reading of the files.
+    nlw::bench::withoutCatalogueCacheFile();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nmedians over every run, each command paired with the floors run beside it:\n");

@@ -47,4 +47,14 @@ bool writeCatalogue(const GeneratedCatalogue& catalogue, const QString& folder)
     return true;
 }
 
+void withoutCatalogueCacheFile()
+{
+    qputenv("XDG_CACHE_HOME", "/dev/null/no-cache-folder");
+}
+
+void withCatalogueCacheFolder(const QString& folder)
+{
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder));
+}
+
 } // namespace nlw::bench

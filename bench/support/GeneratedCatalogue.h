@@ -17,4 +17,10 @@ GeneratedCatalogue generateCatalogue(int statements, int perCategory);
 // Writes both files into folder; false when one cannot be written.
 bool writeCatalogue(const GeneratedCatalogue& catalogue, const QString& folder);
 
+// For this process and its children: the catalogue's cache file is neither used nor written, so
+// that every reading is the reading of the files (a cache folder that cannot be made).
+void withoutCatalogueCacheFile();
+// For this process and its children: the catalogue's cache files live in folder.
+void withCatalogueCacheFolder(const QString& folder);
+
 } // namespace nlw::bench

@@ -2,10 +2,14 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace nlw {
 
@@ -29,6 +33,57 @@ QString sizeText(qint64 bytes)
     return QStringLiteral("%1 bytes").arg(bytes);
 }
 
+// Reads length bytes at offset: 0, an errno value, or -1 when the file ends before them.
+int readRange(int fd, char* to, std::size_t length, off_t offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, to, length, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return -1;
+        to += n;
+        length -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
+
+int readAll(int fd, char* to, std::size_t size)
+{
+    constexpr std::size_t ReadPartBytes = 8 << 20;
+    const std::size_t parts = std::min<std::size_t>(
+        {size / ReadPartBytes, std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (parts < 2)
+        return readRange(fd, to, size, 0);
+    std::vector<int> errors(parts, 0);
+    std::vector<std::thread> readers;
+    const auto bounds = [&](std::size_t i) { return size * i / parts; };
+    const auto part = [&](std::size_t i) {
+        errors[i] =
+            readRange(fd, to + bounds(i), bounds(i + 1) - bounds(i), static_cast<off_t>(bounds(i)));
+    };
+    // Parts whose thread cannot be started are read here.
+    std::size_t started = 1;
+    try {
+        for (; started < parts; ++started)
+            readers.emplace_back(part, started);
+    } catch (const std::system_error&) {
+    }
+    for (std::size_t i = started; i < parts; ++i)
+        part(i);
+    part(0);
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const int error : errors) {
+        if (error != 0)
+            return error;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString RegularFileRead::problem(qint64 maxBytes) const
@@ -42,13 +97,16 @@ QString RegularFileRead::problem(qint64 maxBytes) const
         return QStringLiteral("is not a regular file");
     case Status::TooLarge:
         return QStringLiteral("is larger than %1").arg(sizeText(maxBytes));
+    case Status::Shrank:
+        return QStringLiteral("shrank while being read");
     case Status::Unreadable:
         break;
     }
     return QStringLiteral("cannot be read");
 }
 
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
+RegularFileRead readRegularFileInto(const QString& path, qint64 maxBytes,
+                                    const std::function<char*(std::size_t)>& allocate)
 {
     using Status = RegularFileRead::Status;
     RegularFileRead result;
@@ -56,14 +114,17 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
     const QByteArray name = QFile::encodeName(path);
     Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (file.fd < 0) {
+        result.error = errno;
         result.status = errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Unreadable;
         return result;
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) {
+        result.error = errno;
         result.status = Status::Unreadable;
         return result;
     }
+    result.identity = FileIdentity::of(info);
     if (!S_ISREG(info.st_mode)) {
         result.status = Status::NotRegular;
         return result;
@@ -72,28 +133,29 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
         result.status = Status::TooLarge;
         return result;
     }
-    // The file may grow while it is read: read one byte beyond the bound at most.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            result.status = Status::Unreadable;
-            return result;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + n > maxBytes) {
-            result.status = Status::TooLarge;
-            return result;
-        }
-        bytes.append(buffer, qsizetype(n));
+    // What the file holds when it was opened; a file growing meanwhile gives no more.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    const int error = readAll(file.fd, allocate(size), size);
+    if (error < 0) {
+        result.status = Status::Shrank;
+    } else if (error > 0) {
+        result.error = error;
+        result.status = Status::Unreadable;
+    } else {
+        result.status = Status::Read;
     }
-    result.status = Status::Read;
-    result.bytes = std::move(bytes);
+    return result;
+}
+
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
+{
+    QByteArray bytes;
+    RegularFileRead result = readRegularFileInto(path, maxBytes, [&](std::size_t size) {
+        bytes.resize(static_cast<qsizetype>(size));
+        return bytes.data();
+    });
+    if (result.ok())
+        result.bytes = std::move(bytes);
     return result;
 }
 

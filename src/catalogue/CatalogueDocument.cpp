@@ -1,18 +1,14 @@
 #include "catalogue/CatalogueDocument.h"
 
+#include "base/RegularFile.h"
 #include "catalogue/CatalogueEncoding.h"
 #include "catalogue/NodeWalk.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace nlw::catalogue {
 
@@ -28,102 +24,43 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Reads length bytes at offset: 0, an errno value, or -1 when the file ends before them.
-int readRange(int fd, char* to, std::size_t length, off_t offset)
-{
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, to, length, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return -1;
-        to += n;
-        length -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return 0;
-}
-
-// Reads a whole file into fresh memory. A large one is read in parts at once: most of the
-// reading is the kernel handing out and filling new pages, which several threads do faster.
-int readAll(int fd, TextBuffer& bytes)
-{
-    constexpr std::size_t ReadPartBytes = 8 << 20;
-    const std::size_t parts = std::min<std::size_t>(
-        {bytes.size() / ReadPartBytes, std::max(1u, std::thread::hardware_concurrency()), 8});
-    if (parts < 2)
-        return readRange(fd, bytes.data(), bytes.size(), 0);
-    std::vector<int> errors(parts, 0);
-    std::vector<std::thread> readers;
-    const auto bounds = [&](std::size_t i) { return bytes.size() * i / parts; };
-    const auto part = [&](std::size_t i) {
-        errors[i] = readRange(fd, bytes.data() + bounds(i), bounds(i + 1) - bounds(i),
-                              static_cast<off_t>(bounds(i)));
-    };
-    // Parts whose thread cannot be started are read here.
-    std::size_t started = 1;
-    try {
-        for (; started < parts; ++started)
-            readers.emplace_back(part, started);
-    } catch (const std::system_error&) {
-    }
-    for (std::size_t i = started; i < parts; ++i)
-        part(i);
-    part(0);
-    for (std::thread& reader : readers)
-        reader.join();
-    for (const int error : errors) {
-        if (error != 0)
-            return error;
-    }
-    return 0;
-}
-
 // Reads the whole of a regular file. A FIFO or device never ends or never answers, so only
 // regular files are read, and only up to MaxFileBytes.
-bool readRegularFile(const QString& path, TextBuffer* bytes, FileIdentity* identity,
-                     Diagnostics* diag)
+bool readCatalogueFile(const QString& path, TextBuffer* bytes, FileIdentity* identity,
+                       Diagnostics* diag)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            report(diag, path, 0, QStringLiteral("the file is missing"));
-        else
-            report(diag, path, 0,
-                   QStringLiteral("the file cannot be read: %1").arg(systemError(errno)));
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) {
-        report(diag, path, 0,
-               QStringLiteral("the file cannot be read: %1").arg(systemError(errno)));
-    } else if (!S_ISREG(st.st_mode)) {
+    using Status = RegularFileRead::Status;
+    const RegularFileRead read = readRegularFileInto(path, MaxFileBytes, [&](std::size_t size) {
+        *bytes = TextBuffer(size);
+        return bytes->data();
+    });
+    switch (read.status) {
+    case Status::Read:
+        *identity = read.identity;
+        return true;
+    case Status::Missing:
+        report(diag, path, 0, QStringLiteral("the file is missing"));
+        break;
+    case Status::NotRegular:
         report(diag, path, 0, QStringLiteral("not a regular file; only regular files are read"));
-        ok = false;
-    } else if (st.st_size > MaxFileBytes) {
+        break;
+    case Status::TooLarge:
         report(diag, path, 0,
                QStringLiteral("the file holds %1 bytes, more than the %2 MiB a catalogue file may "
                               "have")
-                   .arg(st.st_size)
+                   .arg(read.identity.size)
                    .arg(MaxFileBytes >> 20));
-        ok = false;
+        break;
+    case Status::Shrank:
+        report(diag, path, 0,
+               QStringLiteral("the file cannot be read: it shrank while being read"));
+        break;
+    case Status::Unreadable:
+        report(diag, path, 0,
+               QStringLiteral("the file cannot be read: %1").arg(systemError(read.error)));
+        break;
     }
-    if (ok) {
-        *identity = FileIdentity::of(st);
-        *bytes = TextBuffer(static_cast<std::size_t>(st.st_size));
-        if (const int error = readAll(fd, *bytes)) {
-            report(diag, path, 0,
-                   error > 0 ? QStringLiteral("the file cannot be read: %1").arg(systemError(error))
-                             : QStringLiteral("the file cannot be read: it shrank while being "
-                                              "read"));
-            ok = false;
-        }
-    }
-    ::close(fd);
-    return ok;
+    return false;
 }
 
 std::vector<std::ptrdiff_t> breaksIn(std::string_view bytes)
@@ -151,7 +88,7 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::read(const QString& path, 
     std::unique_ptr<CatalogueDocument> file(new CatalogueDocument);
     file->path_ = path;
     FileIdentity read;
-    if (!readRegularFile(path, &file->bytes_, &read, diag))
+    if (!readCatalogueFile(path, &file->bytes_, &read, diag))
         return nullptr;
     if (identity)
         *identity = read;
@@ -163,6 +100,7 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::read(const QString& path, 
         problem = decodeToUtf8(text);
         if (!problem)
             file->bytes_ = TextBuffer(text);
+        file->decoded_ = true;
     } else {
         problem = checkUtf8(file->bytes_.view());
     }

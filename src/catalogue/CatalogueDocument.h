@@ -2,8 +2,8 @@
 // One catalogue file, read completely, decoded to UTF-8 and parsed, for one pass over its nodes.
 // Reading is bounded: regular files only, at most MaxFileBytes, elements nested at most MaxDepth
 // levels. What is kept between selections is built from this (CatalogueIndex.h).
+#include "base/FileIdentity.h"
 #include "catalogue/CatalogueDiagnostic.h"
-#include "catalogue/FileIdentity.h"
 #include "catalogue/TextBuffer.h"
 
 #include <pugixml.hpp>
@@ -86,6 +86,9 @@ public:
     int lineAt(std::ptrdiff_t offset) const;
     // The text as written, decoded to UTF-8; node offsets point into it.
     std::string_view text() const { return bytes_.view(); }
+    // Whether the text was decoded from another encoding than UTF-8, so that its offsets are not
+    // the file's.
+    bool decoded() const { return decoded_; }
     // Hands the text over to a keeper; lines can then no longer be asked for.
     TextBuffer takeText();
 
@@ -120,6 +123,7 @@ private:
     TextBuffer bytes_;                             // the decoded text
     mutable std::vector<std::ptrdiff_t> lineEnds_; // offset of every line break, once asked
     mutable bool counted_ = false;
+    bool decoded_ = false;
     std::ptrdiff_t rootOffset_ = 0;
     pugi::xml_document doc_;
 };

@@ -1,16 +1,25 @@
 #include "catalogue/CatalogueIndex.h"
 
+#include "base/ContentHash.h"
+#include "base/FileIdentity.h"
+#include "base/RegularFile.h"
+#include "catalogue/CatalogueCacheFile.h"
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CatalogueNodes.h"
-#include "catalogue/FileIdentity.h"
+#include "catalogue/CatalogueReader.h"
 #include "catalogue/NodeWalk.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <future>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace nlw::catalogue {
@@ -53,13 +62,31 @@ struct CacheEntry {
 };
 
 // One reading of a file into an index: the index or null, what was reported, and the identity
-// of the file it was read from; kept only when the file did not change while being read.
+// of the file it was read from. It stands for the file only when the file did not change while
+// being read and its identity was settled then: a rewrite within the same tick of the file
+// system's clock can keep every time stamp, and one of the same size the whole identity.
 struct Loaded {
     std::shared_ptr<const IndexedTexts> index;
     Diagnostics diag;
     FileIdentity identity;
     bool unchanged = false;
+    bool settled = false;
+    // Whether the text indexed is the file's bytes as they are (not decoded from another
+    // encoding), so that the cache file's offsets are the file's; and their hash, when the
+    // identity alone cannot stand for them.
+    bool asWritten = false;
+    std::uint64_t contentHash = 0;
+
+    bool standsFor(const std::optional<FileIdentity>& now) const
+    {
+        return unchanged && settled && now && *now == identity;
+    }
 };
+
+std::optional<FileIdentity> identityNow(const QString& path)
+{
+    return identityOf(QFile::encodeName(path).constData());
+}
 
 using Key = std::pair<QString, int>;
 
@@ -85,23 +112,121 @@ template <class Index> Loaded loadNow(const QString& path)
 {
     Loaded loaded;
     const auto doc = CatalogueDocument::read(path, &loaded.diag, &loaded.identity);
-    if (doc)
+    loaded.settled = loaded.identity.isSettled();
+    if (doc) {
+        loaded.asWritten = !doc->decoded();
+        if (!loaded.settled && loaded.asWritten)
+            loaded.contentHash = contentHash(doc->text());
         loaded.index = Index::build(*doc, &loaded.diag);
-    FileIdentity after;
-    loaded.unchanged = doc && identityOf(path, &after) && after == loaded.identity;
+    }
+    loaded.unchanged = doc && identityNow(path) == loaded.identity;
     return loaded;
+}
+
+QString folderOf(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/'));
+}
+
+QString fileIn(const QString& folder, const char* name)
+{
+    return folder + u'/' + QLatin1String(name);
+}
+
+// Whether path is one of the two files of a catalogue folder, which the cache file serves.
+bool isCatalogueFile(const QString& path, int kind)
+{
+    return path == fileIn(folderOf(path), kind == 0 ? CategoryFileName : DescriptionFileName);
+}
+
+// The readings of a folder's files that wait for the other file's, to be written to the cache
+// file together.
+struct Fresh {
+    CatalogueFileKey key;
+    std::shared_ptr<const IndexedTexts> index;
+};
+std::map<Key, Fresh>& freshReadings()
+{
+    static std::map<Key, Fresh> readings;
+    return readings;
+}
+
+// Called with a reading that found its file sound; writes the cache file once both files of the
+// folder were read so.
+void offerToCacheFile(const Key& key, const Loaded& loaded)
+{
+    if (!loaded.index || !loaded.unchanged || !loaded.asWritten ||
+        !isCatalogueFile(key.first, key.second))
+        return;
+    const QString folder = folderOf(key.first);
+    const Key categories{fileIn(folder, CategoryFileName), 0};
+    const Key descriptions{fileIn(folder, DescriptionFileName), 1};
+    Fresh category, description;
+    {
+        std::lock_guard lock(cacheMutex);
+        auto& fresh = freshReadings();
+        if (fresh.size() >= 16 && !fresh.count(key))
+            fresh.clear();
+        fresh[key] = Fresh{CatalogueFileKey{loaded.identity, loaded.settled, loaded.contentHash},
+                           loaded.index};
+        const auto c = fresh.find(categories);
+        const auto d = fresh.find(descriptions);
+        if (c == fresh.end() || d == fresh.end())
+            return;
+        category = c->second;
+        description = d->second;
+        fresh.erase(c);
+        fresh.erase(d);
+    }
+    // Both must still be the files read, or the cache file would pair two versions wrongly.
+    if (identityNow(categories.first) != category.key.identity ||
+        identityNow(descriptions.first) != description.key.identity)
+        return;
+    writeCacheFile(folder, category.key, static_cast<const CategoryIndex&>(*category.index),
+                   description.key, static_cast<const DescriptionIndex&>(*description.index));
+}
+
+// The indexes of both files of path's folder from its cache file, when it matches them; kept
+// when both files' identities stand for them from now on.
+template <class Index> std::shared_ptr<const Index> fromCacheFile(const QString& path)
+{
+    const int kind = std::is_same_v<Index, CategoryIndex> ? 0 : 1;
+    if (!isCatalogueFile(path, kind))
+        return nullptr;
+    const QString folder = folderOf(path);
+    const QString categoryPath = fileIn(folder, CategoryFileName);
+    const QString descriptionPath = fileIn(folder, DescriptionFileName);
+    const std::optional<MappedTables> tables = mapCacheFile(folder, categoryPath, descriptionPath);
+    if (!tables)
+        return nullptr;
+    auto categories = CategoryIndex::fromTables(categoryPath, *tables);
+    auto descriptions = DescriptionIndex::fromTables(descriptionPath, *tables);
+    if (!categories || !descriptions)
+        return nullptr;
+    const auto categoryNow = identityNow(categoryPath);
+    const auto descriptionNow = identityNow(descriptionPath);
+    if (categoryNow && categoryNow->isSettled() && descriptionNow && descriptionNow->isSettled()) {
+        std::lock_guard lock(cacheMutex);
+        if (cache().size() >= 14)
+            cache().clear();
+        cache()[{categoryPath, 0}] = CacheEntry{*categoryNow, categories};
+        cache()[{descriptionPath, 1}] = CacheEntry{*descriptionNow, descriptions};
+    }
+    if constexpr (std::is_same_v<Index, CategoryIndex>)
+        return categories;
+    else
+        return descriptions;
 }
 
 template <class Index> std::shared_ptr<const Index> cached(const QString& path, Diagnostics* diag)
 {
     const Key key = keyOf<Index>(path);
-    FileIdentity now;
-    const bool exists = identityOf(path, &now);
+    const std::optional<FileIdentity> now = identityNow(path);
     std::optional<std::shared_future<Loaded>> ahead;
     {
         std::lock_guard lock(cacheMutex);
         auto it = cache().find(key);
-        if (exists && it != cache().end() && it->second.identity == now)
+        if (now && it != cache().end() && it->second.identity == *now)
             return std::static_pointer_cast<const Index>(it->second.index);
         cache().erase(key);
         if (auto p = pending().find(key); p != pending().end()) {
@@ -111,13 +236,17 @@ template <class Index> std::shared_ptr<const Index> cached(const QString& path, 
     }
     Loaded loaded;
     // A reading begun ahead serves when the file is still the one it read.
-    if (ahead && ahead->get().unchanged && exists && ahead->get().identity == now)
+    if (ahead && ahead->get().standsFor(now)) {
         loaded = ahead->get();
-    else
+    } else {
+        if (auto mapped = fromCacheFile<Index>(path))
+            return mapped;
         loaded = loadNow<Index>(path);
+    }
+    offerToCacheFile(key, loaded);
     if (diag)
         diag->insert(diag->end(), loaded.diag.begin(), loaded.diag.end());
-    if (loaded.index && loaded.unchanged) {
+    if (loaded.index && loaded.standsFor(identityNow(path))) {
         std::lock_guard lock(cacheMutex);
         // An installation has two files; tools and tests that visit many folders must not
         // keep every index they ever built.
@@ -131,11 +260,21 @@ template <class Index> std::shared_ptr<const Index> cached(const QString& path, 
 template <class Index> void readAhead(const QString& path)
 {
     const Key key = keyOf<Index>(path);
-    FileIdentity now;
-    const bool exists = identityOf(path, &now);
+    const std::optional<FileIdentity> now = identityNow(path);
+    const auto kept = [&] {
+        auto it = cache().find(key);
+        return now && it != cache().end() && it->second.identity == *now;
+    };
+    {
+        std::lock_guard lock(cacheMutex);
+        if (kept() || pending().count(key))
+            return;
+    }
+    // Mapping the cache file costs far less than a thread's reading.
+    if (fromCacheFile<Index>(path))
+        return;
     std::lock_guard lock(cacheMutex);
-    auto it = cache().find(key);
-    if ((exists && it != cache().end() && it->second.identity == now) || pending().count(key))
+    if (kept() || pending().count(key))
         return;
     // Without a thread to spare, the first use reads the file as it always could.
     try {
@@ -153,13 +292,7 @@ template <class T> std::size_t bytesOf(const std::vector<T>& v)
 
 std::size_t IndexedTexts::memoryUsed() const
 {
-    return sizeof(*this) + texts_.capacity() + static_cast<std::size_t>(path_.capacity()) * 2;
-}
-
-TextRef IndexedTexts::since(std::size_t start) const
-{
-    return TextRef{static_cast<std::uint32_t>(start),
-                   static_cast<std::uint32_t>(texts_.size() - start)};
+    return sizeof(*this) + kept_ + static_cast<std::size_t>(path_.capacity()) * 2;
 }
 
 namespace {
@@ -213,23 +346,45 @@ void CategoryIndex::readAhead(const QString& path)
     nlw::catalogue::readAhead<CategoryIndex>(path);
 }
 
+// What a reading of the category file builds, which the index's views point into.
+struct CategoryIndex::Built {
+    std::string texts;
+    std::vector<Category> categories;
+    std::vector<Entry> entries;
+
+    TextRef since(std::size_t start) const
+    {
+        return TextRef{static_cast<std::uint32_t>(start),
+                       static_cast<std::uint32_t>(texts.size() - start)};
+    }
+};
+
 std::shared_ptr<const CategoryIndex> CategoryIndex::build(CatalogueDocument& doc, Diagnostics* diag)
 {
     std::shared_ptr<CategoryIndex> index(new CategoryIndex);
     index->path_ = doc.path();
-    if (!index->read(doc, diag))
+    auto built = std::make_shared<Built>();
+    if (!index->read(doc, *built, diag))
         return nullptr;
+    index->texts_ = built->texts;
+    index->categories_ = built->categories;
+    index->entries_ = built->entries;
+    index->kept_ = built->texts.capacity() + bytesOf(built->categories) + bytesOf(built->entries);
+    index->keeper_ = std::move(built);
     return index;
 }
 
 // One pass over each child of the root: categories at depth 2, their statement entries at
 // depth 3.
-bool CategoryIndex::read(CatalogueDocument& doc, Diagnostics* diag)
+bool CategoryIndex::read(CatalogueDocument& doc, Built& built, Diagnostics* diag)
 {
+    std::string& texts = built.texts;
+    std::vector<Category>& categories = built.categories;
+    std::vector<Entry>& entries = built.entries;
     LineCursor line(doc.text());
     std::ptrdiff_t base = 0; // of the nodes being walked
     std::ptrdiff_t deep = -1;
-    TextCollector text(texts_);
+    TextCollector text(texts);
     const auto enter = [&](pugi::xml_node node, int depth) {
         if (depth > 3 || !isNode(node)) {
             text.enter(node);
@@ -238,21 +393,21 @@ bool CategoryIndex::read(CatalogueDocument& doc, Diagnostics* diag)
             c.line = line.at(base + node.offset_debug());
             c.isElement = node.type() == pugi::node_element;
             c.hasAttribute = hasAttribute(node);
-            const std::size_t start = texts_.size();
-            texts_ += node.first_attribute().value();
-            c.title = since(start);
-            c.firstEntry = static_cast<std::uint32_t>(entries_.size());
-            categories_.push_back(c);
+            const std::size_t start = texts.size();
+            texts += node.first_attribute().value();
+            c.title = built.since(start);
+            c.firstEntry = static_cast<std::uint32_t>(entries.size());
+            categories.push_back(c);
         } else {
-            entries_.push_back(Entry{TextRef{}, line.at(base + node.offset_debug())});
+            entries.push_back(Entry{TextRef{}, line.at(base + node.offset_debug())});
             text.begin(node);
-            ++categories_.back().entryCount;
+            ++categories.back().entryCount;
         }
     };
     const auto leave = [&](pugi::xml_node node, int) {
         TextRef ref;
         if (text.leave(node, &ref))
-            entries_.back().name = ref;
+            entries.back().name = ref;
     };
     const auto visit = [&](const RootChild& child) {
         if (deep >= 0)
@@ -268,9 +423,9 @@ bool CategoryIndex::read(CatalogueDocument& doc, Diagnostics* diag)
         line.restart();
         deep = -1;
         text.reset();
-        texts_.clear();
-        categories_.clear();
-        entries_.clear();
+        texts.clear();
+        categories.clear();
+        entries.clear();
     };
     if (!doc.visitRootChildren(diag, visit, restart))
         return false;
@@ -279,15 +434,15 @@ bool CategoryIndex::read(CatalogueDocument& doc, Diagnostics* diag)
         return false;
     }
     rootLine_ = line.at(doc.rootOffset() + 1);
-    texts_.shrink_to_fit();
-    categories_.shrink_to_fit();
-    entries_.shrink_to_fit();
+    texts.shrink_to_fit();
+    categories.shrink_to_fit();
+    entries.shrink_to_fit();
     return true;
 }
 
 std::size_t CategoryIndex::memoryUsed() const
 {
-    return IndexedTexts::memoryUsed() + bytesOf(categories_) + bytesOf(entries_);
+    return IndexedTexts::memoryUsed();
 }
 
 // ---- description file -------------------------------------------------------------------------
@@ -305,13 +460,15 @@ void DescriptionIndex::readAhead(const QString& path)
 
 // Only the statement elements of the root are visited; each keeps where its text lies (up to
 // where the next child of the root begins, or for the last, the end of the file, whose root end
-// tag then closes the parse of that element), and is parsed from there when it is chosen.
+// tag then closes the parse of that element), and is parsed from there when it is chosen. The
+// texts a search looks at are taken while the element is parsed anyway.
 namespace {
 
 // The statement elements of one part of the description file, as its thread finds them.
 struct ElementsFound {
     std::vector<DescriptionIndex::Element> elements;
     std::string names;
+    std::string texts;
     std::ptrdiff_t firstStart = -1; // of the part's first child of the root
     bool open = false;              // whether the last element's range waits for its end
 
@@ -321,6 +478,13 @@ struct ElementsFound {
             elements.back().range.length =
                 static_cast<std::uint32_t>(at) - elements.back().range.offset;
         open = false;
+    }
+    TextRef textOf(pugi::xml_node x)
+    {
+        const std::size_t at = texts.size();
+        appendNodeText(x, texts);
+        return TextRef{static_cast<std::uint32_t>(at),
+                       static_cast<std::uint32_t>(texts.size() - at)};
     }
     void visit(const RootChild& child)
     {
@@ -336,12 +500,67 @@ struct ElementsFound {
         names += node.first_attribute().value();
         e.name =
             TextRef{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(names.size() - at)};
+        // As the record would take them: the later child of a kind wins.
+        forEachNode(node, [&](pugi::xml_node x) {
+            if (x.type() != pugi::node_element)
+                return;
+            const std::string_view kind = x.name();
+            if (kind == "Formular")
+                e.formula = textOf(x);
+            else if (kind == "SampleCode")
+                e.sample = textOf(x);
+            else if (kind == "AppName")
+                e.pageKind = textOf(x);
+        });
         elements.push_back(e);
         open = true;
     }
 };
 
+std::size_t slotFor(std::string_view name, std::size_t length)
+{
+    return std::hash<std::string_view>()(name) & (length - 1);
+}
+
 } // namespace
+
+// What a reading of the description file builds, which the index's views point into.
+struct DescriptionIndex::Built {
+    std::vector<Element> elements;
+    std::vector<std::uint32_t> firstOfName;
+    std::string names;
+    std::string texts;
+    TextBuffer file;
+
+    std::string_view nameView(const Element& e) const
+    {
+        return std::string_view(names).substr(e.name.offset, e.name.length);
+    }
+    // Later elements of a name are chained behind the first, so that all of them are found in
+    // document order. The first of each name is found by open addressing in one array, which a
+    // hundred thousand names fill in a fraction of the time of a node-based map.
+    void indexNames()
+    {
+        std::size_t length = 16;
+        while (length < 2 * elements.size())
+            length *= 2;
+        firstOfName.assign(length, 0);
+        std::vector<std::uint32_t> lastOfFirst(elements.size()); // by the first's index
+        for (std::uint32_t i = 0; i < elements.size(); ++i) {
+            const std::string_view name = nameView(elements[i]);
+            std::size_t at = slotFor(name, length);
+            while (firstOfName[at] && nameView(elements[firstOfName[at] - 1]) != name)
+                at = (at + 1) & (length - 1);
+            std::uint32_t& slot = firstOfName[at];
+            if (!slot)
+                slot = i + 1;
+            std::uint32_t& last = lastOfFirst[slot - 1];
+            if (slot != i + 1)
+                elements[last - 1].nextSameName = i + 1;
+            last = i + 1;
+        }
+    }
+};
 
 std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocument& doc,
                                                                 Diagnostics* diag)
@@ -356,6 +575,7 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocumen
     // Each part's last element ends where the next part's first child begins.
     std::size_t elements = 0;
     std::size_t names = 0;
+    std::size_t texts = 0;
     std::ptrdiff_t next = std::ssize(doc.text());
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
         part->endOpen(next);
@@ -363,56 +583,49 @@ std::shared_ptr<const DescriptionIndex> DescriptionIndex::build(CatalogueDocumen
             next = part->firstStart;
         elements += part->elements.size();
         names += part->names.size();
+        texts += part->texts.size();
     }
-    index->elements_.reserve(elements);
-    index->names_.reserve(names);
+    auto built = std::make_shared<Built>();
+    built->elements.reserve(elements);
+    built->names.reserve(names);
+    built->texts.reserve(texts);
     for (const ElementsFound& part : parts) {
-        const auto shift = static_cast<std::uint32_t>(index->names_.size());
-        index->names_ += part.names;
+        const auto nameShift = static_cast<std::uint32_t>(built->names.size());
+        const auto textShift = static_cast<std::uint32_t>(built->texts.size());
+        built->names += part.names;
+        built->texts += part.texts;
         for (Element e : part.elements) {
-            e.name.offset += shift;
-            index->elements_.push_back(e);
+            e.name.offset += nameShift;
+            for (TextRef* ref : {&e.formula, &e.sample, &e.pageKind}) {
+                if (ref->length != NoText)
+                    ref->offset += textShift;
+            }
+            built->elements.push_back(e);
         }
     }
-    index->file_ = doc.takeText();
-    index->indexNames();
+    built->file = doc.takeText();
+    built->indexNames();
+    index->elements_ = built->elements;
+    index->firstOfName_ = built->firstOfName;
+    index->names_ = built->names;
+    index->texts_ = built->texts;
+    index->file_ = built->file.view();
+    index->kept_ = built->file.size() + built->names.capacity() + built->texts.capacity() +
+                   bytesOf(built->elements) + bytesOf(built->firstOfName);
+    index->keeper_ = std::move(built);
     return index;
 }
 
-// Later elements of a name are chained behind the first, so that all of them are found in
-// document order. The first of each name is found by open addressing in one array, which a
-// hundred thousand names fill in a fraction of the time of a node-based map.
-void DescriptionIndex::indexNames()
-{
-    std::size_t length = 16;
-    while (length < 2 * elements_.size())
-        length *= 2;
-    firstOfName_.assign(length, 0);
-    std::vector<std::uint32_t> lastOfFirst(elements_.size()); // by the first's index
-    for (std::uint32_t i = 0; i < elements_.size(); ++i) {
-        std::uint32_t& slot = slotOf(nameView(elements_[i]));
-        if (!slot)
-            slot = i + 1;
-        std::uint32_t& last = lastOfFirst[slot - 1];
-        if (slot != i + 1)
-            elements_[last - 1].nextSameName = i + 1;
-        last = i + 1;
-    }
-}
-
-std::uint32_t& DescriptionIndex::slotOf(std::string_view name)
-{
-    return const_cast<std::uint32_t&>(std::as_const(*this).slotOf(name));
-}
-
-const std::uint32_t& DescriptionIndex::slotOf(std::string_view name) const
+std::uint32_t DescriptionIndex::firstNamed(std::string_view name) const
 {
     const std::size_t mask = firstOfName_.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t& slot = firstOfName_[at];
+    for (std::size_t at = slotFor(name, firstOfName_.size()), probes = 0;
+         probes < firstOfName_.size(); at = (at + 1) & mask, ++probes) {
+        const std::uint32_t slot = firstOfName_[at];
         if (!slot || nameView(elements_[slot - 1]) == name)
             return slot;
     }
+    return 0;
 }
 
 std::vector<const DescriptionIndex::Element*> DescriptionIndex::named(const QString& name) const
@@ -420,7 +633,7 @@ std::vector<const DescriptionIndex::Element*> DescriptionIndex::named(const QStr
     std::vector<const Element*> found;
     const QByteArray wanted = name.toUtf8();
     const std::uint32_t first =
-        slotOf(std::string_view(wanted.constData(), static_cast<size_t>(wanted.size())));
+        firstNamed(std::string_view(wanted.constData(), static_cast<size_t>(wanted.size())));
     if (!first)
         return found;
     // A name that does not survive UTF-8 (a lone surrogate) must not match by accident.
@@ -431,14 +644,69 @@ std::vector<const DescriptionIndex::Element*> DescriptionIndex::named(const QStr
     return found;
 }
 
+DescriptionIndex::Described DescriptionIndex::described(std::string_view name) const
+{
+    Described d;
+    for (std::uint32_t i = firstNamed(name); i; i = elements_[i - 1].nextSameName) {
+        const Element& e = elements_[i - 1];
+        if (e.formula.length != NoText)
+            d.formula = view(e.formula);
+        if (e.sample.length != NoText)
+            d.sample = view(e.sample);
+        if (e.pageKind.length != NoText)
+            d.pageKind = view(e.pageKind);
+    }
+    return d;
+}
+
+std::string_view DescriptionIndex::rangeOf(const Element& e, std::string& buffer,
+                                           QString* problem) const
+{
+    if (!fromCacheFile_)
+        return file_.substr(e.range.offset, e.range.length);
+    // Only the version of the file the cache was made of is read.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *problem = QStringLiteral("the file cannot be opened again");
+        return {};
+    }
+    buffer.resize(e.range.length);
+    std::size_t done = 0;
+    const bool same = identityOf(fd) == identity_;
+    while (same && done < buffer.size()) {
+        const ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done,
+                                  static_cast<off_t>(e.range.offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!same || done < buffer.size()) {
+        *problem = QStringLiteral("the file changed since it was read");
+        return {};
+    }
+    return buffer;
+}
+
 std::unique_ptr<DescriptionIndex::Statement> DescriptionIndex::parse(const Element& e,
                                                                      Diagnostics* diag) const
 {
     std::unique_ptr<Statement> s(new Statement(*this, e));
+    std::string buffer;
+    QString problem;
+    const std::string_view range = rangeOf(e, buffer, &problem);
+    if (!problem.isEmpty()) {
+        if (diag)
+            diag->push_back(Diagnostic{
+                path_, 0, QStringLiteral("the statement cannot be read again: %1").arg(problem)});
+        return nullptr;
+    }
     // The whole file was well formed when it was read, and the text kept is that file's, so
     // the element parses; only the last one is followed by the root's end tag.
     const pugi::xml_parse_result result = s->doc_.load_buffer(
-        e.range.length ? file_.data() + e.range.offset : "", e.range.length,
+        range.empty() ? "" : range.data(), range.size(),
         CatalogueDocument::ParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
     const pugi::xml_node element = s->doc_.first_child();
     if ((!result && result.status != pugi::status_end_element_mismatch) ||
@@ -462,21 +730,6 @@ std::unique_ptr<DescriptionIndex::Statement> DescriptionIndex::parse(const Eleme
     return s;
 }
 
-void DescriptionIndex::visitStatements(
-    const std::function<void(const Element&, pugi::xml_node)>& f) const
-{
-    pugi::xml_document doc;
-    if (!doc.load_buffer(file_.data(), file_.size(), CatalogueDocument::ParseOptions,
-                         pugi::encoding_utf8))
-        return;
-    std::size_t i = 0;
-    for (pugi::xml_node node = doc.document_element().first_child(); node && i < elements_.size();
-         node = node.next_sibling()) {
-        if (node.type() == pugi::node_element && node.first_attribute())
-            f(elements_[i++], node);
-    }
-}
-
 DescriptionIndex::Statement::Statement(const DescriptionIndex& index, const Element& element)
     : index_(index), element_(element)
 {
@@ -492,14 +745,23 @@ int DescriptionIndex::Statement::lineOf(pugi::xml_node node) const
     return index_.lineAt(element_.range.offset + (node ? node.offset_debug() : 0));
 }
 
-// Lines are asked for only when there is a problem to report; the line breaks are found once.
+// Lines are asked for only when there is a problem to report; the line breaks are found once,
+// in the kept text or, for an index from the cache file, in the file read again.
 int DescriptionIndex::lineAt(std::ptrdiff_t offset) const
 {
     std::call_once(linesCounted_, [this] {
-        const std::string_view text = file_.view();
-        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
-             at = text.find('\n', at + 1))
-            lineBreaks_.push_back(static_cast<std::uint32_t>(at));
+        const auto count = [this](std::string_view text) {
+            for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+                 at = text.find('\n', at + 1))
+                lineBreaks_.push_back(static_cast<std::uint32_t>(at));
+        };
+        if (!fromCacheFile_) {
+            count(file_);
+            return;
+        }
+        const RegularFileRead read = readRegularFile(path_, MaxFileBytes);
+        if (read.ok() && read.identity == identity_)
+            count(std::string_view(read.bytes.constData(), std::size_t(read.bytes.size())));
     });
     return 1 + static_cast<int>(std::lower_bound(lineBreaks_.begin(), lineBreaks_.end(),
                                                  static_cast<std::uint32_t>(offset)) -
@@ -508,8 +770,36 @@ int DescriptionIndex::lineAt(std::ptrdiff_t offset) const
 
 std::size_t DescriptionIndex::memoryUsed() const
 {
-    return IndexedTexts::memoryUsed() + file_.size() + names_.capacity() + bytesOf(elements_) +
-           bytesOf(firstOfName_);
+    return IndexedTexts::memoryUsed();
+}
+
+std::shared_ptr<const CategoryIndex> CategoryIndex::fromTables(const QString& path,
+                                                               const MappedTables& tables)
+{
+    std::shared_ptr<CategoryIndex> index(new CategoryIndex);
+    index->path_ = path;
+    index->texts_ = tables.categoryTexts;
+    index->categories_ = tables.categories;
+    index->entries_ = tables.entries;
+    index->rootLine_ = tables.rootLine;
+    index->keeper_ = tables.mapping;
+    index->fromCacheFile_ = true;
+    return index;
+}
+
+std::shared_ptr<const DescriptionIndex> DescriptionIndex::fromTables(const QString& path,
+                                                                     const MappedTables& tables)
+{
+    std::shared_ptr<DescriptionIndex> index(new DescriptionIndex);
+    index->path_ = path;
+    index->texts_ = tables.descriptionTexts;
+    index->names_ = tables.names;
+    index->elements_ = tables.elements;
+    index->firstOfName_ = tables.firstOfName;
+    index->identity_ = tables.descriptionIdentity;
+    index->keeper_ = tables.mapping;
+    index->fromCacheFile_ = true;
+    return index;
 }
 
 void clearCatalogueCache()
@@ -518,6 +808,7 @@ void clearCatalogueCache()
     {
         std::lock_guard lock(cacheMutex);
         cache().clear();
+        freshReadings().clear();
         readings.swap(pending());
     }
     // Readings still under way end here, outside the lock.

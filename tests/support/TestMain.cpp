@@ -1,9 +1,9 @@
 // Every test program runs inside one QApplication on the offscreen platform, as the wizard's
 // dialogs and browser views need a GUI application and an event loop. The user's configuration
-// folder points at a fresh temporary folder, so that what the wizard remembers per user (the
-// recently used statements) never reaches the real one and never leaks between runs; the
-// shell's LANGUAGE is dropped, so the tests' locales decide the language. The
-// library is started as a host's first call starts it.
+// and cache folders point at fresh temporary folders, so that what the wizard remembers per user
+// (the recently used statements, the catalogue's cache file) never reaches the real ones and
+// never leaks between runs; the shell's LANGUAGE is dropped, so the tests' locales decide the
+// language. The library is started as a host's first call starts it.
 #include "library/LibraryStart.h"
 
 #include <QApplication>
@@ -20,6 +20,9 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     if (config.isValid())
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QTemporaryDir cache;
+    if (cache.isValid())
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QApplication app(argc, argv);
     // As the C interface does before its first call; a test's stand-ins replace what it put in.
     nlw::startLibrary();

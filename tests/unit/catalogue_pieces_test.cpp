@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueReader.h"
 
 #include "TempFiles.h"
+#include "TrickyCatalogues.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,29 +21,6 @@ using nlw::catalogue::RootChild;
 using nlw::testing::writeFile;
 
 namespace {
-
-// One statement element, about 150 bytes, with what a piece may be cut inside of.
-QByteArray statement(int i)
-{
-    const QByteArray n = QByteArray::number(i);
-    return "  <s n=\"S" + n +
-           "\"><parmCnt>1</parmCnt><AppName>LGS01</AppName>\n    <Formular>a &lt; " + n +
-           "</Formular><!-- <s n=\"not\"> --><ShortDesc>s" + n +
-           ".htm</ShortDesc><LongDesc><![CDATA[</r> <s>]]></LongDesc></s>\n";
-}
-
-QByteArray statements(int from, int to)
-{
-    QByteArray out;
-    for (int i = from; i < to; ++i)
-        out += statement(i);
-    return out;
-}
-
-const QByteArray head =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- catalogue -->\n<r v=\"1\">\n";
-const QByteArray body = statements(0, 40);
-const QByteArray tail = "</r>\n";
 
 struct Visited {
     bool ok = false;
@@ -114,18 +92,8 @@ void expectSame(const Visited& got, const Visited& whole)
         EXPECT_EQ(got.diag[i].toString(), whole.diag[i].toString());
 }
 
-struct PieceCase {
-    const char* name;
-    QByteArray text;
-    bool wellFormed;
-    bool settledByPieces; // whether the pieces alone decide a sound file
-    bool cutsHold = true; // whether a sound file is parsed in parts where cut
-};
-
-void PrintTo(const PieceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using nlw::testing::PieceCase;
+using nlw::testing::statements;
 
 class Pieces : public ::testing::TestWithParam<PieceCase> {};
 
@@ -170,49 +138,7 @@ TEST_P(Pieces, GiveTheVerdictAndChildrenOfTheWholeParseInParts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Pieces,
-    ::testing::Values(
-        PieceCase{"Sound", head + body + tail, true, true},
-        PieceCase{"CrLfAndTextBetweenStatements",
-                  QByteArray(head + statements(0, 10) + "loose text\r\n" + statements(10, 20) +
-                             "<![CDATA[x]]>" + statements(20, 30) + tail)
-                      .replace("\n", "\r\n"),
-                  true, true},
-        PieceCase{"StatementLargerThanAnyPiece",
-                  head + statements(0, 5) + "<big>" + QByteArray(9000, 'x') + "</big>\n" +
-                      statements(5, 10) + tail,
-                  true, true},
-        PieceCase{"EndTagWithSpace", head + body + "</r  >\n\n", true, true},
-        PieceCase{"CutMarksInsideComments",
-                  head + QByteArray(body).replace("</s>\n", "</s>\n<!--\n  <s n=\"c\">\n-->\n") +
-                      tail,
-                  true, true, false},
-        PieceCase{"CommentAfterTheRoot", head + body + tail + "<!-- end -->\n", true, false},
-        PieceCase{"DoctypeInside",
-                  head + statements(0, 20) + "<!DOCTYPE r>\n" + statements(20, 40) + tail, false,
-                  false},
-        PieceCase{"UnclosedStatement",
-                  head + statements(0, 20) + "<s n=\"open\"><parmCnt>1</parmCnt>\n" +
-                      statements(20, 40) + tail,
-                  false, false},
-        PieceCase{"StrayEndTag", head + statements(0, 20) + "</s>\n" + statements(20, 40) + tail,
-                  false, false},
-        PieceCase{"RootClosedEarly",
-                  head + statements(0, 20) + "</r>\n<r>\n" + statements(20, 40) + tail, false,
-                  false},
-        PieceCase{"BrokenTag", head + statements(0, 20) + "< s>\n" + statements(20, 40) + tail,
-                  false, false},
-        PieceCase{"UnclosedComment",
-                  head + statements(0, 20) + "<!-- open\n" + statements(20, 40) + tail, false,
-                  false},
-        PieceCase{"SecondRoot", head + body + tail + "<r/>\n", false, false},
-        PieceCase{"EndTagOfAnotherName", head + body + "</x>\n", false, false},
-        PieceCase{"InnerElementNamedAsTheRoot",
-                  head + statements(0, 20) + "<r>\n" + statements(20, 40) + tail, false, false},
-        PieceCase{"Truncated", head + body, false, false},
-        PieceCase{"BrokenRootStartTag", "<r v=\"1>\n" + body + tail, false, false},
-        PieceCase{"BrokenProlog", "<?xml version=\"1.0\"\n<r>\n" + body + tail, false, false}));
+INSTANTIATE_TEST_SUITE_P(Files, Pieces, ::testing::ValuesIn(nlw::testing::trickyCatalogueFiles()));
 
 // Through the reader: a file large enough to be read in parts gives its statements, and broken
 // far from its start it is refused as a whole, with the line of the fault, at the next click.
@@ -222,7 +148,8 @@ TEST(LargeCatalogue, IsRefusedWhenBrokenAnywhere)
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/NorvoLogicDesc.xml");
     const int count = int(2 * nlw::catalogue::PartBytes / 140);
-    const QByteArray sound = head + statements(0, count) + tail;
+    const QByteArray sound =
+        nlw::testing::TrickyHead + statements(0, count) + nlw::testing::TrickyTail;
     ASSERT_GT(std::size_t(sound.size()), 2 * nlw::catalogue::PartBytes);
     writeFile(file, sound);
     const nlw::catalogue::CatalogueReader reader(dir.path());
@@ -240,8 +167,8 @@ TEST(LargeCatalogue, IsRefusedWhenBrokenAnywhere)
     // match.
     const int broken = count * 3 / 4;
     const int endTagLine = 3 + 2 * count + 1 + 1;
-    writeFile(file,
-              head + statements(0, broken) + "<s n=\"open\">\n" + statements(broken, count) + tail);
+    writeFile(file, nlw::testing::TrickyHead + statements(0, broken) + "<s n=\"open\">\n" +
+                        statements(broken, count) + nlw::testing::TrickyTail);
     nlw::StatementRecord again;
     bool ready = false;
     Diagnostics diag;

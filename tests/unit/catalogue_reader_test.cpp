@@ -1,5 +1,6 @@
 // The catalogue reader on small catalogues written to a temporary folder: the record rules, the
 // lists, and the cases a broken installation brings.
+#include "base/FileIdentity.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueReader.h"
 
@@ -476,6 +477,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangedFile,
                          ::testing::Values(Change::InPlaceSameSizeSameSecond,
                                            Change::ReplacedSameSizeSameTimes,
                                            Change::DifferentSize));
+
+// A rewrite of the same size within one tick of the file system's clock keeps every part of the
+// file's identity; what was read just before must not stand for the new text.
+TEST_F(CatalogueFixture, SameSizeRewriteWithinOneClockTickShows)
+{
+    const QString file = path("NorvoLogicDesc.xml");
+    const auto text = [](const char* kind) {
+        return "<?xml version=\"1.0\"?>\n<root>\n<s n=\"A\"><parmCnt>1</parmCnt><AppName>" +
+               QByteArray(kind) + "</AppName></s>\n</root>\n";
+    };
+    const auto identity = [&] { return nlw::identityOf(QFile::encodeName(file).constData()); };
+    nlw::testing::UnstampedFile desc(file, text("LGF01"));
+    fill(QStringLiteral("A"));
+    ASSERT_EQ(record.cell(0, 1), "LGF01");
+    const auto before = identity();
+    desc.rewrite(text("LGF02"));
+    ASSERT_EQ(identity(), before);
+    fill(QStringLiteral("A"));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(record.cell(0, 1), "LGF02");
+}
 
 // What a reading ahead found is what the first use gets: the lists, the record, and the
 // problems of a broken file with their lines.

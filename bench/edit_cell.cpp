@@ -1,0 +1,229 @@
+// Edit Cell as a user feels it: Ctrl+E in the picker over a cell that holds a statement, to the
+// statement's page painted with the cell's values, on the shipped catalogue and on generated
+// ones of 10,000 and 100,000 statements. "Cold" is the first Edit Cell in a fresh process (a
+// child process per repetition, the catalogue's cache file present, as at every start after the
+// first); "Warm" the Edit Cell in a picker opened again in that process. "Work" is the time the
+// key's handler takes before the page shows (the goal: within one frame, 16 ms), "Painted" the
+// time to the page's first paint. The statement is an LGF02 one near the end of the catalogue.
+// The floor is Ctrl+E on the shipped catalogue, in the same run.
+#include "entry/clsZuLogicFuncWiz.h"
+#include "host/LibraryFolder.h"
+#include "host/memory/MemoryApplication.h"
+#include "host/memory/MemoryWorkbook.h"
+#include "pages/StatementPage.h"
+#include "picker/frmPasteLogicFnc.h"
+#include "ui/FormRegistry.h"
+
+#include "GeneratedCatalogue.h"
+#include "PickerHarness.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+bool inPage(QWidget* widget, const void*)
+{
+    return qobject_cast<nlw::pages::StatementPage*>(widget->window()) != nullptr;
+}
+bool inPicker(QWidget* widget, const void*)
+{
+    return qobject_cast<nlw::picker::frmPasteLogicFnc*>(widget->window()) != nullptr;
+}
+
+// The cell text of the statement Edit Cell reopens: an LGF02 one near the end.
+QString cellText(int statements)
+{
+    if (statements == 0)
+        return QStringLiteral("FOCUS Entity=E100, Time=2025.01");
+    return QStringLiteral("STMT.%1 Entity=E100, Time=2025.01").arg(statements - 4);
+}
+
+struct Times {
+    double work = -1;
+    double painted = -1;
+};
+
+// Opens the picker, presses Ctrl+E in it and waits for the page's paint.
+Times editOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host::Workbook>& book)
+{
+    nlw::bench::PaintWatch pickerPaint(inPicker, nullptr);
+    wizard.EditFuncWiz(book, QString());
+    auto* picker = nlw::ui::loadedForm<nlw::picker::frmPasteLogicFnc>();
+    if (!picker || !pickerPaint.wait())
+        return {};
+    picker->activateWindow();
+    if (!QTest::qWaitFor([&] { return picker->isActiveWindow(); }, 2000))
+        return {};
+    nlw::bench::flushEvents();
+
+    Times times;
+    nlw::bench::PaintWatch pagePaint(inPage, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(picker, Qt::Key_E, Qt::ControlModifier);
+    times.work = clock.nsecsElapsed() / 1e6;
+    if (pagePaint.wait())
+        times.painted = clock.nsecsElapsed() / 1e6;
+    nlw::ui::FormRegistry::current().unloadAll();
+    nlw::bench::flushEvents();
+    return times;
+}
+
+int runChild(int argc, char** argv, const QString& folder, int statements)
+{
+    QApplication application(argc, argv);
+    QMainWindow host;
+    nlw::bench::showHostWindow(host);
+    nlw::setLibraryFolderOverride(folder);
+    auto app = nlw::host::MemoryApplication::create();
+    auto book = app->newWorkbook({QStringLiteral("Sheet1")});
+    book->activeWorksheet()->setCellText(2, 3, cellText(statements));
+    app->selectCell(2, 3);
+    nlw::clsZuLogicFuncWiz wizard;
+    wizard.SetWebServer(QStringLiteral("http://127.0.0.1:9"));
+    wizard.bOtherModule(nlw::AutomationFalse);
+    for (const char* kind : {"cold", "warm"}) {
+        const Times t = editOnce(wizard, book);
+        std::printf("%s %.3f %.3f\n", kind, t.work, t.painted);
+    }
+    return 0;
+}
+
+QString selfPath;
+
+const QString& folderOf(int statements)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    static std::map<int, QString> paths;
+    auto& dir = folders[statements];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        nlw::bench::prepareLibraryFolder(dir->path(), statements);
+    }
+    return paths[statements] = dir->path();
+}
+
+std::map<std::string, Times> runChildProcess(int statements, const QString& cacheFolder)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(selfPath,
+                {QStringLiteral("--child"), folderOf(statements), QString::number(statements)});
+    std::map<std::string, Times> out;
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        return out;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3)
+            out[parts[0].toStdString()] = Times{parts[1].toDouble(), parts[2].toDouble()};
+    }
+    return out;
+}
+
+// The cache folder of each size, with the cache file a first run wrote.
+const QString& cacheFolderOf(int statements)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    static std::map<int, QString> paths;
+    auto& dir = folders[statements];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        runChildProcess(statements, dir->path());
+    }
+    return paths[statements] = dir->path();
+}
+
+void editCell(benchmark::State& state, const char* kind, bool painted)
+{
+    const int statements = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const auto times = runChildProcess(statements, cacheFolderOf(statements));
+        const auto it = times.find(kind);
+        const double ms = it == times.end() ? -1 : painted ? it->second.painted : it->second.work;
+        if (ms < 0) {
+            state.SkipWithError("the page did not show");
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+    }
+}
+
+#define SIZES                                                                                      \
+    ArgName("statements")                                                                          \
+        ->Arg(0)                                                                                   \
+        ->Arg(10000)                                                                               \
+        ->Arg(100000)                                                                              \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(7)                                                                           \
+        ->ReportAggregatesOnly(true)                                                               \
+        ->Unit(benchmark::kMillisecond)
+BENCHMARK_CAPTURE(editCell, ColdWork, "cold", false)->SIZES;
+BENCHMARK_CAPTURE(editCell, ColdPainted, "cold", true)->SIZES;
+BENCHMARK_CAPTURE(editCell, WarmWork, "warm", false)->SIZES;
+BENCHMARK_CAPTURE(editCell, WarmPainted, "warm", true)->SIZES;
+
+// Keeps the median of each run by its name and arguments ("editCell/ColdWork/statements:0").
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median")
+                medians[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double median(const std::string& name) const
+    {
+        const auto it = medians.find(name);
+        return it == medians.end() ? -1 : it->second;
+    }
+    std::map<std::string, double> medians; // milliseconds
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return runChild(1, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+
+    QCoreApplication application(argc, argv);
+    selfPath = QCoreApplication::applicationFilePath();
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nEdit Cell on %s, medians, and ratio to the shipped catalogue's:\n",
+                qgetenv("QT_QPA_PLATFORM").constData());
+    for (const char* kind : {"ColdWork", "ColdPainted", "WarmWork", "WarmPainted"}) {
+        const std::string name = std::string("editCell/") + kind + "/statements:";
+        const double shipped = reporter.median(name + "0");
+        for (const char* n : {"0", "10000", "100000"}) {
+            const double ms = reporter.median(name + n);
+            if (ms > 0 && shipped > 0)
+                std::printf("  %-12s %-8s %7.2f ms (%.2fx)\n", kind,
+                            std::string(n) == "0" ? "shipped" : n, ms, ms / shipped);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
