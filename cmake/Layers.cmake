@@ -1,11 +1,11 @@
 # The layers of src/ as targets (src/CMakeLists.txt).
 #
-# nlw_layer(NAME [OBJECT] SOURCES file... LINKS target...) makes nlw_NAME from the files listed
-# (relative to the folder's CMakeLists.txt) and links it PUBLIC with LINKS: the lower layers it
-# uses and the outside libraries it calls. nlw_check_layers(), at the end, stops the
-# configuration when a layer links one at or above its own rank or a .cpp file under src/ is in
-# no layer, and writes layer-links.txt for scripts/check-layering, which compares the includes
-# with these links.
+# nlw_layer(NAME SOURCES file... LINKS target...) makes the static library nlw_NAME of the
+# files listed (relative to the folder's CMakeLists.txt) and links it PUBLIC with LINKS: the
+# lower layers it uses and the outside libraries it calls. nlw_check_layers(), at the end,
+# stops the configuration when a layer links one at or above its own rank or a .cpp file under
+# src/ is in no layer, and writes layer-links.txt for scripts/check-layering, which compares
+# the includes with these links.
 
 # Bottom to top; ui and service share a rank and never link each other.
 set(NLW_LAYER_RANKS base=1 host=2 catalogue=3 entry=4 ui=5 service=5 text=6 pages=7 picker=8
@@ -22,17 +22,14 @@ function(nlw_layer_rank name out)
 endfunction()
 
 function(nlw_layer name)
-  cmake_parse_arguments(LAYER "OBJECT" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "SOURCES;LINKS" ${ARGN})
   nlw_layer_rank(${name} rank)
   set(target nlw_${name})
-  set(kind STATIC)
-  if(LAYER_OBJECT)
-    set(kind OBJECT)
-  endif()
   list(TRANSFORM LAYER_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  add_library(${target} ${kind} ${LAYER_SOURCES})
+  add_library(${target} STATIC ${LAYER_SOURCES})
+  # An archive links nothing, so a layer compiles while the layers below it still build.
   set_target_properties(${target} PROPERTIES
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON OPTIMIZE_DEPENDENCIES ON)
   target_include_directories(${target}
     PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include ${NLW_EXPORT_HEADER_DIR})
   target_link_libraries(${target} PUBLIC ${LAYER_LINKS})
@@ -44,6 +41,19 @@ function(nlw_layer name)
     $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:Qt6::Network,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:pugixml::pugixml,INTERFACE_INCLUDE_DIRECTORIES>)
+  # moc only where a class of the layer's folder is a QObject: a moc step and its compilation
+  # unit for each of the others would cost the build time for nothing. A new file in the folder
+  # runs this again (the check's glob); a Q_OBJECT added to an existing header needs a cmake run.
+  file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h)
+  list(FILTER headers EXCLUDE REGEX "/host/calc/")
+  set(qobjects "")
+  foreach(file ${headers} ${LAYER_SOURCES})
+    file(STRINGS ${file} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    list(APPEND qobjects ${found})
+  endforeach()
+  if(NOT qobjects)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  endif()
   if(name STREQUAL "base")
     nlw_precompile(${target})
   elseif(NLW_PRECOMPILED_HEADERS)

@@ -12,6 +12,8 @@ struct PickerPresenter {
     std::function<void()> showModal;
     // True while one of the wizard's windows is shown on this thread.
     std::function<bool()> isOpen = [] { return false; };
+    // A connection fact changed: a loaded picker fetches its server lists again.
+    std::function<void()> connectionFactsChanged = [] {};
     // Throws AutomationError for the member named when dialogs cannot run on this thread.
     // Part of the seam so that a program without the dialogs needs no widget library.
     std::function<void(const char* member)> requireDialogThread = [](const char*) {};

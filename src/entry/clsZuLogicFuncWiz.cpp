@@ -23,6 +23,18 @@ void checkDialogThread(const char* member)
         pickerPresenter().requireDialogThread(member);
 }
 
+// Stores a connection fact; an open picker hears of a change, so that what it shows from the
+// server follows the facts.
+void setConnectionFact(QString WizardState::*field, const QString& value)
+{
+    QString& stored = wizardState().*field;
+    if (stored == value)
+        return;
+    stored = value;
+    if (hasPickerPresenter())
+        pickerPresenter().connectionFactsChanged();
+}
+
 } // namespace
 
 QString clsZuLogicFuncWiz::strReturn()
@@ -37,22 +49,22 @@ void clsZuLogicFuncWiz::bOtherModule(AutomationBool value)
 
 void clsZuLogicFuncWiz::SetWebServer(const QString& value)
 {
-    wizardState().serverUrl = value;
+    setConnectionFact(&WizardState::serverUrl, value);
 }
 
 void clsZuLogicFuncWiz::strUserid(const QString& value)
 {
-    wizardState().userId = value;
+    setConnectionFact(&WizardState::userId, value);
 }
 
 void clsZuLogicFuncWiz::strAppset(const QString& value)
 {
-    wizardState().appSet = value;
+    setConnectionFact(&WizardState::appSet, value);
 }
 
 void clsZuLogicFuncWiz::strSelectApp(const QString& value)
 {
-    wizardState().selectedApp = value;
+    setConnectionFact(&WizardState::selectedApp, value);
 }
 
 QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& PassedActiveWorkBook,
@@ -80,6 +92,12 @@ QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& Pa
 QString clsZuLogicFuncWiz::EditFuncforModule()
 {
     checkDialogThread("EditFuncforModule");
+    // One wizard at a time: a run already open (beside the sheet, or modal for another call)
+    // keeps its values, and the caller learns why nothing opened.
+    if (hasPickerPresenter() && pickerPresenter().isOpen())
+        throw AutomationError(
+            QStringLiteral("EditFuncforModule: the statement wizard is already open; finish or "
+                           "cancel it first."));
     wizardState().resultReady = false;
     requirePicker("EditFuncforModule").showModal();
     return QString();

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdint>
 #include <type_traits>
@@ -60,18 +61,7 @@ template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, 
     if (auto prepare = picker.takePagePreparation())
         prepare(page);
 
-    if (state.otherModuleSet()) {
-        QPointer<frmPasteLogicFnc> guard(&picker);
-        page.showModal();
-        // The page has closed. A desktop would now activate the picker again; not every
-        // platform does, so the picker applies its Activate rule itself (at most once: an
-        // unloading picker ignores activation).
-        if (guard)
-            guard->applyActivateRule();
-        return;
-    }
-    page.showModeless();
-    picker.hide();
+    showPage(picker, page);
 }
 
 void deliverWithoutPage(frmPasteLogicFnc& picker)
@@ -102,6 +92,34 @@ void deliverWithoutPage(frmPasteLogicFnc& picker)
 
 } // namespace
 
+void showPage(frmPasteLogicFnc& picker, pages::StatementPage& page)
+{
+    // Owned as the picker is, by the host's window: without an owner of its own the page
+    // would drop behind the host window at the first click into the sheet.
+    if (QWindow* pickerWindow = picker.windowHandle()) {
+        QWindow* owner = pickerWindow->transientParent();
+        page.winId();
+        if (QWindow* pageWindow = page.windowHandle())
+            pageWindow->setTransientParent(owner ? owner : pickerWindow);
+    }
+    if (wizardState().otherModuleSet()) {
+        // Modal, and the picker hidden meanwhile as in worksheet mode: the page runs inside
+        // the picker's Next, and the picker's modal call shows it again if the page closes
+        // without a result (PickerPresenter.cpp).
+        QPointer<frmPasteLogicFnc> guard(&picker);
+        picker.hide();
+        page.showModal();
+        // The page has closed. A desktop would now activate the picker again; not every
+        // platform does, so the picker applies its Activate rule itself (at most once: an
+        // unloading picker ignores activation).
+        if (guard)
+            guard->applyActivateRule();
+        return;
+    }
+    page.showModeless();
+    picker.hide();
+}
+
 void linkPageToPicker(pages::StatementPage& page)
 {
     using pages::StatementPage;
@@ -118,13 +136,17 @@ void linkPageToPicker(pages::StatementPage& page)
                          picker.setTop(top);
                          picker.setLeft(left);
                      });
-    QObject::connect(&page, &StatementPage::pickerWanted, &page,
-                     [] { ui::form<frmPasteLogicFnc>().show(); });
+    // In module mode the picker's modal call shows it again once the page has closed.
+    QObject::connect(&page, &StatementPage::pickerWanted, &page, [] {
+        if (!wizardState().otherModuleSet())
+            ui::form<frmPasteLogicFnc>().show();
+    });
     QObject::connect(&page, &StatementPage::helpRequested, &page,
                      [&page] { openWizardHelp(&page); });
     QObject::connect(&page, &StatementPage::editCellWanted, &page, [] {
         auto& picker = ui::form<frmPasteLogicFnc>();
-        picker.show();
+        if (!wizardState().otherModuleSet())
+            picker.show();
         // Once the page is gone (a modal page ends its loop first), from the picker's events.
         QTimer::singleShot(0, &picker, [picker = QPointer<frmPasteLogicFnc>(&picker)] {
             if (picker && !picker->isUnloading())

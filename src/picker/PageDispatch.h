@@ -12,6 +12,10 @@ class frmPasteLogicFnc;
 
 void dispatchStatement(frmPasteLogicFnc& picker);
 
+// Shows a prepared page in place of the picker, owned by the picker's owner: modeless with the
+// picker hidden in worksheet mode; in module mode modal, the picker hidden until it closes.
+void showPage(frmPasteLogicFnc& picker, pages::StatementPage& page);
+
 // Connects what a page asks of the picker (its position, Back, Statement Help). Once per
 // loaded page, however often it is opened.
 void linkPageToPicker(pages::StatementPage& page);

@@ -2,6 +2,8 @@
 
 #include "entry/DialogThread.h"
 #include "entry/PickerSeam.h"
+#include "entry/WizardState.h"
+#include "pages/StatementPage.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/FormRegistry.h"
 
@@ -12,8 +14,25 @@ namespace nlw::picker {
 
 namespace {
 
+// The wizard's page that is shown, or nullptr.
+pages::StatementPage* shownPage()
+{
+    for (ui::Form* form : ui::FormRegistry::current().loadedForms()) {
+        auto* page = qobject_cast<pages::StatementPage*>(form);
+        if (page && page->isVisible() && !page->isUnloading())
+            return page;
+    }
+    return nullptr;
+}
+
 void showPickerModeless()
 {
+    // One wizard at a time: while one of its pages is open (the picker hidden behind it), the
+    // page comes forward instead of the picker opening beside it.
+    if (pages::StatementPage* page = shownPage()) {
+        page->showModeless();
+        return;
+    }
     ui::form<frmPasteLogicFnc>().showModeless();
 }
 
@@ -21,6 +40,11 @@ void showPickerModal()
 {
     QPointer<frmPasteLogicFnc> picker(&ui::form<frmPasteLogicFnc>());
     picker->showModal();
+    // In module mode a page hides the picker while it runs modally inside the picker's Next;
+    // once it has closed without a result the picker is back, modal again.
+    while (picker && !picker->isUnloading() && !picker->isVisible() &&
+           wizardState().otherModuleSet() && !shownPage())
+        picker->showModal();
     // The modal loop also ends when the picker is only hidden (a page opened in worksheet
     // mode); the call returns when the picker unloads.
     while (picker && !picker->isUnloading()) {
@@ -39,12 +63,18 @@ bool anyFormShown()
     return false;
 }
 
+void announceFactsChanged()
+{
+    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>())
+        picker->connectionFactsChanged();
+}
+
 } // namespace
 
 void installPicker()
 {
-    installPickerPresenter(
-        {showPickerModeless, showPickerModal, anyFormShown, requireDialogThread});
+    installPickerPresenter({showPickerModeless, showPickerModal, anyFormShown, announceFactsChanged,
+                            requireDialogThread});
 }
 
 } // namespace nlw::picker

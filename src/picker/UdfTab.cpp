@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace nlw::picker {
 
@@ -54,6 +55,7 @@ void frmPasteLogicFnc::UdfTab_Load()
     if (serviceRequestRunning())
         return;
     QPointer<frmPasteLogicFnc> self(this);
+    udfFacts_ = wizardState().connectionFacts();
     QStringList files = udfRequest(service::fileListFragment());
     if (!self || isUnloading())
         return;
@@ -64,6 +66,39 @@ void frmPasteLogicFnc::UdfTab_Load()
     funcCategoryLgl()->clear();
     funcCategoryLgl()->addItems(files);
     selectByCode(funcCategoryLgl(), 0);
+}
+
+void frmPasteLogicFnc::connectionFactsChanged()
+{
+    // The host sets the facts one property at a time: one look once it is back in the event
+    // loop serves them all.
+    if (refetchQueued_)
+        return;
+    refetchQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refetchQueued_ = false;
+        refetchIfFactsChanged();
+    });
+}
+
+void frmPasteLogicFnc::refetchIfFactsChanged()
+{
+    if (isUnloading() || serviceRequestRunning() || udfFacts_ == wizardState().connectionFacts())
+        return;
+    // What the old server answered is not this server's: the lists and the search's functions
+    // are asked for again, and the description follows the new address.
+    QPointer<frmPasteLogicFnc> self(this);
+    functionsByFile_.clear();
+    UdfTab_Load();
+    if (!self || isUnloading())
+        return;
+    if (funcCategoryLgl()->count() > 0)
+        FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
+    if (!self || isUnloading())
+        return;
+    if (recordReady_)
+        lbdetail()->navigate(helpFolderAddress(wizardState().serverUrl,
+                                               wizardState().statementRecord.descriptionPage()));
 }
 
 void frmPasteLogicFnc::funcCategoryLgl_Click()
@@ -174,16 +209,7 @@ void frmPasteLogicFnc::cmdNextLgl_Click()
     if (auto prepare = takePagePreparation())
         prepare(*page);
 
-    if (state.otherModuleSet()) {
-        page->showModal();
-        // As after the statement pages: the picker applies its Activate rule itself, since
-        // not every platform activates it again when the page closes.
-        if (self)
-            self->applyActivateRule();
-        return;
-    }
-    page->showModeless();
-    hide();
+    showPage(*this, *page);
 }
 
 void frmPasteLogicFnc::Command1_Click()

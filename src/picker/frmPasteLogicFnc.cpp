@@ -360,6 +360,9 @@ void frmPasteLogicFnc::applyActivateRule()
 void frmPasteLogicFnc::Form_Activate()
 {
     applyActivateRule();
+    // Facts that changed while a request ran are caught up with here.
+    if (!isUnloading())
+        connectionFactsChanged();
 }
 
 void frmPasteLogicFnc::Form_Unload()

@@ -7,6 +7,7 @@
 // on its page (PickerSearch.cpp, EditActiveCell.cpp); with the search field empty the lists
 // behave as they always do.
 #include "catalogue/CatalogueSearch.h"
+#include "entry/ConnectionFacts.h"
 #include "ui/Form.h"
 
 #include <QHash>
@@ -113,6 +114,9 @@ public:
     void cmdCancelLgl_Click();
     void Command1_Click();
     void lbdetailLgl_DocumentComplete(const QString& address, const QString& documentName);
+    // The host changed a connection fact: once control is back in the event loop, the lists
+    // that came from the server are fetched again if the facts differ from theirs.
+    void connectionFactsChanged();
 
     // Search (PickerSearch.cpp).
     void txtSearch_Change();
@@ -231,7 +235,13 @@ private:
     QHash<QString, QStringList> functionsByFile_;
     std::function<void(pages::StatementPage&)> pagePreparation_;
 
+    // Fetches the UDF tab's lists again when the facts differ from those they came with.
+    void refetchIfFactsChanged();
+
     bool recordReady_ = false;
+    // The facts the UDF tab's lists were asked for with.
+    ConnectionFacts udfFacts_;
+    bool refetchQueued_ = false;
     QPointer<QWindow> previousOwnerWindow_;
 };
 

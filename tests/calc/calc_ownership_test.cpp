@@ -35,6 +35,7 @@ namespace {
 
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
+using nlw::test::XClients;
 
 // The office's desktop part: one of its window system plug-ins.
 bool officeHasDesktopPart()

@@ -455,7 +455,7 @@ TEST_F(DemoHostWindowTest, ConnectionSettingsAreRememberedAndTheBuiltInServerIsU
     const ConnectionFacts facts = window->connectionFacts();
     EXPECT_EQ(facts.userId, QStringLiteral("jdoe"));
     EXPECT_EQ(facts.appSet, QStringLiteral("Operations"));
-    EXPECT_EQ(facts.app, QStringLiteral("Inventory"));
+    EXPECT_EQ(facts.selectedApp, QStringLiteral("Inventory"));
 
     // Back to the built-in server: a loopback address on a port of its own.
     changed.embeddedServer = true;

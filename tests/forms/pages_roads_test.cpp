@@ -111,7 +111,8 @@ TEST_P(PageRoads, ModuleModeReturnsTheTextAndClosesTheChain)
                              QString::fromLatin1(road.statement),
                              &picker::frmPasteLogicFnc::cmdNext))
         .when(QString::fromLatin1(road.page), [road](QWidget* page) {
-            EXPECT_TRUE(picker()->isVisible()); // the picker stays behind the modal page
+            // One dialog at a time: the picker is hidden while its page runs.
+            EXPECT_FALSE(picker()->isVisible());
             road.fill(page);
             static_cast<pages::StatementPage*>(page)->cmdOk()->click();
         });

@@ -70,7 +70,7 @@ TEST_F(UdfRoad, InWorksheetModeTheCallLandsInTheSheetAndThePageStaysOpen)
 TEST_F(UdfRoad, InModuleModeStrReturnHoldsTheCallAndTheChainCloses)
 {
     startAdminServer();
-    bool pickerStayedVisible = false;
+    bool pickerHidden = false;
     ModalDriver driver;
     driver
         .when(QStringLiteral("frmPasteLogicFnc"),
@@ -83,9 +83,9 @@ TEST_F(UdfRoad, InModuleModeStrReturnHoldsTheCallAndTheChainCloses)
                           p->cmdNextLgl()->click();
                   });
               })
-        .when(QStringLiteral("LGF06"), [&pickerStayedVisible](QWidget* w) {
+        .when(QStringLiteral("LGF06"), [&pickerHidden](QWidget* w) {
             auto* page = static_cast<pages::LGF06*>(w);
-            pickerStayedVisible = picker() && picker()->isVisible();
+            pickerHidden = picker() && !picker()->isVisible();
             page->txtLGF06Val()->setText(QStringLiteral("  "));
             QTimer::singleShot(0, page, [page] { page->cmdOk()->click(); });
         });
@@ -93,7 +93,7 @@ TEST_F(UdfRoad, InModuleModeStrReturnHoldsTheCallAndTheChainCloses)
     wizard.EditFuncforModule();
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(driver.finished());
-    EXPECT_TRUE(pickerStayedVisible);
+    EXPECT_TRUE(pickerHidden);
     // Recalc takes no arguments ("()"): an empty value gives the bare call.
     EXPECT_EQ(wizard.strReturn(), QStringLiteral("Recalc()"));
     EXPECT_EQ(picker(), nullptr);

@@ -47,6 +47,36 @@ TEST_F(UdfTab, LoadListsTheServersFilesAndTheFirstFilesFunctions)
     EXPECT_EQ(p.lbdetailLgl()->requestedAddress(), helpAddress(QStringLiteral("GETRATE.HTM")));
 }
 
+TEST_F(UdfTab, NewConnectionFactsWhileThePickerIsKeptFetchTheListsFromTheNewServer)
+{
+    startAdminServer();
+    auto& p = openWorksheetMode();
+    ASSERT_EQ(entries(p.funcCategoryLgl()),
+              (QStringList{QStringLiteral("Rates.lgc"), QStringLiteral("Totals.lgc")}));
+    // The host names another server, then another user, as a settings dialog hands them over:
+    // one property at a time, with nothing clicked in the picker.
+    AnsweringServer other(twoLogicFiles);
+    wizard.SetWebServer(other.baseUrl());
+    wizard.strUserid(QStringLiteral("someone.else"));
+    QTRY_COMPARE_WITH_TIMEOUT(entries(p.funcCategoryLgl()),
+                              (QStringList{QStringLiteral("one.lgc"), QStringLiteral("two.lgc")}),
+                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(p.funcSubCategoryLgl()),
+                              QStringList{QStringLiteral("*FUNCTION one()")}, 5000);
+    EXPECT_TRUE(p.lbdetailLgl()->requestedAddress().startsWith(other.baseUrl()));
+    // Both facts in one go: the file list was asked for once.
+    const auto asked = other.queries();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), std::string("MAIN")), 1);
+
+    // Facts set again to the same values ask for nothing.
+    QTest::qWait(100);
+    const std::size_t before = other.queries().size();
+    wizard.SetWebServer(other.baseUrl());
+    wizard.strUserid(QStringLiteral("someone.else"));
+    QTest::qWait(200);
+    EXPECT_EQ(other.queries().size(), before);
+}
+
 TEST_F(UdfTab, LoadAsksForTheFileListThenTheFirstFilesFunctionsTwice)
 {
     startAdminServer();

@@ -11,7 +11,7 @@ ConnectionFacts chooseConnectionFacts(const QString& commandLineServer,
     ConnectionFacts facts;
     facts.userId = settings.userId;
     facts.appSet = settings.appSet;
-    facts.app = settings.app;
+    facts.selectedApp = settings.app;
     if (!commandLineServer.isEmpty()) {
         facts.serverUrl = commandLineServer;
     } else if (settings.embeddedServer && EmbeddedServer::available()) {

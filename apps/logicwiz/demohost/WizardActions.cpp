@@ -205,8 +205,9 @@ void WizardActions::editSettings()
     if (dialog.exec() != QDialog::Accepted)
         return;
     setConnectionSettings(dialog.settings());
-    if (connection_.embeddedServer)
-        connectionFacts(); // starts the built-in server now rather than at the next wizard run
+    // Also starts the built-in server now rather than at the next wizard run; an open wizard
+    // asks the server it now names for its lists.
+    host::handOverConnectionFacts(connectionFacts());
 }
 
 } // namespace logicwiz::host

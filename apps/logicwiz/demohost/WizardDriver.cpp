@@ -1,5 +1,6 @@
 #include "demohost/WizardDriver.h"
 
+#include "entry/PickerSeam.h"
 #include "entry/clsZuLogicFuncWiz.h"
 
 namespace logicwiz::host {
@@ -18,7 +19,7 @@ void handOver(nlw::_clsZuLogicFuncWiz& wizard, const ConnectionFacts& facts)
     wizard.SetWebServer(facts.serverUrl);
     wizard.strUserid(facts.userId);
     wizard.strAppset(facts.appSet);
-    wizard.strSelectApp(facts.app);
+    wizard.strSelectApp(facts.selectedApp);
 }
 
 } // namespace
@@ -35,11 +36,22 @@ void openStatementWizard(const ConnectionFacts& facts,
 
 QString composeForModule(const ConnectionFacts& facts)
 {
+    // Asked before anything is handed over: the module flag would otherwise switch the open
+    // wizard's pastes from the sheet to this call.
+    if (nlw::hasPickerPresenter() && nlw::pickerPresenter().isOpen())
+        throw nlw::AutomationError(
+            QStringLiteral("The statement wizard is open beside the sheet. Finish or cancel it "
+                           "there, then compose for another module."));
     auto wizard = createWizard();
     handOver(*wizard, facts);
     wizard->bOtherModule(nlw::AutomationTrue);
     wizard->EditFuncforModule();
     return wizard->strReturn();
+}
+
+void handOverConnectionFacts(const ConnectionFacts& facts)
+{
+    handOver(*createWizard(), facts);
 }
 
 void writeText(QString& text, const QString& mode, const std::shared_ptr<nlw::host::Workbook>& book,

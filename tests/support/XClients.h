@@ -10,7 +10,7 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-namespace nlw::calc::test {
+namespace nlw::test {
 
 class XClients {
 public:
@@ -51,4 +51,4 @@ private:
     xcb_window_t root_ = 0;
 };
 
-} // namespace nlw::calc::test
+} // namespace nlw::test

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-namespace nlw::calc::test {
+namespace nlw::test {
 
 namespace {
 struct FreeReply {
@@ -150,4 +150,4 @@ int XClients::stackingIndex(xcb_window_t window) const
     return it == order.end() ? -1 : static_cast<int>(it - order.begin());
 }
 
-} // namespace nlw::calc::test
+} // namespace nlw::test
