@@ -53,11 +53,9 @@ QString withName(const QString& format, const QString& name)
 void frmPasteLogicFnc::showEditMessage(const QString& message)
 {
     const auto& state = wizardState();
-    ui::MessageBox box(QMessageBox::Information,
-                       state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
-                       message, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("EditCellMessage"));
-    box.exec();
+    ui::MessageBox::tell(QMessageBox::Information,
+                         state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
+                         message, this, QStringLiteral("EditCellMessage"));
 }
 
 void frmPasteLogicFnc::cmdEdit_Click()

@@ -109,6 +109,9 @@ void showPage(frmPasteLogicFnc& picker, pages::StatementPage& page)
         QPointer<frmPasteLogicFnc> guard(&picker);
         picker.hide();
         page.showModal();
+        // Closed by Ctrl+E: Edit Cell runs now that the page is gone, from the picker's Next.
+        if (guard && guard->takeEditCellAfterPage())
+            guard->cmdEdit_Click();
         // The page has closed. A desktop would now activate the picker again; not every
         // platform does, so the picker applies its Activate rule itself (at most once: an
         // unloading picker ignores activation).
@@ -145,9 +148,14 @@ void linkPageToPicker(pages::StatementPage& page)
                      [&page] { openWizardHelp(&page); });
     QObject::connect(&page, &StatementPage::editCellWanted, &page, [] {
         auto& picker = ui::form<frmPasteLogicFnc>();
-        if (!wizardState().otherModuleSet())
-            picker.show();
-        // Once the page is gone (a modal page ends its loop first), from the picker's events.
+        // A modal page runs inside the picker's Next, which runs Edit Cell once the page's
+        // loop is over (showPage).
+        if (wizardState().otherModuleSet()) {
+            picker.askEditCellAfterPage();
+            return;
+        }
+        picker.show();
+        // Once the page is gone, from the picker's events.
         QTimer::singleShot(0, &picker, [picker = QPointer<frmPasteLogicFnc>(&picker)] {
             if (picker && !picker->isUnloading())
                 picker->cmdEdit()->click();

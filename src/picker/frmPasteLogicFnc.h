@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -123,6 +124,9 @@ public:
     void chooseRecent(int row);
     // Edit Cell (EditActiveCell.cpp): reads the active cell and opens its statement's page.
     void cmdEdit_Click();
+    // A modal page closed by Ctrl+E asks for Edit Cell once its loop is over.
+    void askEditCellAfterPage() { editCellAfterPage_ = true; }
+    bool takeEditCellAfterPage() { return std::exchange(editCellAfterPage_, false); }
 
     // Run by the page dispatch and the UDF tab's Next on the prepared page just before it is
     // shown; empty unless Edit Cell opens the page.
@@ -239,6 +243,7 @@ private:
     void refetchIfFactsChanged();
 
     bool recordReady_ = false;
+    bool editCellAfterPage_ = false;
     // The facts the UDF tab's lists were asked for with.
     ConnectionFacts udfFacts_;
     bool refetchQueued_ = false;

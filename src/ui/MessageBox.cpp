@@ -1,5 +1,6 @@
 #include "ui/MessageBox.h"
 
+#include <QPointer>
 #include <QShowEvent>
 
 namespace nlw::ui {
@@ -11,6 +12,17 @@ MessageBox::MessageBox(Icon kind, const QString& title, const QString& text,
     setTextFormat(Qt::PlainText);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+}
+
+void MessageBox::tell(Icon kind, const QString& title, const QString& text, QWidget* parent,
+                      const QString& objectName)
+{
+    // Owned by parent, not by this frame: a parent deleted during exec() takes the box along.
+    QPointer<MessageBox> box = new MessageBox(kind, title, text, QMessageBox::Ok, parent);
+    box->setObjectName(objectName);
+    box->exec();
+    if (box)
+        box->deleteLater();
 }
 
 void MessageBox::showEvent(QShowEvent* event)

@@ -177,6 +177,43 @@ TEST_F(EditCellKey, CtrlEOnAPageReadsTheActiveCellAgainFromEveryControl)
     EXPECT_FALSE(p.isVisible());
 }
 
+TEST_F(EditCellKey, CtrlEOnAModalPageReadsTheCellAgainAndTheResultComesBack)
+{
+    // The host's application, known from an earlier call in worksheet mode.
+    wizardState().excelApp = app;
+    ModalDriver driver;
+    int pages = 0;
+    const auto onPage = [&pages](QWidget* w) {
+        auto* page = static_cast<pages::LGF04*>(w);
+        ASSERT_TRUE(activate(page));
+        ++pages;
+        EXPECT_EQ(page->dimName()->text(), QStringLiteral("Account"));
+        if (pages == 1) {
+            // Typed over, then Ctrl+E from the member: the page reads the cell again.
+            type(QStringLiteral("Entity"));
+            press(Qt::Key_Tab);
+            press(Qt::Key_Tab);
+            press(Qt::Key_E, Qt::ControlModifier);
+            return;
+        }
+        press(Qt::Key_Return);
+    };
+    driver
+        .when(QStringLiteral("frmPasteLogicFnc"),
+              [](QWidget* w) {
+                  ASSERT_TRUE(activate(w));
+                  press(Qt::Key_E, Qt::ControlModifier);
+              })
+        .when(QStringLiteral("LGF04"), onPage)
+        .when(QStringLiteral("LGF04"), onPage);
+    wizard.bOtherModule(AutomationTrue);
+    wizard.EditFuncforModule();
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(wizard.strReturn(), QStringLiteral("FOCUS.ADD Account=REVENUE"));
+    EXPECT_EQ(picker(), nullptr);
+}
+
 } // namespace
 } // namespace nlw::testing
 
