@@ -92,8 +92,8 @@ void frmPasteLogicFnc::buildSearchRow()
 
     txtSearch_->installEventFilter(this);
     connect(txtSearch_, &QLineEdit::textChanged, this, &frmPasteLogicFnc::txtSearch_Change);
-    // Emptied by the person's own keys: the offer comes back. Emptied by code (Edit Cell, the
-    // clear button's click is the person's) it does not.
+    // Emptied by the person (a key, the clear button): the offer comes back. Emptied by code
+    // (Edit Cell) it does not.
     connect(txtSearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.isEmpty())
             showRecent();
