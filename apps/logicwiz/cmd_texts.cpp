@@ -24,9 +24,16 @@ int runTexts(const QStringList& args)
                      QStringLiteral("Prints every text the wizard loads for a language, as its "
                                     "picker loads them:\nid<TAB>text in id order, then the "
                                     "message title. The language comes from\n--locale, else "
-                                    "LANGUAGE, LC_ALL, LC_MESSAGES or LANG; texts/<locale>.xml\n"
-                                    "is tried, then the language alone, then English (stderr "
-                                    "says so)."));
+                                    "LANGUAGE, LC_ALL, LC_MESSAGES or LANG; texts/<locale>.xml is
+"
+                                    "tried, then the language alone, then English (stderr says "
+                                    "which it shows).
+A file that is refused (its line named) "
+                                    "or lacks a text that statements
+are composed with fails "
+                                    "the command, after the table the wizard shows
+in its "
+                                    "place."));
     line.addValueOption(QStringLiteral("locale"), QStringLiteral("L"),
                         QStringLiteral("the language, such as de or de_DE.UTF-8"));
     line.addValueOption(QStringLiteral("dir"), QStringLiteral("DIR"),
@@ -46,10 +53,19 @@ int runTexts(const QStringList& args)
     if (const auto dir = line.value(QStringLiteral("dir")))
         nlw::setDataFolderOverride(*dir);
 
-    // The loading below absorbs a missing or refused file, as the wizard does; the tool says so.
+    // The loading below absorbs a missing or refused file and a missing composed text, as the
+    // wizard does; the tool says so, and fails once it has printed what the wizard shows.
     const nlw::host::ResourceTexts texts = nlw::host::loadResourceTexts(nlw::dataFolder());
     for (const QString& problem : texts.problems)
         QTextStream(stderr) << "logicwiz texts: " << problem << "\n";
+    for (const nlw::host::BorrowedText& b : texts.borrowed) {
+        QTextStream err(stderr);
+        err << "logicwiz texts: " << texts.file << " has no text " << b.id << ", " << b.role;
+        if (b.from.isEmpty())
+            err << "; the English texts lack it too, so statements are composed without it\n";
+        else
+            err << "; the wizard uses the English text \"" << b.text << "\" of " << b.from << "\n";
+    }
     if (texts.file.isEmpty()) {
         QStringList tried;
         for (const QString& candidate : nlw::host::localeCandidates())
@@ -98,6 +114,10 @@ int runTexts(const QStringList& args)
                                           "and every id of the blocks they count must be new")
                                .arg(texts.file)
                                .arg(entries.size()));
+    if (!texts.problems.isEmpty() || !texts.borrowed.isEmpty())
+        return line.failed(QStringLiteral("the texts of the language asked for are not whole "
+                                          "(see above); the table printed is what the wizard "
+                                          "shows"));
     return logicwiz::ExitDone;
 }
 

@@ -123,8 +123,8 @@ int runWrite(const QStringList& args)
     CommandLine line(
         QStringLiteral("write"), QString::fromLatin1(Synopsis),
         QStringLiteral("Writes a text into a sheet with the worksheet writer SaveFuncWiz, as a "
-                       "host add-in calls it,\nand saves the workbook. Prints the caller's text "
-                       "as it stands after the call\n(mode 2 changes it)."));
+                       "host add-in calls it, and saves the workbook. Prints the caller's text "
+                       "as it stands after the call (mode 2 changes it)."));
     line.addValueOption(QStringLiteral("mode"), QStringLiteral("M"),
                         QStringLiteral("the layout: 1 a spaced block of the \"/\"-separated "
                                        "pieces, 2 the pieces inserted as rows (line feeds "

@@ -106,16 +106,20 @@ QString RegularFileRead::problem(qint64 maxBytes) const
 }
 
 RegularFileRead readRegularFileInto(const QString& path, qint64 maxBytes,
-                                    const std::function<char*(std::size_t)>& allocate)
+                                    const std::function<char*(std::size_t)>& allocate, Links links)
 {
     using Status = RegularFileRead::Status;
     RegularFileRead result;
     // Non-blocking, so that opening a FIFO without a writer returns instead of waiting for one.
     const QByteArray name = QFile::encodeName(path);
-    Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    Descriptor file{
+        ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow)};
     if (file.fd < 0) {
         result.error = errno;
-        result.status = errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Unreadable;
+        result.status = errno == ENOENT || errno == ENOTDIR ? Status::Missing
+                        : errno == ELOOP && noFollow        ? Status::NotRegular
+                                                            : Status::Unreadable;
         return result;
     }
     struct stat info {};
@@ -147,13 +151,16 @@ RegularFileRead readRegularFileInto(const QString& path, qint64 maxBytes,
     return result;
 }
 
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, Links links)
 {
     QByteArray bytes;
-    RegularFileRead result = readRegularFileInto(path, maxBytes, [&](std::size_t size) {
-        bytes.resize(static_cast<qsizetype>(size));
-        return bytes.data();
-    });
+    RegularFileRead result = readRegularFileInto(
+        path, maxBytes,
+        [&](std::size_t size) {
+            bytes.resize(static_cast<qsizetype>(size));
+            return bytes.data();
+        },
+        links);
     if (result.ok())
         result.bytes = std::move(bytes);
     return result;

@@ -24,12 +24,16 @@ struct RegularFileRead {
     QString problem(qint64 maxBytes) const;
 };
 
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes);
+enum class Links { Follow, Refuse };
+
+// With Links::Refuse a symbolic link at path reads as NotRegular, whatever it names.
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, Links links = Links::Follow);
 
 // The same into memory of the caller's: allocate(size) is called once the file's size is known
 // and returns where its size bytes go. A large file is read in parts at once: most of reading it
 // is the kernel handing out and filling new pages, which several threads do faster.
 RegularFileRead readRegularFileInto(const QString& path, qint64 maxBytes,
-                                    const std::function<char*(std::size_t)>& allocate);
+                                    const std::function<char*(std::size_t)>& allocate,
+                                    Links links = Links::Follow);
 
 } // namespace nlw

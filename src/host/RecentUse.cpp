@@ -1,10 +1,12 @@
 #include "host/RecentUse.h"
 
+#include "base/FileLock.h"
 #include "base/Logging.h"
+#include "base/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -14,15 +16,37 @@ namespace nlw::host {
 namespace {
 // Ten short lines; anything much larger is not our file.
 constexpr qint64 MaxFileBytes = 64 * 1024;
+// Another wizard holds the lock for one small read and write.
+constexpr int LockWaitMs = 2000;
 
 QByteArray field(const QString& text)
 {
     // Tabs and line breaks inside names must not split a line.
     return QUrl::toPercentEncoding(text);
 }
-QString unfield(const QByteArray& text)
+std::optional<QString> unfield(const QByteArray& text)
 {
-    return QUrl::fromPercentEncoding(text);
+    // What field() writes: unreserved characters and %XX of UTF-8 bytes.
+    static const QRegularExpression encoded(
+        QStringLiteral("^(?:[A-Za-z0-9._~-]|%[0-9A-Fa-f]{2})*$"));
+    if (!encoded.match(QString::fromLatin1(text)).hasMatch())
+        return std::nullopt;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(text);
+    const QString decoded = QString::fromUtf8(bytes);
+    if (decoded.toUtf8() != bytes)
+        return std::nullopt;
+    return decoded;
+}
+
+// The list in the file: empty when there is none; nothing when the file is not ours.
+std::optional<QList<RecentEntry>> readRecentUse(const QString& path)
+{
+    const RegularFileRead read = readRegularFile(path, MaxFileBytes, Links::Refuse);
+    if (read.status == RegularFileRead::Status::Missing)
+        return QList<RecentEntry>{};
+    if (!read.ok())
+        return std::nullopt;
+    return decodeRecentUse(read.bytes);
 }
 } // namespace
 
@@ -42,22 +66,29 @@ QByteArray encodeRecentUse(const QList<RecentEntry>& entries)
     return out;
 }
 
-QList<RecentEntry> decodeRecentUse(const QByteArray& text)
+std::optional<QList<RecentEntry>> decodeRecentUse(const QByteArray& text)
 {
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        return std::nullopt;
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast(); // after the last line break
+    if (lines.size() > RecentUseLimit)
+        return std::nullopt;
     QList<RecentEntry> entries;
-    for (const QByteArray& line : text.split('\n')) {
+    for (const QByteArray& line : lines) {
         const QList<QByteArray> parts = line.split('\t');
         if (parts.size() != 3 || (parts[0] != "S" && parts[0] != "F"))
-            continue;
-        RecentEntry e;
-        e.kind = parts[0] == "F" ? RecentEntry::Kind::Function : RecentEntry::Kind::Statement;
-        e.file = unfield(parts[1]);
-        e.name = unfield(parts[2]);
-        if (e.name.isEmpty() || entries.contains(e))
-            continue;
+            return std::nullopt;
+        const auto file = unfield(parts[1]);
+        const auto name = unfield(parts[2]);
+        if (!file || !name || name->isEmpty())
+            return std::nullopt;
+        const RecentEntry e{parts[0] == "F" ? RecentEntry::Kind::Function
+                                            : RecentEntry::Kind::Statement,
+                            *name, *file};
+        if (entries.contains(e))
+            return std::nullopt;
         entries << e;
-        if (entries.size() == RecentUseLimit)
-            break;
     }
     return entries;
 }
@@ -73,14 +104,7 @@ QList<RecentEntry> withRecentUse(QList<RecentEntry> entries, const RecentEntry& 
 
 QList<RecentEntry> loadRecentUse()
 {
-    const QFileInfo info(recentUseFile());
-    // Only a regular file of sensible size: a pipe or a device would never end.
-    if (!info.isFile() || info.size() > MaxFileBytes)
-        return {};
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return decodeRecentUse(file.read(MaxFileBytes));
+    return readRecentUse(recentUseFile()).value_or(QList<RecentEntry>{});
 }
 
 void rememberRecentUse(const RecentEntry& entry)
@@ -89,13 +113,26 @@ void rememberRecentUse(const RecentEntry& entry)
         return;
     const QString path = recentUseFile();
     QDir().mkpath(QFileInfo(path).path());
+    // Held from reading the list to replacing it.
+    const FileLock lock(path, LockWaitMs);
+    if (!lock.locked()) {
+        qCWarning(logHost) << "the recently used statements are not kept: no lock on" << path
+                           << "within" << LockWaitMs << "ms";
+        return;
+    }
+    const auto entries = readRecentUse(path);
+    if (!entries) {
+        qCWarning(logHost) << "the recently used statements are not kept:" << path
+                           << "is not their list, and is left alone";
+        return;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(logHost) << "the recently used statements are not kept:" << path
                            << file.errorString();
         return;
     }
-    file.write(encodeRecentUse(withRecentUse(loadRecentUse(), entry)));
+    file.write(encodeRecentUse(withRecentUse(*entries, entry)));
     // A failed write leaves the previous list in place.
     if (!file.commit())
         qCWarning(logHost) << "the recently used statements are not kept:" << path

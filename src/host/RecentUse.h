@@ -1,9 +1,14 @@
 #pragma once
 // The statements and functions the user delivered last, newest first, kept per user in the
 // user's configuration folder (never beside the library), so that the picker can offer them
-// again. A missing, unreadable or foreign file reads as an empty list; writing is best effort.
+// again. A file that does not read as the list (a symbolic link, a foreign or a damaged file) is
+// neither used nor replaced: it reads as an empty list and remembering leaves it alone. Each
+// remembering reads, changes and replaces the file under a lock, so wizards of two processes
+// that remember at the same moment keep both entries. Writing is best effort.
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace nlw::host {
 
@@ -25,9 +30,11 @@ QList<RecentEntry> loadRecentUse();
 // Puts the entry first (dropping an equal one further down) and keeps the newest ten.
 void rememberRecentUse(const RecentEntry& entry);
 
-// The file's text and its reading back, free of the file system.
+// The file's text and its reading back, free of the file system. Only a text that
+// encodeRecentUse can have written reads back: one line per entry, at most ten, no two equal;
+// anything else gives nothing.
 QByteArray encodeRecentUse(const QList<RecentEntry>& entries);
-QList<RecentEntry> decodeRecentUse(const QByteArray& text);
+std::optional<QList<RecentEntry>> decodeRecentUse(const QByteArray& text);
 QList<RecentEntry> withRecentUse(QList<RecentEntry> entries, const RecentEntry& used);
 
 } // namespace nlw::host

@@ -34,6 +34,11 @@ class BrowserView;
 
 namespace nlw::pages {
 
+// The longest text an input of a page takes (QLineEdit's maxLength, which the pages keep), and
+// so the longest cell text "Edit Cell" can give back whole; it is also what a cell of a
+// spreadsheet holds.
+inline constexpr qsizetype MaxInputLength = 32767;
+
 class StatementPage : public ui::Form {
     Q_OBJECT
 public:

@@ -80,6 +80,13 @@ void frmPasteLogicFnc::cmdEdit_Click()
         showEditMessage(texts.text(texts::EditNoActiveCell));
         return;
     }
+    // An input would keep only the start of it, and Paste would write that back.
+    if (text.size() > pages::MaxInputLength) {
+        showEditMessage(
+            texts.text(texts::EditTooLong)
+                .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
+        return;
+    }
     const auto prepare = [this, target](pages::StatementPage& page, const QString& read) {
         page.setEditTarget(target);
         if (!page.takeStatementText(read))

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <ranges>
+#include <algorithm>
 
 namespace nlw::picker {
 
@@ -35,15 +35,15 @@ QWidget* activeWizardWindow()
         return modal;
     const std::vector<ui::Form*> forms = ui::FormRegistry::current().loadedForms();
     QWidget* active = QApplication::activeWindow();
-    for (ui::Form* form : forms | std::views::reverse) {
-        if (form == active && form->isVisible())
-            return form;
-    }
-    for (ui::Form* form : forms | std::views::reverse) {
-        if (form->isVisible() && !form->isUnloading())
-            return form;
-    }
-    return nullptr;
+    // Newest first: the form shown last is the one the user works in.
+    const auto newestWhere = [&forms](auto shows) -> ui::Form* {
+        const auto it = std::find_if(forms.rbegin(), forms.rend(), shows);
+        return it == forms.rend() ? nullptr : *it;
+    };
+    if (ui::Form* form =
+            newestWhere([active](ui::Form* f) { return f == active && f->isVisible(); }))
+        return form;
+    return newestWhere([](ui::Form* f) { return f->isVisible() && !f->isUnloading(); });
 }
 
 QLabel* addLine(QVBoxLayout* layout, const QString& name, const QString& text)

@@ -16,7 +16,8 @@ inline constexpr int EditNoPage = 2609;        // %1: the statement name
 inline constexpr int MemberName = 2610;
 inline constexpr int SeparatorName = 2611;
 inline constexpr int EditNoActiveCell = 2612;
-inline constexpr int RowName = 2613; // %1: the row's label, %2: the row number from 1
+inline constexpr int RowName = 2613;     // %1: the row's label, %2: the row number from 1
+inline constexpr int EditTooLong = 2614; // %1: the cell text's length, %2: the longest taken
 
 inline constexpr int HelpNotOpened = 2650;
 inline constexpr int CopyAddress = 2651;

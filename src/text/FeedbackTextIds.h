@@ -4,7 +4,7 @@
 // nothing, and how a wait for the admin server ended. Block 7, beside the aids' texts.
 namespace nlw::texts {
 
-inline constexpr int SearchNoMatch = 2614; // %1: the words searched for
+inline constexpr int SearchNoMatch = 2615; // %1: the words searched for
 
 inline constexpr int WaitNoAnswer = 2623;    // %1: the seconds waited
 inline constexpr int WaitUnreachable = 2624; // %1: the admin server's address

@@ -212,6 +212,40 @@ TEST_F(EditCell, SaysWhyWhenTheTextIsNoStatementOfAPage)
     }
 }
 
+// A cell longer than an input takes would come back cut: Edit Cell says so and opens nothing.
+// One exactly as long opens whole, and Paste writes it back unchanged.
+TEST_F(EditCell, ACellLongerThanAnInputTakesOpensNothing)
+{
+    const QString name = QStringLiteral("CALC.DIGITS ");
+    const QString tooLong = name + QString(40000 - name.size(), u'7');
+    auto& p = openOn(tooLong);
+    QString said;
+    ModalDriver driver;
+    driver.when(QStringLiteral("EditCellMessage"), [&said](QWidget* w) {
+        said = static_cast<QMessageBox*>(w)->text();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    QTest::keyClick(&p, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(said, QStringLiteral("The active cell's text is too long to edit: it has 40000 "
+                                   "characters, and a page takes at most 32767."));
+    EXPECT_EQ(visiblePage(), nullptr);
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(cell(2, 3), tooLong);
+
+    const QString longest = name + QString(pages::MaxInputLength - name.size(), u'7');
+    book->activeWorksheet()->setCellText(2, 3, longest);
+    // Back in the picker (the offscreen platform gives no window the activation back).
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.isActiveWindow(); }, 2000));
+    QTest::keyClick(&p, Qt::Key_E, Qt::ControlModifier);
+    auto* page = ui::loadedForm<pages::LGF05>();
+    ASSERT_TRUE(page && page->isVisible());
+    EXPECT_EQ(page->txtLGF05Val()->text().size(), pages::MaxInputLength - name.size());
+    QTest::keyClick(page->txtLGF05Val(), Qt::Key_Return);
+    EXPECT_EQ(cell(2, 3), longest);
+}
+
 TEST_F(EditCell, AFunctionCallReopensTheFunctionPage)
 {
     startAdminServer();

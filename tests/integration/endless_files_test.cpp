@@ -128,7 +128,8 @@ TEST_P(EndlessTextsFile, IsNamedByTheTextsTool)
     EXPECT_FALSE(run.out.contains(QLatin1String("2001\t")));
 }
 
-// A refused texts file of the user's language falls back to English, as a missing one does.
+// A refused texts file of the user's language falls back to English, as a missing one does;
+// the tool prints the English table and fails, naming the refused file.
 TEST_P(EndlessTextsFile, OfTheLanguageFallsBackToEnglish)
 {
     const auto& c = GetParam();
@@ -136,7 +137,7 @@ TEST_P(EndlessTextsFile, OfTheLanguageFallsBackToEnglish)
     ASSERT_TRUE(QFile::copy(QStringLiteral(NLW_SOURCE_DIR "/data/texts/en.xml"), texts("en")));
     const auto run =
         nlw::testing::runLogicwiz({"texts", "--locale", "de_DE.UTF-8", "--dir", folder.path()});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(texts("de"))) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QLatin1String("2005\t&Next"))) << run.out.toStdString();
 }

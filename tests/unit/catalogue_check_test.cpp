@@ -193,19 +193,32 @@ TEST(CatalogueCheck, SoundCatalogueHasNoProblem)
 
 // ---- show and list ------------------------------------------------------------------------
 
-TEST(CatalogueShowTool, PrintsReadyAndEveryNonEmptyCellEscaped)
+TEST(CatalogueShowTool, PrintsReadyAndTheNamedFieldsOrWithRawEveryNonEmptyCellEscaped)
 {
     QTemporaryDir dir;
     writeFile(dir.path() + "/NorvoLogicDesc.xml",
               "<r><s n=\"A\"><parmCnt>3</parmCnt><AppName>LGS01</AppName>"
-              "<FormularOpt><o>x</o></FormularOpt>"
+              "<FormularOpt><o>x</o><o></o><o>z</o></FormularOpt>"
               "<SampleCode>a\\b\tc\r\nd</SampleCode></s></r>");
-    const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"),
-                                   QStringLiteral("A"), QStringLiteral("--dir"), dir.path()});
+    const QStringList show{QStringLiteral("catalogue"), QStringLiteral("show"), QStringLiteral("A"),
+                           QStringLiteral("--dir"), dir.path()};
+    // Every named field, empty ones too; only the options that hold a text. The parser turns
+    // CR LF into LF, as XML requires.
+    const ToolRun r = runLogicwiz(show);
     EXPECT_EQ(r.exitCode, 0);
-    // The parser turns CR LF into LF, as XML requires.
-    EXPECT_EQ(r.out, "ready\ttrue\n(0,0)\t3\n(0,1)\tLGS01\n(1,0)\tA\n(2,1)\tx\n"
-                     "(4,1)\ta\\\\b\\tc\\nd\n");
+    EXPECT_EQ(r.out, "ready\ttrue\nstatement\tA\npage\tLGS01\nvalues\t3\nformula\t\n"
+                     "description\t\nhelp\t\noption 1\tx\noption 3\tz\n"
+                     "sample\ta\\\\b\\tc\\nd\n");
+    const ToolRun raw = runLogicwiz(show + QStringList{QStringLiteral("--raw")});
+    EXPECT_EQ(raw.exitCode, 0);
+    EXPECT_EQ(raw.out, "ready\ttrue\n(0,0)\t3\n(0,1)\tLGS01\n(1,0)\tA\n(2,1)\tx\n(2,3)\tz\n"
+                       "(4,1)\ta\\\\b\\tc\\nd\n");
+    const ToolRun rawList =
+        runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("list"), QStringLiteral("--raw"),
+                     QStringLiteral("--dir"), dir.path()});
+    EXPECT_EQ(rawList.exitCode, 1);
+    EXPECT_TRUE(rawList.err.contains(QLatin1String("--raw goes with show only")))
+        << rawList.err.toStdString();
     const ToolRun missing =
         runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"), QStringLiteral("Nope"),
                      QStringLiteral("--dir"), dir.path()});
@@ -244,40 +257,6 @@ TEST(TextsTool, PrintsTheTableInIdOrderAndTheTitle)
         EXPECT_EQ(lines.last(), std::string(locale) == "de"
                                     ? "title\tNorvo Logic Anweisungsassistent"
                                     : "title\tNorvo Logic Statement Wizard");
-    }
-}
-
-// A texts file whose table cannot load whole (a translator's slip in a count) fails the tool,
-// which still prints what loaded, as the wizard goes on with it.
-TEST(TextsTool, ATableThatStopsLoadingFailsTheCommand)
-{
-    QFile shippedTexts(QStringLiteral(NLW_SOURCE_DIR "/data/texts/en.xml"));
-    ASSERT_TRUE(shippedTexts.open(QIODevice::ReadOnly));
-    const QString english = QString::fromUtf8(shippedTexts.readAll());
-    const struct {
-        const char* name;
-        const char* from;
-        const char* to;
-    } cases[] = {
-        {"a count that is no number", "<text id=\"201\">10</text>", "<text id=\"201\">ten</text>"},
-        {"a block that runs into the next", "<text id=\"203\">4</text>",
-         "<text id=\"203\">4000</text>"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(english.contains(QLatin1String(c.from)));
-        QTemporaryDir dir;
-        const QString file = dir.path() + "/texts/en.xml";
-        ASSERT_TRUE(QDir().mkpath(dir.path() + "/texts"));
-        writeFile(file,
-                  QString(english).replace(QLatin1String(c.from), QLatin1String(c.to)).toUtf8());
-        const ToolRun r = runLogicwiz({QStringLiteral("texts"), QStringLiteral("--locale"),
-                                       QStringLiteral("en"), QStringLiteral("--dir"), dir.path()});
-        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(file + QStringLiteral(" stopped loading")))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QLatin1String("title\tNorvo Logic Statement Wizard")))
-            << r.out.toStdString();
     }
 }
 

@@ -2,18 +2,27 @@
 // surviving names with tabs and line breaks, and files that are not ours.
 #include "host/RecentUse.h"
 
+#include "TempFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace nlw::host {
 namespace {
+
+using nlw::testing::contentOf;
+using nlw::testing::writeFile;
 
 RecentEntry statement(const char* name)
 {
@@ -42,21 +51,34 @@ TEST(RecentUse, NewestFirstWithoutDuplicatesAndAtMostTen)
     EXPECT_EQ(list.count(statement("5")), 1);
 }
 
-TEST(RecentUse, TextRoundTripsAnyNameAndSkipsWhatIsNotAnEntry)
+TEST(RecentUse, TextRoundTripsAnyNameAndRefusesWhatItCannotHaveWritten)
 {
     const QList<RecentEntry> entries = {statement("FOCUS"), statement("a\tb\nc d%"),
-                                        function("My File.lgc", "*FUNCTION GetRate()")};
+                                        function("My File.lgc", "*FUNCTION GetRate()"),
+                                        statement("Größe")};
     EXPECT_EQ(decodeRecentUse(encodeRecentUse(entries)), entries);
+    EXPECT_EQ(decodeRecentUse(""), QList<RecentEntry>{});
+    QByteArray ten;
+    for (int i = 0; i < RecentUseLimit; ++i)
+        ten += "S\t\tS" + QByteArray::number(i) + '\n';
+    EXPECT_EQ(decodeRecentUse(ten)->size(), RecentUseLimit);
 
-    const QByteArray hostile = "garbage\nS\t\t\nX\t\tFOO\nS\t\tFOCUS\nS\t\tFOCUS\nS\tonly two\n" +
-                               QByteArray(3, '\0') + "\nF\tR.lgc\tGetRate()";
-    EXPECT_EQ(decodeRecentUse(hostile),
-              (QList<RecentEntry>{statement("FOCUS"), function("R.lgc", "GetRate()")}));
-
-    QByteArray many;
-    for (int i = 0; i < 50; ++i)
-        many += "S\t\tS" + QByteArray::number(i) + '\n';
-    EXPECT_EQ(decodeRecentUse(many).size(), RecentUseLimit);
+    const QByteArray foreign[] = {
+        "garbage\n",
+        "S\t\tFOCUS\ngarbage\n",
+        "S\t\t\n",                    // no name
+        "X\t\tFOO\n",                 // no kind
+        "S\tonly two\n",              // two fields
+        "S\t\tFOCUS\nS\t\tFOCUS\n",   // twice
+        "S\t\tFOCUS",                 // cut off
+        "S\t\tTWO WORDS\n",           // a blank the writer encodes
+        "S\t\t%ZZ\n",                 // not an escape
+        "S\t\t%FF%FE\n",              // not UTF-8
+        QByteArray("S\t\tA\0B\n", 8), // a NUL
+        ten + "S\t\tone more\n",
+    };
+    for (const QByteArray& text : foreign)
+        EXPECT_EQ(decodeRecentUse(text), std::nullopt) << text.toStdString();
 }
 
 class RecentUseFile : public ::testing::Test {
@@ -84,23 +106,84 @@ TEST_F(RecentUseFile, LivesInTheUsersConfigurationFolder)
                                                    statement("STEP")}));
 }
 
-TEST_F(RecentUseFile, WhatIsNotARegularFileOfSensibleSizeReadsAsEmpty)
+// What the list's file name holds but is not the list is neither used nor replaced.
+TEST_F(RecentUseFile, WhatIsNotTheListIsLeftAlone)
 {
-    QDir().mkpath(QFileInfo(recentUseFile()).path());
+    const QString path = recentUseFile();
+    QDir().mkpath(QFileInfo(path).path());
     // A pipe would never end.
-    ASSERT_EQ(mkfifo(recentUseFile().toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
     EXPECT_TRUE(loadRecentUse().isEmpty());
-    QFile::remove(recentUseFile());
-
-    QFile big(recentUseFile());
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    big.write("S\t\tFOCUS\n");
-    big.write(QByteArray(1 << 20, 'x'));
-    big.close();
-    EXPECT_TRUE(loadRecentUse().isEmpty());
-    // Remembering replaces it with a sound list.
     rememberRecentUse(statement("FOCUS"));
-    EXPECT_EQ(loadRecentUse(), QList<RecentEntry>{statement("FOCUS")});
+    struct stat info {};
+    ASSERT_EQ(lstat(path.toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    QFile::remove(path);
+
+    // A list elsewhere behind a link: neither read nor written through the link.
+    const QString elsewhere = config.path() + QStringLiteral("/elsewhere.txt");
+    writeFile(elsewhere, encodeRecentUse({statement("STEP")}));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+    EXPECT_TRUE(loadRecentUse().isEmpty());
+    rememberRecentUse(statement("FOCUS"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(contentOf(elsewhere), encodeRecentUse({statement("STEP")}));
+    QFile::remove(path);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"a foreign file of 1 MiB", "S\t\tFOCUS\n" + QByteArray(1 << 20, 'x')},
+        {"a foreign small file", "my notes\n"},
+        {"a damaged list", "S\t\tFOCUS\nS\t\tST"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        writeFile(path, f.bytes);
+        EXPECT_TRUE(loadRecentUse().isEmpty());
+        rememberRecentUse(statement("FOCUS"));
+        EXPECT_EQ(contentOf(path), f.bytes);
+    }
+}
+
+// Wizards in processes of their own remember at the same moment: every entry stays, however
+// their reads and writes interleave.
+TEST_F(RecentUseFile, WizardsRememberingAtOnceKeepEveryEntry)
+{
+    const QString writer = QStringLiteral(NLW_BINARY_DIR "/bin/recent_use_writer");
+    constexpr int Writers = 2;
+    constexpr int EachWrites = RecentUseLimit / Writers;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(recentUseFile());
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int w = 0; w < Writers; ++w) {
+            auto child = std::make_unique<QProcess>();
+            child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child->start(writer, {QStringLiteral("w%1").arg(w), QString::number(EachWrites)});
+            ASSERT_TRUE(child->waitForStarted(10000)) << child->errorString().toStdString();
+            children.push_back(std::move(child));
+        }
+        // All of them start only now, as close together as one write each.
+        for (auto& child : children)
+            child->write("go\n");
+        for (auto& child : children)
+            ASSERT_TRUE(child->waitForBytesWritten(10000));
+        for (auto& child : children) {
+            ASSERT_TRUE(child->waitForFinished(30000));
+            EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child->exitCode(), 0);
+        }
+        const QList<RecentEntry> list = loadRecentUse();
+        EXPECT_EQ(list.size(), RecentUseLimit);
+        for (int w = 0; w < Writers; ++w) {
+            for (int i = 1; i <= EachWrites; ++i) {
+                const QByteArray name = "w" + QByteArray::number(w) + "-" + QByteArray::number(i);
+                EXPECT_TRUE(list.contains(statement(name.constData()))) << name.constData();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -194,6 +194,48 @@ TEST(ResourceLocale, BrokenLocaleFileFallsBackToEnglish)
     qunsetenv("LC_ALL");
 }
 
+// What the picker loads from a German file with a slip: without the assignment sign the
+// statements would read FOCUS.LEVELBASE, so that one text comes from English; a count below
+// zero would drop block 7, so the file gives way to the English one.
+TEST(ResourceLocale, GermanFileWithASlipStillComposesWithTheAssignmentSign)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        const char* next; // text 2005 afterwards
+    } cases[] = {
+        {"<text id=\"2201\">=</text>", "", "&Weiter"},
+        {"<text id=\"207\">52</text>", "<text id=\"207\">-5</text>", "&Next"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("texts")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NLW_DATA_DIR "/texts/en.xml"),
+                                dir.path() + QStringLiteral("/texts/en.xml")));
+        QFile shippedGerman(QStringLiteral(NLW_DATA_DIR "/texts/de.xml"));
+        ASSERT_TRUE(shippedGerman.open(QIODevice::ReadOnly));
+        QByteArray german = shippedGerman.readAll();
+        ASSERT_TRUE(german.contains(c.from));
+        german.replace(c.from, c.to);
+        QFile file(dir.path() + QStringLiteral("/texts/de.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(german);
+        file.close();
+        nlw::setDataFolderOverride(dir.path());
+        qputenv("LC_ALL", "de_DE.UTF-8");
+        nlw::wizardState() = nlw::WizardState();
+        nlw::wizardState().versionSuffix = nlw::versionSuffix();
+        EXPECT_TRUE(nlw::loadTextTable(200, 2001));
+        const nlw::TextTable& table = nlw::wizardState().textTable;
+        EXPECT_EQ(table.text(2201), "=");
+        EXPECT_EQ(table.text(2005), QString::fromUtf8(c.next));
+        EXPECT_FALSE(table.text(2652).isEmpty());
+        qunsetenv("LC_ALL");
+        nlw::setDataFolderOverride(QString());
+    }
+}
+
 TEST(ResourceLocale, NoTextFileAnswersFalse)
 {
     QTemporaryDir dir;
@@ -211,15 +253,16 @@ TEST(ResourceTextFile, KeepsBlanksAndTheFirstTextOfAnId)
     QTemporaryDir dir;
     QFile f(dir.path() + QStringLiteral("/t.xml"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Block 3 with the assignment sign, which every table needs.
     f.write(R"(<texts><logic><text id="5">Value : </text><text id="6"> </text>
                <text id="5">second</text><text id="70000">big</text><text id="x">bad</text>
-               </logic></texts>)");
+               <text id="203">1</text><text id="2201">=</text></logic></texts>)");
     f.close();
     ResourceTexts texts;
     ASSERT_TRUE(readResourceTextFile(f.fileName(), &texts));
     EXPECT_EQ(texts.logic.value(5), "Value : ");
     EXPECT_EQ(texts.logic.value(6), " ");
-    EXPECT_EQ(texts.logic.size(), 2);
+    EXPECT_EQ(texts.logic.size(), 4);
 }
 
 TEST(ResourceProgIds, AreRegisteredUnderTheLibraryVersion)

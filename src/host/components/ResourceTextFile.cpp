@@ -1,9 +1,15 @@
 #include "host/components/ResourceTextFile.h"
 
 #include "base/RegularFile.h"
+#include "base/Trim.h"
+#include "host/components/ComposedTexts.h"
+#include "host/components/ResourceTextCheck.h"
 
 #include <QRegularExpression>
 #include <pugixml.hpp>
+
+#include <algorithm>
+#include <optional>
 
 namespace nlw::host {
 
@@ -71,12 +77,51 @@ bool parseId(const pugi::xml_attribute& attribute, std::int16_t* id)
     return true;
 }
 
-void readSection(pugi::xml_node section, QHash<std::int16_t, QString>* out)
+// The line of a node of the document parsed from bytes, from 1.
+int lineOf(const pugi::xml_node& node, const QByteArray& bytes)
 {
+    const qsizetype offset = std::clamp<qsizetype>(node.offset_debug(), 0, bytes.size());
+    return static_cast<int>(std::count(bytes.cbegin(), bytes.cbegin() + offset, '\n')) + 1;
+}
+
+QList<LogicTextEntry> entriesOf(pugi::xml_node section, const QByteArray& bytes)
+{
+    QList<LogicTextEntry> entries;
     for (pugi::xml_node text : section.children("text")) {
         std::int16_t id = 0;
-        if (parseId(text.attribute("id"), &id) && !out->contains(id))
-            out->insert(id, QString::fromUtf8(text.child_value()));
+        if (parseId(text.attribute("id"), &id))
+            entries.append({id, QString::fromUtf8(text.child_value()), lineOf(text, bytes)});
+    }
+    return entries;
+}
+
+QHash<std::int16_t, QString> byId(const QList<LogicTextEntry>& entries)
+{
+    QHash<std::int16_t, QString> out;
+    for (const LogicTextEntry& e : entries) {
+        if (!out.contains(e.id))
+            out.insert(e.id, e.text);
+    }
+    return out;
+}
+
+// The English text of each composed text the chosen file lacks (or holds only blanks for).
+void borrowComposedTexts(const QString& englishFile, ResourceTexts* texts)
+{
+    std::optional<ResourceTexts> english;
+    for (const ComposedText& composed : ComposedTexts) {
+        if (!trimBlanks(texts->logic.value(composed.id)).isEmpty())
+            continue;
+        if (!english) {
+            english.emplace();
+            if (texts->file == englishFile || !readResourceTextFile(englishFile, &*english))
+                english->logic.clear();
+        }
+        const QString text = english->logic.value(composed.id);
+        if (!trimBlanks(text).isEmpty())
+            texts->logic.insert(composed.id, text);
+        texts->borrowed.append({composed.id, QString::fromUtf8(composed.role),
+                                trimBlanks(text).isEmpty() ? QString() : englishFile, text});
     }
 }
 } // namespace
@@ -101,10 +146,19 @@ bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* pr
     const pugi::xml_node root = doc.child("texts");
     if (!root)
         return refuse(QStringLiteral("has no <texts> root element"));
+    const pugi::xml_node logic = root.child("logic");
+    const QList<LogicTextEntry> entries = entriesOf(logic, read.bytes);
+    const QString countProblem =
+        blockCountProblem(entries, lineOf(logic ? logic : root, read.bytes));
+    if (!countProblem.isEmpty()) {
+        if (problem)
+            *problem = path + QLatin1Char(':') + countProblem;
+        return false;
+    }
     ResourceTexts loaded;
     loaded.file = path;
-    readSection(root.child("shared"), &loaded.shared);
-    readSection(root.child("logic"), &loaded.logic);
+    loaded.shared = byId(entriesOf(root.child("shared"), read.bytes));
+    loaded.logic = byId(entries);
     *texts = std::move(loaded);
     return true;
 }
@@ -125,6 +179,8 @@ ResourceTexts loadResourceTexts(const QString& dataFolder)
             problems << problem;
     }
     texts.problems = problems;
+    if (!texts.file.isEmpty())
+        borrowComposedTexts(dataFolder + QStringLiteral("/texts/en.xml"), &texts);
     return texts;
 }
 

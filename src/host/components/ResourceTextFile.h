@@ -23,11 +23,22 @@ QStringList localeCandidates(const QString& language, const QString& lcAll,
 // The same from this process's environment.
 QStringList localeCandidates();
 
+// A composed text (ComposedTexts.h) that the chosen file lacks.
+struct BorrowedText {
+    std::int16_t id = 0;
+    QString role;
+    QString from; // the English file whose text is used; empty when that lacks it too
+    QString text;
+};
+
 struct ResourceTexts {
     QString file;     // the file the texts came from; empty when none could be read
     QString language; // the language of that file ("de" for texts/de_AT.xml)
-    // Files that exist but were refused ("F is not a regular file"), in the order tried.
+    // Files that exist but were refused ("F is not a regular file", "F:12: the count of block
+    // 7 (text 207) is "-5": ..."), in the order tried.
     QStringList problems;
+    // The composed texts the file lacks, in the order of ComposedTexts.
+    QList<BorrowedText> borrowed;
     QHash<std::int16_t, QString> shared;
     QHash<std::int16_t, QString> logic;
 };
@@ -36,11 +47,12 @@ struct ResourceTexts {
 inline constexpr qint64 MaxResourceTextFileBytes = 4 * 1024 * 1024;
 
 // Reads one text file; false when it is missing, is not a regular file, is larger than
-// MaxResourceTextFileBytes or is not well formed (then *problem says which, unless missing).
-// Within a section the first text of an id counts; entries without a valid 16-bit id are
-// skipped.
+// MaxResourceTextFileBytes, is not well formed or has block counts that do not fit its texts
+// (ResourceTextCheck.h; then *problem says which, unless missing). Within a section the first
+// text of an id counts; entries without a valid 16-bit id are skipped.
 bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* problem = nullptr);
-// The texts of the first candidate locale whose file reads, from folder "<folder>/texts".
+// The texts of the first candidate locale whose file reads, from folder "<folder>/texts"; a
+// composed text it lacks is borrowed from texts/en.xml.
 ResourceTexts loadResourceTexts(const QString& dataFolder);
 
 } // namespace nlw::host
