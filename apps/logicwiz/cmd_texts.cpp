@@ -24,15 +24,11 @@ int runTexts(const QStringList& args)
                      QStringLiteral("Prints every text the wizard loads for a language, as its "
                                     "picker loads them:\nid<TAB>text in id order, then the "
                                     "message title. The language comes from\n--locale, else "
-                                    "LANGUAGE, LC_ALL, LC_MESSAGES or LANG; texts/<locale>.xml is
-"
+                                    "LANGUAGE, LC_ALL, LC_MESSAGES or LANG; texts/<locale>.xml is\n"
                                     "tried, then the language alone, then English (stderr says "
-                                    "which it shows).
-A file that is refused (its line named) "
-                                    "or lacks a text that statements
-are composed with fails "
-                                    "the command, after the table the wizard shows
-in its "
+                                    "which it shows).\nA file that is refused (its line named) "
+                                    "or lacks a text that statements\nare composed with fails "
+                                    "the command, after the table the wizard shows\nin its "
                                     "place."));
     line.addValueOption(QStringLiteral("locale"), QStringLiteral("L"),
                         QStringLiteral("the language, such as de or de_DE.UTF-8"));
