@@ -205,7 +205,7 @@ TEST(ResourceLocale, GermanFileWithASlipStillComposesWithTheAssignmentSign)
         const char* next; // text 2005 afterwards
     } cases[] = {
         {"<text id=\"2201\">=</text>", "", "&Weiter"},
-        {"<text id=\"207\">52</text>", "<text id=\"207\">-5</text>", "&Next"},
+        {"<text id=\"207\">61</text>", "<text id=\"207\">-5</text>", "&Next"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
