@@ -21,6 +21,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
@@ -194,8 +195,16 @@ TEST_F(DemoHostWindowTest, WriteTextOffersThePreviousTextSelectedSoTypingReplace
     app()->selectCell(1, 1);
     const auto writeTyped = [this](const QString& typed) {
         auto answered = whenModal(QStringLiteral("WriteTextDialog"), [typed](QWidget* dialog) {
+            // Whatever fails below, the dialog does not stay open.
+            const auto closeIfLeft = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            });
             auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("writeText"));
-            EXPECT_EQ(QApplication::focusWidget(), text);
+            // The dialog opens with the focus in its text, once it is the active window.
+            dialog->activateWindow();
+            ASSERT_TRUE(
+                QTest::qWaitFor([text] { return QApplication::focusWidget() == text; }, 5000));
             QTest::keyClicks(QApplication::focusWidget(), typed);
             // Past the layout to Write.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
