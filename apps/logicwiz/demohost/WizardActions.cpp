@@ -10,6 +10,7 @@
 
 #include "ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -71,6 +72,7 @@ void WizardActions::showFailure(const QString& objectName, const QString& what, 
                             dialogParent());
     box.setObjectName(objectName);
     box.setInformativeText(why);
+    box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("ok"));
     own(box);
     box.exec();
 }
