@@ -63,3 +63,12 @@ endforeach()
 # Only the demo host's built-in server serves these.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/help ${PROJECT_SOURCE_DIR}/data/logic
   DESTINATION ${NLW_INSTALL_DATADIR}/admin-root COMPONENT tools)
+# The demo host's menu entry (in Office), its AppStream metainfo and its icon.
+configure_file(${PROJECT_SOURCE_DIR}/data/desktop/com.norvo.logicwiz.metainfo.xml
+  ${CMAKE_CURRENT_BINARY_DIR}/com.norvo.logicwiz.metainfo.xml @ONLY)
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/com.norvo.logicwiz.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT tools)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/com.norvo.logicwiz.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT tools)
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/com.norvo.logicwiz.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT tools)

@@ -20,7 +20,8 @@ constexpr int ExitUsage = 1;
 constexpr int ExitFailed = 2;
 
 const char* const Usage =
-    "usage: admin-server --port P --root DIR [--bind ADDR] [--namespace BASE] [--quiet]\n";
+    "usage: admin-server --port P --root DIR [--bind ADDR] [--namespace BASE]\n"
+    "    [--quiet]\n";
 
 const char* const Help = R"(
 Serves DIR/help at /norvo/help/admin/ and answers the admin service at
@@ -28,18 +29,20 @@ Serves DIR/help at /norvo/help/admin/ and answers the admin service at
 DIR/logic/<AppSet>/<App>/*.lgc. One log line per request goes to stderr.
 
 Options:
-  --port P          the TCP port; 0 picks a free one. The port in use is printed as the
-                    first line on stdout. A port that another program holds is refused.
+  --port P          the TCP port; 0 picks a free one. The port in use is printed
+                    as the first line on stdout. A port that another program
+                    holds is refused.
   --root DIR        the folder to serve (holding help/ and logic/); must exist
   --bind ADDR       the address to listen on (default 127.0.0.1)
-  --namespace BASE  scheme and host of the service namespace the server answers
-                    (default http://tempuri.org, as the client's ServiceNamespace setting)
+  --namespace BASE  scheme and host of the service namespace the server
+                    answers (default http://tempuri.org, as the client's
+                    ServiceNamespace setting)
   --quiet           no log line per request
   -h, --help        show this help
   --version         show the version
 
-Runs until SIGINT or SIGTERM. Exit status: 0 stopped by a signal, 1 a usage error, 2 the
-server could not start (the reason is on stderr).
+Runs until SIGINT or SIGTERM. Exit status: 0 stopped by a signal, 1 a usage
+error, 2 the server could not start (the reason is on stderr).
 )";
 
 // What a server process sets up before it serves: as many open connections as the system

@@ -22,7 +22,48 @@ QString spelled(const QCommandLineOption& option)
     return text;
 }
 
+qsizetype indentationOf(const QString& line)
+{
+    qsizetype n = 0;
+    while (n < line.size() && line.at(n) == u' ')
+        ++n;
+    return n;
+}
+
+QString wrappedLine(QString line, int hang)
+{
+    const qsizetype indent = hang >= 0 ? hang : indentationOf(line);
+    QString out;
+    while (line.size() > HelpColumns) {
+        // The last blank that keeps the line within the width, past the indentation; a word
+        // longer than the width stays whole.
+        const qsizetype start = indentationOf(line);
+        qsizetype cut = line.lastIndexOf(u' ', HelpColumns);
+        if (cut <= start)
+            cut = line.indexOf(u' ', HelpColumns);
+        if (cut <= start)
+            break;
+        qsizetype end = cut;
+        while (end > start && line.at(end - 1) == u' ')
+            --end;
+        out += line.left(end) + u'\n';
+        qsizetype rest = cut;
+        while (rest < line.size() && line.at(rest) == u' ')
+            ++rest;
+        line = QString(indent, u' ') + line.mid(rest);
+    }
+    return out + line;
+}
+
 } // namespace
+
+QString wrappedHelp(const QString& text, int hang)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = wrappedLine(line, hang);
+    return lines.join(u'\n');
+}
 
 QString exitStatusHelp()
 {
@@ -94,18 +135,22 @@ int CommandLine::failed(const QString& why) const
 
 QString CommandLine::helpText() const
 {
-    QString text = QStringLiteral("usage: logicwiz %1 %2\n\n%3\n\nOptions:\n")
-                       .arg(command_, synopsis_, description_.trimmed());
+    QString text =
+        wrappedHelp(QStringLiteral("usage: logicwiz %1 %2").arg(command_, synopsis_), 4) +
+        QStringLiteral("\n\n%1\n\nOptions:\n").arg(wrappedHelp(description_.trimmed()));
     // The command's own options first, --help (added first) last.
     QList<QCommandLineOption> listed = options_.mid(1);
     listed << options_.first();
     qsizetype width = 0;
     for (const QCommandLineOption& option : listed)
         width = std::max(width, spelled(option).size());
+    // Each description beside its option, its further lines in the same column.
     for (const QCommandLineOption& option : listed)
-        text += QStringLiteral("  %1  %2\n")
-                    .arg(spelled(option).leftJustified(width), option.description());
-    return text + u'\n' + exitStatusHelp() + u'\n';
+        text += wrappedHelp(QStringLiteral("  %1  %2")
+                                .arg(spelled(option).leftJustified(width), option.description()),
+                            int(width) + 4) +
+                u'\n';
+    return text + u'\n' + wrappedHelp(exitStatusHelp()) + u'\n';
 }
 
 } // namespace logicwiz

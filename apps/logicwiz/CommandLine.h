@@ -56,4 +56,10 @@ private:
 // The words on the exit statuses, as the help of every command ends.
 QString exitStatusHelp();
 
+// The width of the help texts, as a terminal shows them.
+inline constexpr int HelpColumns = 80;
+// text with every line longer than HelpColumns broken at spaces; the continuations start at
+// column hang, or at the line's own indentation when hang is negative.
+QString wrappedHelp(const QString& text, int hang = -1);
+
 } // namespace logicwiz

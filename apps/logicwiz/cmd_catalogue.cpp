@@ -1,4 +1,4 @@
-// logicwiz catalogue check|show NAME|list [--dir DIR]: the catalogue author's tools.
+// logicwiz catalogue check|show NAME [--raw]|list [--dir DIR]: the catalogue author's tools.
 #include "Command.h"
 #include "CommandLine.h"
 
@@ -41,6 +41,35 @@ QString escaped(const QString& text)
     return out;
 }
 
+// The record by the names of its fields, as an author reads it.
+void printNamedFields(const nlw::StatementRecord& record, QTextStream& out)
+{
+    const std::pair<const char*, QString> fields[] = {
+        {"statement", record.statementName()},     {"page", record.pageKind()},
+        {"values", record.valueCountText()},       {"formula", record.formula()},
+        {"description", record.descriptionPage()}, {"help", record.helpAnchor()},
+    };
+    for (const auto& [name, value] : fields)
+        out << name << "\t" << escaped(value) << "\n";
+    for (int i = 1; i <= record.depth(); ++i) {
+        if (const QString option = record.option(i); !option.isEmpty())
+            out << "option " << i << "\t" << escaped(option) << "\n";
+    }
+    out << "sample\t" << escaped(record.sample()) << "\n";
+}
+
+// Every filled cell of the record's grid, as the wizard addresses them: (row,column).
+void printGrid(const nlw::StatementRecord& record, QTextStream& out)
+{
+    for (int i = 0; i < nlw::StatementRecord::Rows; ++i) {
+        for (int j = 0; j <= record.depth(); ++j) {
+            const QString cell = record.cell(i, j);
+            if (!cell.isEmpty())
+                out << "(" << i << "," << j << ")\t" << escaped(cell) << "\n";
+        }
+    }
+}
+
 void printDiagnostics(const Diagnostics& diag, QTextStream& to)
 {
     for (const auto& d : diag)
@@ -50,18 +79,21 @@ void printDiagnostics(const Diagnostics& diag, QTextStream& to)
 int runCatalogue(const QStringList& args)
 {
     CommandLine line(
-        QStringLiteral("catalogue"), QStringLiteral("check|list|show NAME [--dir DIR]"),
+        QStringLiteral("catalogue"), QStringLiteral("check|list|show NAME [--raw] [--dir DIR]"),
         QStringLiteral("Checks or reads the statement catalogue (NorvoLogicCatg.xml and "
                        "NorvoLogicDesc.xml):\n"
                        "  check      prints FILE:LINE: message for every problem; any problem "
                        "fails\n"
                        "  list       prints the categories, each with its statements indented\n"
-                       "  show NAME  prints the record the wizard builds for statement NAME\n"
+                       "  show NAME  prints the fields of the record the wizard builds for NAME\n"
                        "A catalogue that cannot be read, or a statement that is not found, "
                        "fails the\ncommand, the reason on stderr."));
     line.addValueOption(QStringLiteral("dir"), QStringLiteral("DIR"),
                         QStringLiteral("read the catalogue from DIR (default: the data folder, "
                                        "share/norvo-logicwiz)"));
+    line.addFlag(QStringLiteral("raw"),
+                 QStringLiteral("with show, print the record's grid as the wizard holds it, "
+                                "(ROW,COLUMN) and the cell's text"));
     if (const auto done = line.parse(args))
         return *done;
     const QString folder = line.value(QStringLiteral("dir")).value_or(nlw::dataFolder());
@@ -69,6 +101,8 @@ int runCatalogue(const QStringList& args)
     if (words.isEmpty())
         return line.usageError(QStringLiteral("say check, list or show NAME"));
     const QString action = words.takeFirst();
+    if (line.isSet(QStringLiteral("raw")) && action != QLatin1String("show"))
+        return line.usageError(QStringLiteral("--raw goes with show only"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     const CatalogueReader reader(folder);
@@ -96,13 +130,10 @@ int runCatalogue(const QStringList& args)
         bool ready = false;
         reader.fillStatementRecord(words.first(), record, ready, &diag);
         out << "ready\t" << (ready ? "true" : "false") << "\n";
-        for (int i = 0; i < nlw::StatementRecord::Rows; ++i) {
-            for (int j = 0; j <= record.depth(); ++j) {
-                const QString cell = record.cell(i, j);
-                if (!cell.isEmpty())
-                    out << "(" << i << "," << j << ")\t" << escaped(cell) << "\n";
-            }
-        }
+        if (line.isSet(QStringLiteral("raw")))
+            printGrid(record, out);
+        else if (ready)
+            printNamedFields(record, out);
         out.flush();
         printDiagnostics(diag, err);
         if (ready)
@@ -124,6 +155,7 @@ int runCatalogue(const QStringList& args)
 } // namespace
 
 LOGICWIZ_COMMAND("catalogue",
-                 "catalogue check|list|show NAME [--dir DIR]  check or read the statement "
+                 "catalogue check|list|show NAME [--raw] [--dir DIR]  check or read the "
+                 "statement "
                  "catalogue",
                  runCatalogue);

@@ -21,10 +21,10 @@ static int printUsage(FILE* to)
     out << "usage: logicwiz [COMMAND] [ARGS...]\n";
     out << "  (no command)  open the demo host with the statement wizard\n";
     for (const auto& [name, info] : commands())
-        out << "  " << info.usage << "\n";
+        out << wrappedHelp(QStringLiteral("  ") + info.usage, 6) << "\n";
     out << "  help COMMAND  the options of one command (also: logicwiz COMMAND --help)\n";
     out << "  --version     the versions of logicwiz and of the wizard's library\n\n";
-    out << exitStatusHelp() << "\n";
+    out << wrappedHelp(exitStatusHelp()) << "\n";
     return to == stdout ? ExitDone : ExitUsage;
 }
 

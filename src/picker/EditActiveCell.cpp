@@ -6,12 +6,14 @@
 #include "base/Logging.h"
 #include "base/Trim.h"
 #include "catalogue/PageKind.h"
+#include "catalogue/SearchMatch.h"
 #include "entry/WizardState.h"
 #include "pages/StatementPage.h"
 #include "pages/StatementParsing.h"
 #include "picker/UdfNames.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/AssistTextIds.h"
+#include "ui/MessageBox.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -22,8 +24,6 @@
 namespace nlw::picker {
 
 namespace {
-using Preparation = std::function<void(pages::StatementPage&)>;
-
 // What the page of a kind writes right after the statement name; nothing for a kind without
 // a page of its own composition.
 std::optional<QString> textAfterName(const QString& pageKind, const QString& separator)
@@ -63,12 +63,9 @@ QString withName(const QString& format, const QString& name)
 void frmPasteLogicFnc::showEditMessage(const QString& message)
 {
     const auto& state = wizardState();
-    QMessageBox box(QMessageBox::NoIcon,
-                    state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText, message,
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("EditCellMessage"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ui::MessageBox::tell(QMessageBox::Information,
+                         state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
+                         message, this, QStringLiteral("EditCellMessage"));
 }
 
 void frmPasteLogicFnc::cmdEdit_Click()
@@ -100,9 +97,9 @@ void frmPasteLogicFnc::cmdEdit_Click()
                 .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
         return;
     }
-    const auto prepare = [this, text, target](pages::StatementPage& page) {
+    const auto prepare = [this, target](pages::StatementPage& page, const QString& read) {
         page.setEditTarget(target);
-        if (!page.takeStatementText(text))
+        if (!page.takeStatementText(read))
             showEditMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
                                      trimBlanks(ui::caption(page.frmSet()))));
     };
@@ -114,36 +111,60 @@ void frmPasteLogicFnc::cmdEdit_Click()
     showEditMessage(texts.text(texts::EditNoStatement));
 }
 
-bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& prepare)
+bool frmPasteLogicFnc::editStatement(const QString& text, const EditPreparation& prepare)
 {
     const auto& state = wizardState();
     const QString separator = trimBlanks(state.textTable.text(2201));
+    // The longest name the text begins with, as the page writes it or as a person writes it
+    // (the name in another case, blanks around the separator). Written exactly beats written
+    // loosely; two names that differ only in case, neither written exactly, leave it open.
     const auto table = catalogueForSearch();
     if (!table)
         return false;
-    // Only names that begin the text are looked at closer, compared as the table keeps them
-    // (UTF-8): of two names that both begin the text, the longer is longer in any encoding.
-    const QByteArray text8 = text.toUtf8();
-    const std::string_view textView(text8.constData(), std::size_t(text8.size()));
+    // Only names that begin the text in some case are looked at closer: compared folded, as the
+    // table keeps them, without making a text of every name.
+    const std::string folded = catalogue::foldedText(text);
     const catalogue::StatementTable::Row* best = nullptr;
-    std::size_t bestLength = 0;
+    QString bestName;
+    QString bestText;
+    bool bestExact = false;
+    bool ambiguous = false;
     for (const auto& row : table->rows()) {
-        const std::string_view name = blanksTrimmed(table->view(row.name));
-        if (name.size() <= bestLength || !textView.starts_with(name))
+        const std::string_view foldedName = blanksTrimmed(table->view(row.foldedName));
+        if (foldedName.empty() || !std::string_view(folded).starts_with(foldedName))
             continue;
-        const QString statement = QString::fromUtf8(name);
-        const auto after = textAfterName(QString::fromUtf8(table->view(row.pageKind)), separator);
-        // A statement without a page is found by its name alone.
-        const bool found = after ? pages::beginsWithStatement(text, statement, *after)
-                                 : !statement.isEmpty() && text == statement;
-        if (found) {
-            best = &row;
-            bestLength = name.size();
+        const QString name = trimBlanks(table->name(row));
+        if (name.isEmpty() || (best && name.size() < bestName.size()))
+            continue;
+        const QString pageKind = QString::fromUtf8(table->view(row.pageKind));
+        const auto kind = catalogue::parsePageKind(pageKind);
+        std::optional<QString> read;
+        if (kind && textAfterName(pageKind, separator))
+            read = pages::canonicalStatementText(text, name, *kind, separator);
+        else if (text.compare(name, Qt::CaseInsensitive) == 0)
+            read = name; // a statement without a page is found by its name alone
+        if (!read)
+            continue;
+        const bool exact = text.startsWith(name);
+        if (best && name.size() == bestName.size()) {
+            if (bestExact && !exact)
+                continue;
+            if (bestExact == exact) {
+                ambiguous = ambiguous || bestName != name;
+                continue;
+            }
         }
+        best = &row;
+        bestName = name;
+        bestText = *read;
+        bestExact = exact;
+        ambiguous = false;
     }
+    if (ambiguous)
+        return false;
     if (!best)
         return false;
-    struct {
+    const struct {
         int categoryIndex;
         int statementIndex;
         QString name;
@@ -157,7 +178,7 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& pre
         showEditMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
         return true;
     }
-    pagePreparation_ = prepare;
+    pagePreparation_ = [prepare, bestText](pages::StatementPage& page) { prepare(page, bestText); };
     cmdNext_Click();
     // The dispatch opened nothing (a kind it does not know): nothing is left waiting.
     if (self)
@@ -165,7 +186,7 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& pre
     return true;
 }
 
-bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& prepare)
+bool frmPasteLogicFnc::editFunctionCall(const QString& text, const EditPreparation& prepare)
 {
     const auto call = pages::parseFunctionCall(text);
     if (!call)
@@ -194,7 +215,7 @@ bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& 
     txtSearch_->clear();
     if (!chooseFunction(file, entry) || !self)
         return !self;
-    pagePreparation_ = prepare;
+    pagePreparation_ = [prepare, text](pages::StatementPage& page) { prepare(page, text); };
     cmdNextLgl_Click();
     if (self)
         pagePreparation_ = {};

@@ -23,11 +23,12 @@ protected:
     }
 };
 
-TEST_F(QueryCommand, PrintsTheAnswerWithCrLfBetweenLines)
+// The service's CR LF become the terminal's LF, and the last line is ended too.
+TEST_F(QueryCommand, PrintsTheAnswerOneLineEachWithAFinalLineFeed)
 {
     int code = -1;
     EXPECT_EQ(run({"<UDF>Rates.lgc</UDF>"}, &code),
-              QByteArray("*FUNCTION GetRate()\r\n*FUNCTION Discount()\r\n*SUB Recalc()"));
+              QByteArray("*FUNCTION GetRate()\n*FUNCTION Discount()\n*SUB Recalc()\n"));
     EXPECT_EQ(code, 0);
 }
 
@@ -42,7 +43,7 @@ TEST_F(QueryCommand, DumpRequestPrintsAddressHeadersAndEnvelopeFirst)
         << out.toStdString();
     EXPECT_TRUE(out.contains("\nSOAPAction: http://tempuri.org/Norvo.Services.Webservice."
                              "AdminMainService/AdminMainService/NewQueryMethod\n\n<?xml"));
-    EXPECT_TRUE(out.endsWith("</soap:Envelope>\n\nRates.lgc\r\nTotals.lgc")) << out.toStdString();
+    EXPECT_TRUE(out.endsWith("</soap:Envelope>\n\nRates.lgc\nTotals.lgc\n")) << out.toStdString();
     EXPECT_EQ(server->receivedRequests().size(), 1u);
 }
 

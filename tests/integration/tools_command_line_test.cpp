@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"QueryAnswers", "logicwiz",
                  QStringList{"query", "--server", "{server}"} + Who +
                      QStringList{"<UDF>MAIN</UDF>"},
-                 0, "", "Rates.lgc\r\nTotals.lgc"},
+                 0, "", "Rates.lgc\nTotals.lgc\n"},
         ToolCase{"QueryServerDown", "logicwiz",
                  QStringList{"query", "--server", "{closed}"} + Who +
                      QStringList{"<UDF>MAIN</UDF>"},
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"help", "catalogue"},
                  0,
                  "",
-                 "usage: logicwiz catalogue check|list|show NAME [--dir DIR]"},
+                 "usage: logicwiz catalogue check|list|show NAME [--raw] [--dir DIR]"},
         ToolCase{"CatalogueDashHelp",
                  "logicwiz",
                  {"catalogue", "--help"},
@@ -286,5 +286,36 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "unknown option 'what'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every help text fits a terminal of 80 columns, as a user reads it and as help2man takes it
+// into the man pages.
+class HelpWidth : public ::testing::TestWithParam<std::pair<const char*, QStringList>> {};
+
+TEST_P(HelpWidth, NoLineIsWiderThan80Columns)
+{
+    const auto& [program, args] = GetParam();
+    const ToolRun run = runProgram(QLatin1String(program), args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_FALSE(run.out.isEmpty());
+    for (const QString& line : run.out.split(u'\n'))
+        EXPECT_LE(line.size(), 80)
+            << program << " " << args.join(u' ').toStdString() << ": " << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, HelpWidth,
+                         ::testing::Values(std::pair{"logicwiz", QStringList{"--help"}},
+                                           std::pair{"logicwiz", QStringList{"write", "--help"}},
+                                           std::pair{"logicwiz",
+                                                     QStringList{"catalogue", "--help"}},
+                                           std::pair{"logicwiz", QStringList{"query", "--help"}},
+                                           std::pair{"logicwiz", QStringList{"texts", "--help"}},
+                                           std::pair{"logicwiz", QStringList{"help", "host"}},
+                                           std::pair{"admin-server", QStringList{"--help"}}),
+                         [](const auto& info) {
+                             QString name = QString::fromLatin1(info.param.first) +
+                                            info.param.second.join(QString());
+                             name.remove(u'-');
+                             return name.toStdString();
+                         });
 
 } // namespace

@@ -193,19 +193,32 @@ TEST(CatalogueCheck, SoundCatalogueHasNoProblem)
 
 // ---- show and list ------------------------------------------------------------------------
 
-TEST(CatalogueShowTool, PrintsReadyAndEveryNonEmptyCellEscaped)
+TEST(CatalogueShowTool, PrintsReadyAndTheNamedFieldsOrWithRawEveryNonEmptyCellEscaped)
 {
     QTemporaryDir dir;
     writeFile(dir.path() + "/NorvoLogicDesc.xml",
               "<r><s n=\"A\"><parmCnt>3</parmCnt><AppName>LGS01</AppName>"
-              "<FormularOpt><o>x</o></FormularOpt>"
+              "<FormularOpt><o>x</o><o></o><o>z</o></FormularOpt>"
               "<SampleCode>a\\b\tc\r\nd</SampleCode></s></r>");
-    const ToolRun r = runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"),
-                                   QStringLiteral("A"), QStringLiteral("--dir"), dir.path()});
+    const QStringList show{QStringLiteral("catalogue"), QStringLiteral("show"), QStringLiteral("A"),
+                           QStringLiteral("--dir"), dir.path()};
+    // Every named field, empty ones too; only the options that hold a text. The parser turns
+    // CR LF into LF, as XML requires.
+    const ToolRun r = runLogicwiz(show);
     EXPECT_EQ(r.exitCode, 0);
-    // The parser turns CR LF into LF, as XML requires.
-    EXPECT_EQ(r.out, "ready\ttrue\n(0,0)\t3\n(0,1)\tLGS01\n(1,0)\tA\n(2,1)\tx\n"
-                     "(4,1)\ta\\\\b\\tc\\nd\n");
+    EXPECT_EQ(r.out, "ready\ttrue\nstatement\tA\npage\tLGS01\nvalues\t3\nformula\t\n"
+                     "description\t\nhelp\t\noption 1\tx\noption 3\tz\n"
+                     "sample\ta\\\\b\\tc\\nd\n");
+    const ToolRun raw = runLogicwiz(show + QStringList{QStringLiteral("--raw")});
+    EXPECT_EQ(raw.exitCode, 0);
+    EXPECT_EQ(raw.out, "ready\ttrue\n(0,0)\t3\n(0,1)\tLGS01\n(1,0)\tA\n(2,1)\tx\n(2,3)\tz\n"
+                       "(4,1)\ta\\\\b\\tc\\nd\n");
+    const ToolRun rawList =
+        runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("list"), QStringLiteral("--raw"),
+                     QStringLiteral("--dir"), dir.path()});
+    EXPECT_EQ(rawList.exitCode, 1);
+    EXPECT_TRUE(rawList.err.contains(QLatin1String("--raw goes with show only")))
+        << rawList.err.toStdString();
     const ToolRun missing =
         runLogicwiz({QStringLiteral("catalogue"), QStringLiteral("show"), QStringLiteral("Nope"),
                      QStringLiteral("--dir"), dir.path()});

@@ -132,28 +132,33 @@ bool isCalcCommand(const QString& name)
 QString hostUsage()
 {
     return QStringLiteral("usage: logicwiz [--server URL] [--workbook FILE.xlsx] "
-                          "[--settings FILE.ini] [--calc [FILE]] [--calc-connect CONNECTION]");
+                          "[--settings FILE.ini]\n"
+                          "    [--calc [FILE]] [--calc-connect CONNECTION]");
 }
 
 QString hostHelp()
 {
     return hostUsage() + QStringLiteral(R"(
 
-Opens the demo host: a spreadsheet window over an in-memory workbook with the statement wizard
-beside it (Wizard > Statement wizard..., F3).
+Opens the demo host: a spreadsheet window over an in-memory workbook with the
+statement wizard beside it (Wizard > Statement wizard..., F3).
 
 Options:
-  --server URL               a real admin server (http:// or https://) for this run; without
-                             it the settings decide (the built-in stand-in server by default)
+  --server URL               a real admin server (http:// or https://) for this
+                             run; without it the settings decide (the built-in
+                             stand-in server by default)
   --workbook FILE.xlsx       open this workbook instead of a new one
-  --settings FILE.ini        remember the host's settings in this file instead of the user's
-  --calc [FILE]              work against LibreOffice Calc: a new spreadsheet, or FILE
+  --settings FILE.ini        remember the host's settings in this file instead
+                             of the user's
+  --calc [FILE]              work against LibreOffice Calc: a new spreadsheet,
+                             or FILE
   --calc-connect CONNECTION  attach to a running office: "pipe,name=NAME" or
                              "socket,host=127.0.0.1,port=PORT"
-  --calc-command COMMAND     (used by the office extension logicwiz.oxt) run StatementWizard,
-                             ComposeForModule or WriteText on the document --calc-document ID
-                             of the office at --calc-connect, taking later commands from the
-                             control socket --calc-control FD; no control window is shown
+  --calc-command COMMAND     (used by the office extension) run StatementWizard,
+                             ComposeForModule or WriteText on the document
+                             --calc-document ID of the office at --calc-connect,
+                             taking later commands from the control socket
+                             --calc-control FD; no control window is shown
   -h, --help                 show this help
 
 The demo host needs a display (DISPLAY, or QT_QPA_PLATFORM=offscreen).

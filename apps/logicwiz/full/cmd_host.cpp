@@ -65,7 +65,7 @@ int runHostWindow(const QStringList& args)
 int runHost(const QStringList& args)
 {
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        QTextStream(stdout) << host::hostHelp() << "\n" << exitStatusHelp() << "\n";
+        QTextStream(stdout) << host::hostHelp() << "\n" << wrappedHelp(exitStatusHelp()) << "\n";
         return ExitDone;
     }
     if (!hostHasDisplay())

@@ -29,10 +29,10 @@ int runQuery(const QStringList& args)
         QStringLiteral("--server URL --user U --appset S --app A [--dump-request] "
                        "FRAGMENT"),
         QStringLiteral("Sends one admin service request as the UDF tab does (data object "
-                       "GETFILELIST,\nservice AdminMainService) with the query FRAGMENT, for "
-                       "example '<UDF>MAIN</UDF>',\nand prints the answer text as it is, CR LF "
-                       "between lines. A request that fails\n(connection refused, host not "
-                       "found, time-out, an HTTP error status) is named\non stderr."));
+                       "GETFILELIST, service AdminMainService) with the query FRAGMENT, for "
+                       "example '<UDF>MAIN</UDF>', and prints the answer text, one line each "
+                       "(LF, the last one ended too). A request that fails (connection refused, "
+                       "host not found, time-out, an HTTP error status) is named on stderr."));
     line.addValueOption(QStringLiteral("server"), QStringLiteral("URL"),
                         QStringLiteral("the admin server's base address (http:// or https://)"));
     line.addValueOption(QStringLiteral("user"), QStringLiteral("U"), QStringLiteral("user id"));
@@ -80,6 +80,10 @@ int runQuery(const QStringList& args)
     } else {
         answer = nlw::QueryAdminService(dataObject, serviceName, fragment, state.connectionFacts());
     }
+    // The answer's lines as a terminal and the text tools expect them: LF, the last one ended.
+    answer.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!answer.isEmpty() && !answer.endsWith(u'\n'))
+        answer += u'\n';
     write(answer.toUtf8());
     std::fflush(stdout);
     const QString failure = nlw::service::lastServiceFailure();
