@@ -84,51 +84,23 @@ Times editOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host::
 int runChild(int argc, char** argv, const QString& folder, int statements)
 {
     QApplication application(argc, argv);
-    nlw::startLibrary();
-    QMainWindow host;
-    nlw::bench::showHostWindow(host);
-    nlw::setDataFolderOverride(folder);
-    auto app = nlw::host::MemoryApplication::create();
-    auto book = app->newWorkbook({QStringLiteral("Sheet1")});
-    book->activeWorksheet()->setCellText(2, 3, cellText(statements));
-    app->selectCell(2, 3);
-    nlw::clsZuLogicFuncWiz wizard;
-    wizard.SetWebServer(QStringLiteral("http://127.0.0.1:9"));
-    wizard.bOtherModule(nlw::AutomationFalse);
+    nlw::bench::ChildHost host(folder, QStringLiteral("http://127.0.0.1:9"));
+    host.book->activeWorksheet()->setCellText(2, 3, cellText(statements));
+    host.app->selectCell(2, 3);
     for (const char* kind : {"cold", "warm"}) {
-        const Times t = editOnce(wizard, book);
+        const Times t = editOnce(*host.wizard, host.book);
         std::printf("%s %.3f %.3f\n", kind, t.work, t.painted);
     }
     return 0;
 }
 
-QString selfPath;
-
-const QString& folderOf(int statements)
+std::map<std::string, Times> editsInChild(int statements, const QString& cacheFolder)
 {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-    static std::map<int, QString> paths;
-    auto& dir = folders[statements];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        nlw::bench::prepareLibraryFolder(dir->path(), statements);
-    }
-    return paths[statements] = dir->path();
-}
-
-std::map<std::string, Times> runChildProcess(int statements, const QString& cacheFolder)
-{
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(selfPath,
-                {QStringLiteral("--child"), folderOf(statements), QString::number(statements)});
     std::map<std::string, Times> out;
-    if (!child.waitForFinished(300000) || child.exitCode() != 0)
-        return out;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line :
+         nlw::bench::runChild({QStringLiteral("--child"), nlw::bench::libraryFolderOf(statements),
+                               QString::number(statements)},
+                              cacheFolder)) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 3)
             out[parts[0].toStdString()] = Times{parts[1].toDouble(), parts[2].toDouble()};
@@ -136,24 +108,14 @@ std::map<std::string, Times> runChildProcess(int statements, const QString& cach
     return out;
 }
 
-// The cache folder of each size, with the cache file a first run wrote.
-const QString& cacheFolderOf(int statements)
-{
-    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-    static std::map<int, QString> paths;
-    auto& dir = folders[statements];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        runChildProcess(statements, dir->path());
-    }
-    return paths[statements] = dir->path();
-}
-
 void editCell(benchmark::State& state, const char* kind, bool painted)
 {
     const int statements = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const auto times = runChildProcess(statements, cacheFolderOf(statements));
+        const auto times = editsInChild(
+            statements, nlw::bench::cacheFolderOf(statements, [&](const QString& cache) {
+                editsInChild(statements, cache); // writes the cache file
+            }));
         const auto it = times.find(kind);
         const double ms = it == times.end() ? -1 : painted ? it->second.painted : it->second.work;
         if (ms < 0) {
@@ -164,20 +126,10 @@ void editCell(benchmark::State& state, const char* kind, bool painted)
     }
 }
 
-#define SIZES                                                                                      \
-    ArgName("statements")                                                                          \
-        ->Arg(0)                                                                                   \
-        ->Arg(10000)                                                                               \
-        ->Arg(100000)                                                                              \
-        ->UseManualTime()                                                                          \
-        ->Iterations(1)                                                                            \
-        ->Repetitions(7)                                                                           \
-        ->ReportAggregatesOnly(true)                                                               \
-        ->Unit(benchmark::kMillisecond)
-BENCHMARK_CAPTURE(editCell, ColdWork, "cold", false)->SIZES;
-BENCHMARK_CAPTURE(editCell, ColdPainted, "cold", true)->SIZES;
-BENCHMARK_CAPTURE(editCell, WarmWork, "warm", false)->SIZES;
-BENCHMARK_CAPTURE(editCell, WarmPainted, "warm", true)->SIZES;
+BENCHMARK_CAPTURE(editCell, ColdWork, "cold", false)->NLW_CHILD_SIZES(0, 10000, 100000);
+BENCHMARK_CAPTURE(editCell, ColdPainted, "cold", true)->NLW_CHILD_SIZES(0, 10000, 100000);
+BENCHMARK_CAPTURE(editCell, WarmWork, "warm", false)->NLW_CHILD_SIZES(0, 10000, 100000);
+BENCHMARK_CAPTURE(editCell, WarmPainted, "warm", true)->NLW_CHILD_SIZES(0, 10000, 100000);
 
 // Keeps the median of each run by its name and arguments ("editCell/ColdWork/statements:0").
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -210,7 +162,6 @@ int main(int argc, char** argv)
         return runChild(1, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
 
     QCoreApplication application(argc, argv);
-    selfPath = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -100,18 +100,10 @@ double openOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host:
 int runChild(int argc, char** argv, const QString& folder, const QString& server)
 {
     QApplication application(argc, argv);
-    nlw::startLibrary();
-    QMainWindow host;
-    nlw::bench::showHostWindow(host);
-    nlw::setDataFolderOverride(folder);
-    auto app = nlw::host::MemoryApplication::create();
-    auto book = app->newWorkbook();
-    nlw::clsZuLogicFuncWiz wizard;
-    wizard.SetWebServer(server);
-    wizard.bOtherModule(nlw::AutomationFalse);
-    std::printf("cold %.3f\n", openOnce(wizard, book));
+    nlw::bench::ChildHost host(folder, server);
+    std::printf("cold %.3f\n", openOnce(*host.wizard, host.book));
     for (int i = 0; i < WarmOpens; ++i)
-        std::printf("warm %.3f\n", openOnce(wizard, book));
+        std::printf("warm %.3f\n", openOnce(*host.wizard, host.book));
     return 0;
 }
 
@@ -120,24 +112,15 @@ struct Opens {
     std::vector<double> warm;
 };
 
-QString selfPath;
 std::unique_ptr<nlw::admin::AdminServer> server;
 QString serverUrl;
 
-// Where the child keeps the catalogue's cache file: nowhere (empty), or in this folder.
+// The child's opens; its catalogue cache folder is cacheFolder, or none when empty.
 Opens openInChild(const QString& folder, const QString& cacheFolder)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CACHE_HOME"),
-               cacheFolder.isEmpty() ? QStringLiteral("/dev/null/no-cache-folder") : cacheFolder);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(selfPath, {QStringLiteral("--child"), folder, serverUrl});
     Opens opens;
-    if (!child.waitForFinished(300000) || child.exitCode() != 0)
-        return opens;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line :
+         nlw::bench::runChild({QStringLiteral("--child"), folder, serverUrl}, cacheFolder)) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() != 2)
             continue;
@@ -147,18 +130,6 @@ Opens openInChild(const QString& folder, const QString& cacheFolder)
             opens.warm.push_back(parts[1].toDouble());
     }
     return opens;
-}
-
-const QString& folderOf(int statements)
-{
-    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-    auto& dir = folders[statements];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        nlw::bench::prepareLibraryFolder(dir->path(), statements);
-    }
-    static std::map<int, QString> paths;
-    return paths[statements] = dir->path();
 }
 
 double median(std::vector<double> v)
@@ -171,27 +142,16 @@ double median(std::vector<double> v)
 
 enum class Cache { None, Present, Empty };
 
-// A cache folder holding the cache file of the catalogue of that size, written by a first open.
-const QString& cacheFolderOf(int statements)
-{
-    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-    auto& dir = folders[statements];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        openInChild(folderOf(statements), dir->path());
-    }
-    static std::map<int, QString> paths;
-    return paths[statements] = dir->path();
-}
-
 // One child process per iteration: its cold open, or the median of its warm opens.
 void pickerOpen(benchmark::State& state, bool cold, Cache cache = Cache::None)
 {
     const int statements = static_cast<int>(state.range(0));
-    const QString& folder = folderOf(statements);
+    const QString& folder = nlw::bench::libraryFolderOf(statements);
+    const auto prime = [&](const QString& cache) { openInChild(folder, cache); };
     for (auto _ : state) {
         QTemporaryDir empty;
-        const QString cacheFolder = cache == Cache::Present ? cacheFolderOf(statements)
+        const QString cacheFolder = cache == Cache::Present
+                                        ? nlw::bench::cacheFolderOf(statements, prime)
                                     : cache == Cache::Empty ? empty.path()
                                                             : QString();
         const Opens opens = openInChild(folder, cacheFolder);
@@ -222,21 +182,10 @@ void Warm(benchmark::State& state)
 }
 
 // 0 stands for the shipped catalogue.
-#define SIZES                                                                                      \
-    ArgName("statements")                                                                          \
-        ->Arg(0)                                                                                   \
-        ->Arg(100)                                                                                 \
-        ->Arg(10000)                                                                               \
-        ->Arg(100000)                                                                              \
-        ->UseManualTime()                                                                          \
-        ->Iterations(1)                                                                            \
-        ->Repetitions(7)                                                                           \
-        ->ReportAggregatesOnly(true)                                                               \
-        ->Unit(benchmark::kMillisecond)
-BENCHMARK(Cold)->SIZES;
-BENCHMARK(ColdWithIndex)->SIZES;
-BENCHMARK(ColdFirstRunEver)->SIZES;
-BENCHMARK(Warm)->SIZES;
+BENCHMARK(Cold)->NLW_CHILD_SIZES(0, 100, 10000, 100000);
+BENCHMARK(ColdWithIndex)->NLW_CHILD_SIZES(0, 100, 10000, 100000);
+BENCHMARK(ColdFirstRunEver)->NLW_CHILD_SIZES(0, 100, 10000, 100000);
+BENCHMARK(Warm)->NLW_CHILD_SIZES(0, 100, 10000, 100000);
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -263,7 +212,6 @@ int main(int argc, char** argv)
         return runChild(1, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     QCoreApplication application(argc, argv);
-    selfPath = QCoreApplication::applicationFilePath();
     nlw::admin::AdminServerOptions options;
     options.log = [](const std::string&) {};
     server = std::make_unique<nlw::admin::AdminServer>(options);

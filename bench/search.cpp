@@ -37,22 +37,10 @@
 
 namespace {
 
-const QString& folderOf(int statements)
-{
-    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-    static std::map<int, QString> paths;
-    auto& dir = folders[statements];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        nlw::bench::prepareLibraryFolder(dir->path(), statements);
-    }
-    return paths[statements] = dir->path();
-}
-
 void Rank(benchmark::State& state, const char* query, int repeat)
 {
-    const auto table = nlw::catalogue::statementTable(
-        nlw::catalogue::CatalogueReader(folderOf(static_cast<int>(state.range(0)))));
+    const auto table = nlw::catalogue::statementTable(nlw::catalogue::CatalogueReader(
+        nlw::bench::libraryFolderOf(static_cast<int>(state.range(0)))));
     if (!table) {
         state.SkipWithError("the catalogue cannot be read");
         return;
@@ -90,21 +78,13 @@ bool inResults(QWidget* widget, const void* list)
 int runChild(int argc, char** argv, const QString& folder)
 {
     QApplication application(argc, argv);
-    nlw::startLibrary();
-    QMainWindow host;
-    nlw::bench::showHostWindow(host);
-    nlw::setDataFolderOverride(folder);
-    auto app = nlw::host::MemoryApplication::create();
-    auto book = app->newWorkbook();
-    nlw::clsZuLogicFuncWiz wizard;
-    wizard.SetWebServer(QStringLiteral("http://127.0.0.1:9"));
-    wizard.bOtherModule(nlw::AutomationFalse);
+    nlw::bench::ChildHost host(folder, QStringLiteral("http://127.0.0.1:9"));
     nlw::bench::PaintWatch pickerPaint(
         [](QWidget* w, const void*) {
             return qobject_cast<nlw::picker::frmPasteLogicFnc*>(w->window()) != nullptr;
         },
         nullptr);
-    wizard.EditFuncWiz(book, QString());
+    host.wizard->EditFuncWiz(host.book, QString());
     auto* picker = nlw::ui::loadedForm<nlw::picker::frmPasteLogicFnc>();
     if (!picker || !pickerPaint.wait())
         return 1;
@@ -128,36 +108,15 @@ int runChild(int argc, char** argv, const QString& folder)
     return 0;
 }
 
-QString selfPath;
-
 std::vector<double> keysInChild(int statements, const QString& cacheFolder)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(selfPath, {QStringLiteral("--child"), folderOf(statements)});
     std::vector<double> keys;
-    if (!child.waitForFinished(300000) || child.exitCode() != 0)
-        return keys;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line : nlw::bench::runChild(
+             {QStringLiteral("--child"), nlw::bench::libraryFolderOf(statements)}, cacheFolder)) {
         if (line.startsWith("key "))
             keys.push_back(line.mid(4).toDouble());
     }
     return keys;
-}
-
-const QString& cacheFolderOf(int statements)
-{
-    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-    static std::map<int, QString> paths;
-    auto& dir = folders[statements];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        keysInChild(statements, dir->path()); // writes the cache file
-    }
-    return paths[statements] = dir->path();
 }
 
 // The first key, or the slowest of the later ones.
@@ -165,7 +124,10 @@ void keystroke(benchmark::State& state, bool first)
 {
     const int statements = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const std::vector<double> keys = keysInChild(statements, cacheFolderOf(statements));
+        const std::vector<double> keys = keysInChild(
+            statements, nlw::bench::cacheFolderOf(statements, [&](const QString& cache) {
+                keysInChild(statements, cache); // writes the cache file
+            }));
         if (keys.size() < 2 || *std::min_element(keys.begin(), keys.end()) < 0) {
             state.SkipWithError("the result list did not paint");
             break;
@@ -183,18 +145,8 @@ void LaterKeystroke(benchmark::State& state)
     keystroke(state, false);
 }
 
-#define KEY_SIZES                                                                                  \
-    ArgName("statements")                                                                          \
-        ->Arg(0)                                                                                   \
-        ->Arg(10000)                                                                               \
-        ->Arg(100000)                                                                              \
-        ->UseManualTime()                                                                          \
-        ->Iterations(1)                                                                            \
-        ->Repetitions(7)                                                                           \
-        ->ReportAggregatesOnly(true)                                                               \
-        ->Unit(benchmark::kMillisecond)
-BENCHMARK(FirstKeystroke)->KEY_SIZES;
-BENCHMARK(LaterKeystroke)->KEY_SIZES;
+BENCHMARK(FirstKeystroke)->NLW_CHILD_SIZES(0, 10000, 100000);
+BENCHMARK(LaterKeystroke)->NLW_CHILD_SIZES(0, 10000, 100000);
 
 } // namespace
 
@@ -206,7 +158,6 @@ int main(int argc, char** argv)
     if (argc == 3 && QByteArray(argv[1]) == "--child")
         return runChild(1, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication application(argc, argv);
-    selfPath = QCoreApplication::applicationFilePath();
     // Rank reads the catalogues in this process; it must not write the user's cache folder.
     nlw::bench::withoutCatalogueCacheFile();
     benchmark::Initialize(&argc, argv);

@@ -2,10 +2,24 @@
 // What the benchmarks that open the picker in a child process share: the library folder with
 // the shipped or a generated catalogue, the host window a person's process has, and waiting for
 // a widget's paint.
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class QWidget;
+
+namespace nlw {
+class clsZuLogicFuncWiz;
+namespace host {
+class MemoryApplication;
+class MemoryWorkbook;
+} // namespace host
+} // namespace nlw
 
 namespace nlw::bench {
 
@@ -13,12 +27,47 @@ namespace nlw::bench {
 // that many statements, 500 to a category, and the shipped texts.
 void prepareLibraryFolder(const QString& folder, int statements);
 
+// The library folder prepared for that many statements, made once per size in this process.
+const QString& libraryFolderOf(int statements);
+
+// Runs this program again with args and the catalogue's cache folder set to cacheFolder (none
+// when empty): the lines it printed, or nothing when it failed or ran past five minutes.
+QList<QByteArray> runChild(const QStringList& args, const QString& cacheFolder);
+
+// A cache folder for that many statements, made once per size in this process, into which
+// prime(folder) had a child write the cache file.
+const QString& cacheFolderOf(int statements, const std::function<void(const QString&)>& prime);
+
 // Deferred deletes and posted events, a few rounds.
 void flushEvents();
 
 // Shows a main window and waits until it is exposed and painted, as a spreadsheet host's
 // window is before the wizard is asked for.
 void showHostWindow(QWidget& window);
+
+// A child process as a host has it when it asks for the wizard: the library started, the
+// host's window shown, the data in folder, a workbook in an in-memory spreadsheet and the
+// automation object with the server's address set, in worksheet mode. Made after the
+// QApplication.
+struct ChildHost {
+    ChildHost(const QString& folder, const QString& server);
+    ~ChildHost();
+    std::unique_ptr<QWidget> window;
+    std::shared_ptr<nlw::host::MemoryApplication> app;
+    std::shared_ptr<nlw::host::MemoryWorkbook> book;
+    std::unique_ptr<nlw::clsZuLogicFuncWiz> wizard;
+};
+
+// Runs of one iteration each, seven repetitions, in milliseconds of manual time, one per size of
+// the catalogue (0 the shipped one).
+#define NLW_CHILD_SIZES(...)                                                                       \
+    ArgName("statements")                                                                          \
+        ->ArgsProduct({{__VA_ARGS__}})                                                             \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(7)                                                                           \
+        ->ReportAggregatesOnly(true)                                                               \
+        ->Unit(benchmark::kMillisecond)
 
 // Notes the paint of any widget for which wanted answers true, from install to remove.
 class PaintWatch : public QObject {
