@@ -105,7 +105,7 @@ void frmPasteLogicFnc::applyAssistCaptions()
 
 std::function<void(pages::StatementPage&)> frmPasteLogicFnc::takePagePreparation()
 {
-    return std::exchange(pagePreparation_, {});
+    return editCell_.takePreparation();
 }
 
 bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)

@@ -4,10 +4,11 @@
 // the statement to the page dispatch. The UDF tab's controls are here too; their behaviour
 // lives in the UDF tab's handlers. Above the tabs a search row finds statements and functions
 // (and offers the recently used ones) and "Edit Cell" reopens the statement in the active cell
-// on its page (PickerSearch.cpp, EditActiveCell.cpp); with the search field empty the lists
+// on its page (PickerSearch.cpp, EditCell.h); with the search field empty the lists
 // behave as they always do.
 #include "catalogue/CatalogueSearch.h"
 #include "entry/ConnectionFacts.h"
+#include "picker/EditCell.h"
 #include "ui/Form.h"
 
 #include <QHash>
@@ -120,7 +121,7 @@ public:
     // Search (PickerSearch.cpp).
     void txtSearch_Change();
     void chooseRecent(int row);
-    // Edit Cell (EditActiveCell.cpp): reads the active cell and opens its statement's page.
+    // Edit Cell (EditCell.h): reads the active cell and opens its statement's page.
     void cmdEdit_Click();
 
     // Run by the page dispatch and the UDF tab's Next on the prepared page just before it is
@@ -202,11 +203,6 @@ private:
     bool chooseStatementAt(int categoryIndex, int statementIndex);
     bool chooseStatement(const QString& name);
     bool chooseFunction(const QString& file, const QString& entry);
-    // Edit Cell for a statement of the catalogue, or for a call of a function of this
-    // application's files; false when the text is neither.
-    bool editStatement(const QString& text, const std::function<void(pages::StatementPage&)>&);
-    bool editFunctionCall(const QString& text, const std::function<void(pages::StatementPage&)>&);
-    void showEditMessage(const QString& message);
 
     QTabWidget* SSTab1_ = nullptr;
     TabControls statementTab_;
@@ -221,7 +217,9 @@ private:
     std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;
     // The function entries of each logic file, as the server answered this load.
     QHash<QString, QStringList> functionsByFile_;
-    std::function<void(pages::StatementPage&)> pagePreparation_;
+    // Edit Cell chooses in the lists and opens the page as the picker's own handlers do.
+    friend class EditCell;
+    EditCell editCell_{*this};
 
     // Fetches the UDF tab's lists again when the facts differ from those they came with.
     void refetchIfFactsChanged();

@@ -9,6 +9,7 @@
 #include "entry/WizardState.h"
 #include "pages/StatementPage.h"
 #include "pages/StatementParsing.h"
+#include "picker/EditCell.h"
 #include "picker/UdfNames.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/AssistTextIds.h"
@@ -22,7 +23,7 @@
 namespace nlw::picker {
 
 namespace {
-using Preparation = std::function<void(pages::StatementPage&)>;
+using Preparation = EditCell::Preparation;
 
 // What the page of a kind writes right after the statement name; nothing for a kind without
 // a page of its own composition.
@@ -51,18 +52,23 @@ QString withName(const QString& format, const QString& name)
 }
 } // namespace
 
-void frmPasteLogicFnc::showEditMessage(const QString& message)
+void EditCell::showMessage(const QString& message)
 {
     const auto& state = wizardState();
     QMessageBox box(QMessageBox::NoIcon,
                     state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText, message,
-                    QMessageBox::Ok, this);
+                    QMessageBox::Ok, &picker_);
     box.setObjectName(QStringLiteral("EditCellMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 void frmPasteLogicFnc::cmdEdit_Click()
+{
+    editCell_.run();
+}
+
+void EditCell::run()
 {
     const auto& state = wizardState();
     const auto& texts = state.textTable;
@@ -74,44 +80,43 @@ void frmPasteLogicFnc::cmdEdit_Click()
         const auto sheet =
             book ? std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet()) : nullptr;
         if (!sheet) {
-            showEditMessage(texts.text(texts::EditNoActiveCell));
+            showMessage(texts.text(texts::EditNoActiveCell));
             return;
         }
         target = {sheet, app->activeRow(), app->activeColumn()};
         text = app->activeCellText();
     } catch (const std::exception& e) {
         qCWarning(logForms) << "Edit Cell cannot read the active cell:" << e.what();
-        showEditMessage(texts.text(texts::EditNoActiveCell));
+        showMessage(texts.text(texts::EditNoActiveCell));
         return;
     }
     // An input would keep only the start of it, and Paste would write that back.
     if (text.size() > pages::MaxInputLength) {
-        showEditMessage(
-            texts.text(texts::EditTooLong)
-                .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
+        showMessage(texts.text(texts::EditTooLong)
+                        .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
         return;
     }
     const auto prepare = [this, text, target](pages::StatementPage& page) {
         page.setEditTarget(target);
         if (!page.takeStatementText(text))
-            showEditMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
-                                     trimBlanks(ui::caption(page.frmSet()))));
+            showMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
+                                 trimBlanks(ui::caption(page.frmSet()))));
     };
-    QPointer<frmPasteLogicFnc> self(this);
+    QPointer<frmPasteLogicFnc> self(&picker_);
     if (editStatement(text, prepare) || !self)
         return;
     if (editFunctionCall(text, prepare) || !self)
         return;
-    showEditMessage(texts.text(texts::EditNoStatement));
+    showMessage(texts.text(texts::EditNoStatement));
 }
 
-bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& prepare)
+bool EditCell::editStatement(const QString& text, const Preparation& prepare)
 {
     const auto& state = wizardState();
     const QString separator = trimBlanks(state.textTable.text(2201));
     const catalogue::CatalogueStatement* best = nullptr;
     qsizetype bestLength = 0;
-    for (const auto& s : catalogueForSearch()) {
+    for (const auto& s : picker_.catalogueForSearch()) {
         const QString name = trimBlanks(s.name);
         if (name.size() <= bestLength)
             continue;
@@ -128,36 +133,37 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& pre
         return false;
     const catalogue::CatalogueStatement chosen = *best;
     // The plain lists are where a click chooses.
-    txtSearch_->clear();
-    QPointer<frmPasteLogicFnc> self(this);
-    if (!chooseStatementAt(chosen.categoryIndex, chosen.statementIndex) || !self || !recordReady_)
+    picker_.txtSearch_->clear();
+    QPointer<frmPasteLogicFnc> self(&picker_);
+    if (!picker_.chooseStatementAt(chosen.categoryIndex, chosen.statementIndex) || !self ||
+        !picker_.recordReady_)
         return true;
     if (!textAfterName(state.statementRecord.pageKind(), separator)) {
-        showEditMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
+        showMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
         return true;
     }
-    pagePreparation_ = prepare;
-    cmdNext_Click();
+    preparation_ = prepare;
+    picker_.cmdNext_Click();
     // The dispatch opened nothing (a kind it does not know): nothing is left waiting.
     if (self)
-        pagePreparation_ = {};
+        preparation_ = {};
     return true;
 }
 
-bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& prepare)
+bool EditCell::editFunctionCall(const QString& text, const Preparation& prepare)
 {
     const auto call = pages::parseFunctionCall(text);
     if (!call)
         return false;
-    QPointer<frmPasteLogicFnc> self(this);
-    if (!fetchAllFunctions())
+    QPointer<frmPasteLogicFnc> self(&picker_);
+    if (!picker_.fetchAllFunctions())
         return !self;
     // The exact name first; the server's files may write it in another case.
     QString file, entry;
     for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-        for (int i = 0; i < funcCategoryLgl()->count() && entry.isEmpty(); ++i) {
-            const QString f = entryOf(funcCategoryLgl()->item(i));
-            for (const QString& e : functionsByFile_.value(f)) {
+        for (int i = 0; i < picker_.funcCategoryLgl()->count() && entry.isEmpty(); ++i) {
+            const QString f = entryOf(picker_.funcCategoryLgl()->item(i));
+            for (const QString& e : picker_.functionsByFile_.value(f)) {
                 if (udfCallName(e).compare(call->name, cs) == 0) {
                     file = f;
                     entry = e;
@@ -170,14 +176,19 @@ bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& 
     }
     if (entry.isEmpty())
         return false;
-    txtSearch_->clear();
-    if (!chooseFunction(file, entry) || !self)
+    picker_.txtSearch_->clear();
+    if (!picker_.chooseFunction(file, entry) || !self)
         return !self;
-    pagePreparation_ = prepare;
-    cmdNextLgl_Click();
+    preparation_ = prepare;
+    picker_.cmdNextLgl_Click();
     if (self)
-        pagePreparation_ = {};
+        preparation_ = {};
     return true;
+}
+
+EditCell::Preparation EditCell::takePreparation()
+{
+    return std::exchange(preparation_, {});
 }
 
 } // namespace nlw::picker
