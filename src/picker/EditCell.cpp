@@ -3,13 +3,13 @@
 // writes after the name, or by the end) is chosen as clicks would choose it, and its page
 // takes the text back by its composition rule; a call Name(value) of a function in this
 // application's logic files reopens LGF06. Paste then writes over that cell.
+#include "picker/EditCell.h"
 #include "base/Logging.h"
 #include "base/Trim.h"
 #include "catalogue/PageKind.h"
 #include "entry/WizardState.h"
 #include "pages/StatementPage.h"
 #include "pages/StatementParsing.h"
-#include "picker/EditCell.h"
 #include "picker/UdfNames.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/AssistTextIds.h"
