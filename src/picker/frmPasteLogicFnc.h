@@ -9,6 +9,7 @@
 #include "catalogue/CatalogueSearch.h"
 #include "entry/ConnectionFacts.h"
 #include "picker/EditCell.h"
+#include "picker/RecentOffer.h"
 #include "ui/Form.h"
 
 #include <QHash>
@@ -53,6 +54,8 @@ inline constexpr int PositionRole = 0x0103; // Qt::UserRole + 3
 
 // The entry an item stands for: its EntryRole when it is a search result, else its text.
 QString entryOf(const QListWidgetItem* item);
+// A search result or recently used function as the lists show it: where it is, then its name.
+QString placeAndName(const QString& place, const QString& name);
 
 class frmPasteLogicFnc final : public ui::Form {
     Q_OBJECT
@@ -212,6 +215,7 @@ private:
     QLineEdit* txtSearch_ = nullptr;
     QPushButton* cmdEdit_ = nullptr;
     QListWidget* lstRecent_ = nullptr;
+    std::optional<RecentOffer> recent_;
     // Which tab's right-hand list holds search results instead of its plain entries.
     bool showsResults_[2] = {false, false};
     std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;

@@ -1,0 +1,37 @@
+#pragma once
+// The recently used entries, offered under the picker's search field while it is empty and has
+// the focus: statements on the statement tab, functions (with their files) on the UDF tab.
+// Owned by the picker; its list never takes the focus, so typing goes on in the field.
+#include <QString>
+
+#include <optional>
+
+class QListWidget;
+
+namespace nlw::picker {
+
+class RecentOffer {
+public:
+    // What a row stands for: the entry as the plain lists hold it, and a function's file.
+    struct Choice {
+        QString entry;
+        std::optional<QString> file;
+    };
+
+    explicit RecentOffer(QListWidget* list) : list_(list) {}
+
+    // Fills the list with the entries of the kind and shows it; hides it when there are none.
+    void show(bool functions);
+    void hide();
+    bool isShown() const;
+    // Moves the current row by step, within the list.
+    void move(int step);
+    int currentRow() const;
+    // The choice of a row, the offer hidden; none for a row the list does not have.
+    std::optional<Choice> take(int row);
+
+private:
+    QListWidget* list_;
+};
+
+} // namespace nlw::picker
