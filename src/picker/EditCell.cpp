@@ -13,6 +13,7 @@
 #include "picker/UdfNames.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/AssistTextIds.h"
+#include "ui/MessageBox.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -23,8 +24,6 @@
 namespace nlw::picker {
 
 namespace {
-using Preparation = EditCell::Preparation;
-
 // What the page of a kind writes right after the statement name; nothing for a kind without
 // a page of its own composition.
 std::optional<QString> textAfterName(const QString& pageKind, const QString& separator)
@@ -55,12 +54,9 @@ QString withName(const QString& format, const QString& name)
 void EditCell::showMessage(const QString& message)
 {
     const auto& state = wizardState();
-    QMessageBox box(QMessageBox::NoIcon,
-                    state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText, message,
-                    QMessageBox::Ok, &picker_);
-    box.setObjectName(QStringLiteral("EditCellMessage"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ui::MessageBox::tell(QMessageBox::Information,
+                         state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
+                         message, &picker_, QStringLiteral("EditCellMessage"));
 }
 
 void frmPasteLogicFnc::cmdEdit_Click()
@@ -96,9 +92,9 @@ void EditCell::run()
                         .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
         return;
     }
-    const auto prepare = [this, text, target](pages::StatementPage& page) {
+    const auto prepare = [this, target](pages::StatementPage& page, const QString& read) {
         page.setEditTarget(target);
-        if (!page.takeStatementText(text))
+        if (!page.takeStatementText(read))
             showMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
                                  trimBlanks(ui::caption(page.frmSet()))));
     };
@@ -110,25 +106,45 @@ void EditCell::run()
     showMessage(texts.text(texts::EditNoStatement));
 }
 
-bool EditCell::editStatement(const QString& text, const Preparation& prepare)
+bool EditCell::editStatement(const QString& text, const ReadBack& prepare)
 {
     const auto& state = wizardState();
     const QString separator = trimBlanks(state.textTable.text(2201));
+    // The longest name the text begins with, as the page writes it or as a person writes it
+    // (the name in another case, blanks around the separator). Written exactly beats written
+    // loosely; two names that differ only in case, neither written exactly, leave it open.
     const catalogue::CatalogueStatement* best = nullptr;
-    qsizetype bestLength = 0;
+    QString bestText;
+    bool bestExact = false;
+    bool ambiguous = false;
     for (const auto& s : picker_.catalogueForSearch()) {
         const QString name = trimBlanks(s.name);
-        if (name.size() <= bestLength)
+        if (name.isEmpty() || (best && name.size() < trimBlanks(best->name).size()))
             continue;
-        const auto after = textAfterName(s.pageKind, separator);
-        // A statement without a page is found by its name alone.
-        const bool found = after ? pages::beginsWithStatement(text, name, *after)
-                                 : !name.isEmpty() && text == name;
-        if (found) {
-            best = &s;
-            bestLength = name.size();
+        const auto kind = catalogue::parsePageKind(s.pageKind);
+        std::optional<QString> read;
+        if (kind && textAfterName(s.pageKind, separator))
+            read = pages::canonicalStatementText(text, name, *kind, separator);
+        else if (text.compare(name, Qt::CaseInsensitive) == 0)
+            read = name; // a statement without a page is found by its name alone
+        if (!read)
+            continue;
+        const bool exact = text.startsWith(name);
+        if (best && name.size() == trimBlanks(best->name).size()) {
+            if (bestExact && !exact)
+                continue;
+            if (bestExact == exact) {
+                ambiguous = ambiguous || trimBlanks(best->name) != name;
+                continue;
+            }
         }
+        best = &s;
+        bestText = *read;
+        bestExact = exact;
+        ambiguous = false;
     }
+    if (ambiguous)
+        return false;
     if (!best)
         return false;
     const catalogue::CatalogueStatement chosen = *best;
@@ -142,7 +158,7 @@ bool EditCell::editStatement(const QString& text, const Preparation& prepare)
         showMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
         return true;
     }
-    preparation_ = prepare;
+    preparation_ = [prepare, bestText](pages::StatementPage& page) { prepare(page, bestText); };
     picker_.cmdNext_Click();
     // The dispatch opened nothing (a kind it does not know): nothing is left waiting.
     if (self)
@@ -150,7 +166,7 @@ bool EditCell::editStatement(const QString& text, const Preparation& prepare)
     return true;
 }
 
-bool EditCell::editFunctionCall(const QString& text, const Preparation& prepare)
+bool EditCell::editFunctionCall(const QString& text, const ReadBack& prepare)
 {
     const auto call = pages::parseFunctionCall(text);
     if (!call)
@@ -179,7 +195,7 @@ bool EditCell::editFunctionCall(const QString& text, const Preparation& prepare)
     picker_.txtSearch_->clear();
     if (!picker_.chooseFunction(file, entry) || !self)
         return !self;
-    preparation_ = prepare;
+    preparation_ = [prepare, text](pages::StatementPage& page) { prepare(page, text); };
     picker_.cmdNextLgl_Click();
     if (self)
         preparation_ = {};

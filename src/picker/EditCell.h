@@ -29,10 +29,12 @@ public:
     Preparation takePreparation();
 
 private:
+    // Hands the page the text it is to read back, and where that goes.
+    using ReadBack = std::function<void(pages::StatementPage&, const QString& text)>;
     // A statement of the catalogue, or a call of a function of this application's files; false
     // when the text is neither.
-    bool editStatement(const QString& text, const Preparation& prepare);
-    bool editFunctionCall(const QString& text, const Preparation& prepare);
+    bool editStatement(const QString& text, const ReadBack& prepare);
+    bool editFunctionCall(const QString& text, const ReadBack& prepare);
     void showMessage(const QString& message);
 
     frmPasteLogicFnc& picker_;

@@ -2,12 +2,19 @@
 
 #include "host/RecentUse.h"
 #include "picker/frmPasteLogicFnc.h"
+#include "ui/Twips.h"
 
 #include <QListWidget>
 
 #include <algorithm>
 
 namespace nlw::picker {
+
+RecentOffer::RecentOffer(QWidget* form, QListWidget* list, QWidget* field)
+    : list_(list), clickAway_(std::make_unique<ui::ClickAway>(form, QList<QWidget*>{field, list},
+                                                              [this] { hide(); }))
+{
+}
 
 void RecentOffer::show(bool functions)
 {
@@ -28,12 +35,17 @@ void RecentOffer::show(bool functions)
         return;
     }
     list_->setCurrentRow(0);
+    const int frame = 2 * list_->frameWidth();
+    const int rows = list_->sizeHintForRow(0) * list_->count();
+    list_->resize(list_->width(), std::min(rows + frame, ui::twipsToPixelsY(RecentListTwips)));
     list_->show();
     list_->raise();
+    clickAway_->watch(true);
 }
 
 void RecentOffer::hide()
 {
+    clickAway_->watch(false);
     list_->hide();
 }
 

@@ -2,13 +2,20 @@
 // The recently used entries, offered under the picker's search field while it is empty and has
 // the focus: statements on the statement tab, functions (with their files) on the UDF tab.
 // Owned by the picker; its list never takes the focus, so typing goes on in the field.
+#include "ui/ClickAway.h"
+
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QListWidget;
+class QWidget;
 
 namespace nlw::picker {
+
+// The list's height at its highest, as the design has it.
+inline constexpr double RecentListTwips = 1995;
 
 class RecentOffer {
 public:
@@ -18,9 +25,11 @@ public:
         std::optional<QString> file;
     };
 
-    explicit RecentOffer(QListWidget* list) : list_(list) {}
+    // The list under field, in the picker form; a mouse press elsewhere in the form hides it.
+    RecentOffer(QWidget* form, QListWidget* list, QWidget* field);
 
-    // Fills the list with the entries of the kind and shows it; hides it when there are none.
+    // Fills the list with the entries of the kind and shows it, as high as its entries up to
+    // its design height (below them the lists take the clicks); hides it when there are none.
     void show(bool functions);
     void hide();
     bool isShown() const;
@@ -32,6 +41,7 @@ public:
 
 private:
     QListWidget* list_;
+    std::unique_ptr<ui::ClickAway> clickAway_;
 };
 
 } // namespace nlw::picker

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -31,7 +32,7 @@ class QTabWidget;
 
 namespace nlw::ui {
 class BrowserView;
-}
+} // namespace nlw::ui
 namespace nlw::pages {
 class StatementPage;
 }
@@ -126,6 +127,9 @@ public:
     void chooseRecent(int row);
     // Edit Cell (EditCell.h): reads the active cell and opens its statement's page.
     void cmdEdit_Click();
+    // A modal page closed by Ctrl+E asks for Edit Cell once its loop is over.
+    void askEditCellAfterPage() { editCellAfterPage_ = true; }
+    bool takeEditCellAfterPage() { return std::exchange(editCellAfterPage_, false); }
 
     // Run by the page dispatch and the UDF tab's Next on the prepared page just before it is
     // shown; empty unless Edit Cell opens the page.
@@ -193,10 +197,14 @@ private:
     void searchStatements(const QStringList& words);
     void searchFunctions(const QStringList& words);
     void restorePlainLists();
+    void showNoMatch(QListWidget* left, QListWidget* right, ui::BrowserView* description);
     // The functions of every logic file, asking the server for those not fetched yet (up to a
     // fetch the user cancels, which is not kept); false when the picker went away meanwhile.
     bool fetchAllFunctions();
     const std::vector<catalogue::CatalogueStatement>& catalogueForSearch();
+    // Offers the recently used entries under the empty search field; only a person focusing
+    // the field asks for them (a click, Tab, Ctrl+F, its access key), never the window's own
+    // opening or reactivation.
     void showRecent();
     void hideRecent();
     bool searchKey(QKeyEvent* event);
@@ -219,6 +227,9 @@ private:
     // Which tab's right-hand list holds search results instead of its plain entries.
     bool showsResults_[2] = {false, false};
     std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;
+    // Why the UDF tab's lists came back empty, in the text table's words; empty when the
+    // server answered.
+    QString udfListsFailure_;
     // The function entries of each logic file, as the server answered this load.
     QHash<QString, QStringList> functionsByFile_;
     // Edit Cell chooses in the lists and opens the page as the picker's own handlers do.
@@ -229,6 +240,7 @@ private:
     void refetchIfFactsChanged();
 
     bool recordReady_ = false;
+    bool editCellAfterPage_ = false;
     // The facts the UDF tab's lists were asked for with.
     ConnectionFacts udfFacts_;
     bool refetchQueued_ = false;

@@ -7,6 +7,8 @@
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcWorkbook.h"
 
+#include "ui/MessageBox.h"
+
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
@@ -26,6 +28,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace logicwiz::calc {
 
@@ -201,6 +205,17 @@ QString CalcHostWindow::statusText() const
 void CalcHostWindow::setStatus(const QString& text)
 {
     status_->setText(text);
+    // The window grows with a longer text instead of cutting it off, once the layout has
+    // given the label its width: wide enough for the status bar's server label, and as high
+    // as the wrapped status text needs.
+    QTimer::singleShot(0, this, [this] {
+        const int wider = std::max({0, sizeHint().width() - width(),
+                                    statusBar()->sizeHint().width() - statusBar()->width()});
+        const int labelWidth = status_->width() + wider;
+        const int higher = std::max(0, status_->heightForWidth(labelWidth) - status_->height());
+        if (wider > 0 || higher > 0)
+            resize(width() + wider, height() + higher);
+    });
 }
 
 void CalcHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
@@ -248,6 +263,30 @@ bool CalcHostWindow::useDocument(const QString& id)
         showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
                     e.message());
         return false;
+    }
+}
+
+bool CalcHostWindow::servesDocument(const QString& id) const
+{
+    if (!office_ || id.isEmpty() || !document_)
+        return true;
+    try {
+        const auto found = office_->findDocument(id);
+        return found && found->identity() == document_->identity();
+    } catch (const nlw::AutomationError&) {
+        // Not open any more: useDocument says so when it is asked.
+        return false;
+    }
+}
+
+QString CalcHostWindow::documentName() const
+{
+    if (!document_ || document_->closed())
+        return QString();
+    try {
+        return document_->name();
+    } catch (const nlw::AutomationError&) {
+        return QString();
     }
 }
 
@@ -317,7 +356,7 @@ void CalcHostWindow::officeGone()
         emit finished();
         return;
     }
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    nlw::ui::MessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("officeGone"));
     box.setInformativeText(
         ht("The wizard cannot work without it, so logicwiz ends. Run logicwiz --calc again to "
@@ -340,10 +379,11 @@ bool CalcHostWindow::confirmEndingOffice()
     }
     if (modified.isEmpty())
         return true;
-    QMessageBox ask(QMessageBox::Question, windowTitle(),
-                    ht("LibreOffice Calc ends with logicwiz, and these documents have unsaved "
-                       "changes:"),
-                    QMessageBox::Discard | QMessageBox::Cancel, this);
+    nlw::ui::MessageBox ask(
+        QMessageBox::Question, windowTitle(),
+        ht("LibreOffice Calc ends with logicwiz, and these documents have unsaved "
+           "changes:"),
+        QMessageBox::Discard | QMessageBox::Cancel, this);
     ask.setObjectName(QStringLiteral("unsavedCalcDocuments"));
     ask.setInformativeText(modified.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
                            ht("Save them in Calc first, or discard the changes."));
@@ -382,6 +422,9 @@ int runCalcHost(const host::HostOptions& options)
         reportStartFailure(&window, window.startError());
         return 1;
     }
+    // Calc's window opened after this one, on top of it: the control window comes forward.
+    window.raise();
+    window.activateWindow();
     return QApplication::exec();
 }
 
@@ -391,8 +434,10 @@ void reportStartFailure(QWidget* parent, const QString& error)
     // Started from a desktop menu (or from Calc's), nobody reads stderr.
     if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
         QGuiApplication::platformName() != QLatin1String("minimal"))
-        QMessageBox::warning(parent, ht("Statement wizard for LibreOffice Calc"),
-                             ht("LibreOffice Calc could not be used: %1").arg(error));
+        nlw::ui::MessageBox(QMessageBox::Warning, ht("Statement wizard for LibreOffice Calc"),
+                            ht("LibreOffice Calc could not be used: %1").arg(error),
+                            QMessageBox::Ok, parent)
+            .exec();
 }
 
 } // namespace logicwiz::calc

@@ -8,6 +8,9 @@
 #include "demohost/WriteTextDialog.h"
 #include "host/AutomationError.h"
 
+#include "ui/MessageBox.h"
+
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -65,10 +68,11 @@ void WizardActions::own(QWidget& dialog) const
 
 void WizardActions::showFailure(const QString& objectName, const QString& what, const QString& why)
 {
-    QMessageBox box(QMessageBox::Warning, window_.windowTitle(), what, QMessageBox::Ok,
-                    dialogParent());
+    nlw::ui::MessageBox box(QMessageBox::Warning, window_.windowTitle(), what, QMessageBox::Ok,
+                            dialogParent());
     box.setObjectName(objectName);
     box.setInformativeText(why);
+    box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("ok"));
     own(box);
     box.exec();
 }
