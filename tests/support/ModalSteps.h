@@ -62,8 +62,13 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != steps_.front().name || !modal->isVisible())
             return;
+        // A step acts on a window the step before did not: that one may still be closing, as
+        // a page does whose loop ends once its key has been handled.
+        if (modal == lastTarget_)
+            return;
         Action action = std::move(steps_.front().action);
         steps_.pop_front();
+        lastTarget_ = modal;
         // Run from the event loop, not from this timer's slot: an action that opens the next
         // modal window blocks, and a timer does not fire again while its own slot runs.
         QPointer<QWidget> target(modal);
@@ -78,6 +83,7 @@ private:
         Action action;
     };
     std::deque<Step> steps_;
+    QPointer<QWidget> lastTarget_;
     QTimer timer_;
     QElapsedTimer elapsed_;
     int timeoutMs_;
