@@ -230,6 +230,39 @@ package(sys.argv[2], '<workbook><sheets><sheet name="S" sheetId="1" r:id="rId1"/
     }
 }
 
+// On a full file system the office cannot write its lock file beside the workbook and says only
+// "not a spreadsheet": the command names the full device instead, and the file stays.
+TEST_F(CalcWriteCommand, AFullDiskIsNamed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString mount = path("small");
+    ASSERT_TRUE(QDir().mkpath(mount));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mount}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QString at;
+        ~Unmount() { QProcess::execute("umount", {at}); }
+    } unmount{mount};
+    const QString book = mount + "/book.xlsx";
+    ASSERT_TRUE(QFile::copy(path("book.xlsx"), book));
+    {
+        QFile fill(mount + "/fill");
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        for (int i = 0; i < 128 && fill.write(block) == block.size() && fill.flush(); ++i) {
+        }
+    }
+    const QByteArray before = contentOf(book);
+    const ToolRun run = runLogicwiz(
+        {"write", "--mode", "0", "--text", "x", "--cell", "A1", "--in", book, "--out", book},
+        120000);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("there is no space left on the device of " + mount))
+        << run.err.toStdString();
+    EXPECT_EQ(contentOf(book), before);
+}
+
 // A write that fails changes nothing: the file stays byte for byte.
 TEST_F(CalcWriteCommand, ARefusedWriteLeavesTheFileAlone)
 {
