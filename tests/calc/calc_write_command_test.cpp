@@ -96,6 +96,29 @@ TEST_F(CalcWriteCommand, AnOpenDocumentFileStaysOne)
     EXPECT_EQ(cellOf(book, "Übersicht", "C2").value, "=A2+B2");
 }
 
+// The saved workbook opens where the writer left the cursor, on the sheet it wrote, as the
+// memory engine saves it: B7 after two lines of mode 3 from B5 (the second in a row inserted).
+TEST_F(CalcWriteCommand, TheActiveCellIsKept)
+{
+    for (const char* engine : {"calc", "memory"}) {
+        SCOPED_TRACE(engine);
+        const QString out = path(engine) + ".xlsx";
+        const ToolRun run = runLogicwiz({"write", "--engine", engine, "--mode", "3", "--text",
+                                         "L1\\nL2", "--cell", "B5", "--sheet", "Zweite Größe",
+                                         "--in", path("book.xlsx"), "--out", out, "--values-only"},
+                                        120000);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString view = nlw::testing::runPython(R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.active
+print(ws.title, ws.sheet_view.selection[0].activeCell, ws["B5"].value, ws["B6"].value)
+)py",
+                                                     {out});
+        EXPECT_EQ(view.trimmed().toStdString(), "Zweite Größe B7 L1 L2");
+    }
+}
+
 // A text piped in slowly arrives whole through the office too, or is refused beyond the bound.
 TEST_F(CalcWriteCommand, PipedTextArrivesWholeInPieces)
 {

@@ -171,6 +171,8 @@ QString writeWithCalc(const WriteJob& job)
     // the target is then replaced safely from there.
     const QString written = QDir(office->scratchFolder())
                                 .filePath(QStringLiteral("book.") + QFileInfo(job.out).suffix());
+    // The saved file opens where the writer left the cursor, as with the memory engine.
+    book->bringViewForward();
     book->saveCopyAs(written, filter);
     book->close();
     {
