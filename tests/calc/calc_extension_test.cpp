@@ -198,6 +198,58 @@ TEST_F(CalcExtensionTest, InstalledCommandsRunTheWizardInALogicwizOfTheirOwn)
     EXPECT_TRUE(waitFor([&] { return processGone(restarted); }, 10000));
 }
 
+TEST_F(CalcExtensionTest, ACommandFromASecondDocumentComposesThereAndAModuleCommandSaysWhyNot)
+{
+    DriverServer driver(dir.filePath(QStringLiteral("driver")));
+    ASSERT_TRUE(driver.listening());
+    startOffice(false);
+    ASSERT_TRUE(office);
+    auto first = office->newDocument();
+    auto second = office->newDocument();
+
+    // The wizard opens on the first document, a page with a value typed.
+    dispatch(*office, *first, CommandUrls[0]);
+    const pid_t wizard = driver.nextWizard();
+    ASSERT_GT(wizard, 0);
+    for (const char* step :
+         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
+          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
+          "type LGF05 txtLGF05Val Kept"})
+        ASSERT_EQ(driver.request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    const QString firstTitle = driver.request(QStringLiteral("title LGF05"));
+    EXPECT_TRUE(firstTitle.endsWith(first->name())) << firstTitle.toStdString();
+
+    // The second document's command: the same logicwiz, its page with the value still typed,
+    // now naming the second document and pasting there.
+    dispatch(*office, *second, CommandUrls[0]);
+    EXPECT_TRUE(waitFor(
+        [&] { return driver.request(QStringLiteral("title LGF05")).endsWith(second->name()); },
+        10000))
+        << driver.request(QStringLiteral("title LGF05")).toStdString();
+    EXPECT_FALSE(driver.anotherWizardConnected());
+    EXPECT_EQ(driver.request(QStringLiteral("text LGF05 txtLGF05Val")), QStringLiteral("ok Kept"));
+    ASSERT_EQ(driver.request(QStringLiteral("click LGF05 cmdOk")), QStringLiteral("ok"));
+    EXPECT_TRUE(
+        waitFor([&] { return cellText(*second, 1, 1) == QLatin1String("FOCUS.KEEP Kept"); }, 10000))
+        << cellText(*second, 1, 1).toStdString();
+    EXPECT_EQ(cellText(*first, 1, 1), QString());
+
+    // Compose for another module while the wizard is open: a message says why, and the open
+    // wizard stays as it was.
+    dispatch(*office, *second, CommandUrls[1]);
+    const QString why =
+        driver.request(QStringLiteral("text wizardFailed qt_msgbox_informativelabel"));
+    EXPECT_TRUE(why.contains(QLatin1String("already open"))) << why.toStdString();
+    ASSERT_EQ(driver.request(QStringLiteral("click wizardFailed ok")), QStringLiteral("ok"));
+    EXPECT_EQ(driver.request(QStringLiteral("gone wizardFailed")), QStringLiteral("ok"));
+    EXPECT_EQ(driver.request(QStringLiteral("text LGF05 txtLGF05Val")), QStringLiteral("ok Kept"));
+    EXPECT_FALSE(driver.anotherWizardConnected());
+
+    office->shutdown();
+    EXPECT_TRUE(driver.disconnected(10000));
+    EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
+}
+
 TEST_F(CalcExtensionTest, RemovedPackageLeavesNoCommands)
 {
     startOffice(true);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -121,6 +122,17 @@ TEST_F(CalcFrontTest, WriteTextAndTheWizardLandInCalcAndTheWindowEndsWithTheOffi
     ASSERT_TRUE(window->startUp()) << window->startError().toStdString();
     const auto book = window->startDocument();
     ASSERT_TRUE(book);
+    // What the window says of the office and the server fits in it, none of it cut off.
+    auto* status = child<QLabel>(window.get(), "calcStatus");
+    auto* server = child<QLabel>(window.get(), "serverLabel");
+    ASSERT_TRUE(status && server);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return status->height() >= status->heightForWidth(status->width()) &&
+                   server->width() >= server->sizeHint().width();
+        },
+        5000))
+        << status->text().toStdString() << " / " << server->text().toStdString();
     const pid_t group = window->office()->processGroup();
     ASSERT_GT(group, 0);
 

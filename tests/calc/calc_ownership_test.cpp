@@ -18,17 +18,23 @@
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
 #include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/SystemDependent.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <rtl/process.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace nlw::calc::test {
 namespace {
@@ -396,6 +402,59 @@ TEST_F(CalcWindowOwnership, TheCommandsDocumentOwnsTheWizardNotTheOneInFront)
         book = suiteOffice()->newDocument();
         calc = clientOf(*book);
     }
+}
+
+TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARealCloseEndsIt)
+{
+    startWizard(CommandUrls[0], "frmPasteLogicFnc");
+    for (const char* step :
+         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
+          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
+          "type LGF05 txtLGF05Val Typed"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
+
+    // Window > Close Window: the office asks whether to save, and the dispatch waits for the
+    // answer, so it runs beside the test.
+    auto closing = std::make_shared<std::atomic<bool>>(false);
+    std::thread([office = suiteOffice(), book = book, closing] {
+        try {
+            Reference<css::frame::XDispatchProvider> provider(frameOf(*book), UNO_QUERY_THROW);
+            css::frame::DispatchHelper::create(office->link()->context())
+                ->executeDispatch(provider, ".uno:CloseWin", "_self", 0, {});
+        } catch (const css::uno::Exception&) {
+        }
+        *closing = true;
+    }).detach();
+    xcb_window_t question = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (xcb_window_t w : x().stacking())
+                if (x().title(w).contains(QLatin1String("Save")) && x().viewable(w))
+                    question = w;
+            return question != 0;
+        },
+        15000))
+        << "no question to save: " << describe(x(), x().stacking());
+    // Cancel, as the user presses Escape in the question.
+    x().activate(question);
+    waitFor([&] { return x().activeWindow() == question; }, 5000);
+    ASSERT_EQ(std::system("xdotool key --clearmodifiers Escape"), 0);
+    ASSERT_TRUE(waitFor([&] { return closing->load(); }, 15000)) << "the question stayed";
+
+    // The document stays, and so do the wizard and the value typed into its page.
+    waitFor([] { return false; }, 1000);
+    EXPECT_FALSE(book->closed());
+    EXPECT_FALSE(processGone(wizard));
+    EXPECT_EQ(driver()->request(QStringLiteral("text LGF05 txtLGF05Val")),
+              QStringLiteral("ok Typed"));
+
+    // Closed for real, the wizard ends with it.
+    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(false);
+    book->close();
+    EXPECT_TRUE(driver()->disconnected(10000));
+    EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
+    wizard = -1;
 }
 
 } // namespace

@@ -222,7 +222,7 @@ TEST_F(WizardOverTheHost, ComposingForAnotherModuleWhileTheWizardIsOpenSaysWhyAn
     auto answered = closeMessageBox(QStringLiteral("wizardFailed"), &message);
     ASSERT_TRUE(realKeys(QStringLiteral("shift+F3")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return *answered; }, 5000)) << "no message said why";
-    EXPECT_TRUE(message.contains(QStringLiteral("open beside the sheet"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("already open"))) << message.toStdString();
     // The open wizard is as the user left it, still pasting into the sheet.
     ASSERT_TRUE(picker->isVisible());
     EXPECT_EQ(child<QListWidget>(picker, "funcSubCategory")->currentItem()->text(),

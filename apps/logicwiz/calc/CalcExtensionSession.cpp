@@ -1,6 +1,7 @@
 #include "calc/CalcExtensionSession.h"
 
 #include "calc/RemoteDriver.h"
+#include "ui/Form.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -22,6 +23,9 @@ namespace {
 constexpr int IdleMilliseconds = 300;
 // A command line is a command and a document id; anything longer is not from the extension.
 constexpr int LineBound = 4096;
+// Where a wizard window keeps the caption it had before the document's name was added.
+constexpr char CaptionProperty[] = "nlwCaption";
+const QString DocumentSeparator = QStringLiteral(" — ");
 
 } // namespace
 
@@ -76,8 +80,27 @@ bool CalcExtensionSession::eventFilter(QObject* watched, QEvent* event)
             (type == Qt::Window || type == Qt::Dialog) && widget->windowHandle() &&
             !widget->windowHandle()->transientParent())
             window_.ownByCalc(*widget);
+        // Every window of the wizard says which document it serves.
+        if (widget != &window_ && widget->isWindow() && qobject_cast<nlw::ui::Form*>(widget))
+            nameDocument(*widget);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void CalcExtensionSession::nameDocument(QWidget& window) const
+{
+    const QString document = window_.documentName();
+    if (document.isEmpty())
+        return;
+    // The caption the wizard gave the window, without an earlier document's name.
+    QString caption = window.property(CaptionProperty).toString();
+    const QString shown = window.windowTitle();
+    if (caption.isEmpty() || !shown.startsWith(caption + DocumentSeparator))
+        caption = shown;
+    window.setProperty(CaptionProperty, caption);
+    const QString title = caption + DocumentSeparator + document;
+    if (shown != title)
+        window.setWindowTitle(title);
 }
 
 QString CalcExtensionSession::counts() const
@@ -91,6 +114,28 @@ void CalcExtensionSession::run(const QString& command, const QString& document)
         return;
     ++commands_;
     const QList<QWidget*> open = wizardWindows();
+    if (!open.isEmpty() && command == QLatin1String("ComposeForModule")) {
+        // The open wizard cannot serve a second caller at once: the action says so plainly.
+        ++busy_;
+        window_.composeForModule();
+        --busy_;
+        return;
+    }
+    if (!open.isEmpty() && command == QLatin1String("StatementWizard") &&
+        !QApplication::activeModalWidget() && !window_.servesDocument(document)) {
+        // A command from another document: the open wizard moves there, its values kept, and
+        // its windows name the document they now write into.
+        ++busy_;
+        if (window_.useDocument(document)) {
+            window_.openStatementWizard();
+            for (QWidget* w : wizardWindows()) {
+                window_.ownByCalc(*w);
+                nameDocument(*w);
+            }
+        }
+        --busy_;
+        return;
+    }
     if (!open.isEmpty()) {
         ++fronted_;
         for (QWidget* w : open)

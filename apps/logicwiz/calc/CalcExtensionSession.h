@@ -26,7 +26,9 @@ public:
     bool startUp();
     QString startError() const { return window_.startError(); }
 
-    // Runs the command on the document (a RuntimeUID; empty: the current one), or brings the
+    // Runs the command on the document (a RuntimeUID; empty: the current one). While the
+    // wizard is open: a Statement wizard command from another document moves the wizard to
+    // it; Compose for another module says why it cannot run now; any other brings the
     // wizard's open windows to the front.
     void run(const QString& command, const QString& document);
     // Starts ending the session once no window of the wizard is open.
@@ -45,6 +47,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Adds the served document's name to a wizard window's title.
+    void nameDocument(QWidget& window) const;
     void readControl();
     void checkIdle();
     void finish();

@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace logicwiz::calc {
 
 using host::ht;
@@ -201,6 +203,17 @@ QString CalcHostWindow::statusText() const
 void CalcHostWindow::setStatus(const QString& text)
 {
     status_->setText(text);
+    // The window grows with a longer text instead of cutting it off, once the layout has
+    // given the label its width: wide enough for the status bar's server label, and as high
+    // as the wrapped status text needs.
+    QTimer::singleShot(0, this, [this] {
+        const int wider = std::max({0, sizeHint().width() - width(),
+                                    statusBar()->sizeHint().width() - statusBar()->width()});
+        const int labelWidth = status_->width() + wider;
+        const int higher = std::max(0, status_->heightForWidth(labelWidth) - status_->height());
+        if (wider > 0 || higher > 0)
+            resize(width() + wider, height() + higher);
+    });
 }
 
 void CalcHostWindow::showFailure(const QString& objectName, const QString& what, const QString& why)
@@ -248,6 +261,30 @@ bool CalcHostWindow::useDocument(const QString& id)
         showFailure(QStringLiteral("wizardFailed"), ht("The wizard could not be opened."),
                     e.message());
         return false;
+    }
+}
+
+bool CalcHostWindow::servesDocument(const QString& id) const
+{
+    if (!office_ || id.isEmpty() || !document_)
+        return true;
+    try {
+        const auto found = office_->findDocument(id);
+        return found && found->identity() == document_->identity();
+    } catch (const nlw::AutomationError&) {
+        // Not open any more: useDocument says so when it is asked.
+        return false;
+    }
+}
+
+QString CalcHostWindow::documentName() const
+{
+    if (!document_ || document_->closed())
+        return QString();
+    try {
+        return document_->name();
+    } catch (const nlw::AutomationError&) {
+        return QString();
     }
 }
 
@@ -382,6 +419,9 @@ int runCalcHost(const host::HostOptions& options)
         reportStartFailure(&window, window.startError());
         return 1;
     }
+    // Calc's window opened after this one, on top of it: the control window comes forward.
+    window.raise();
+    window.activateWindow();
     return QApplication::exec();
 }
 

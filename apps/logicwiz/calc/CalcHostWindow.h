@@ -49,6 +49,11 @@ public:
     // Makes the open spreadsheet with that RuntimeUID the one the wizard works on (empty: keep
     // the current one); a failure is shown in a message box.
     bool useDocument(const QString& id);
+    // Whether the wizard works on the document with that RuntimeUID now (empty: the current
+    // one, so always).
+    bool servesDocument(const QString& id) const;
+    // The title of the document the wizard works on; empty when there is none.
+    QString documentName() const;
 
     // Serving the office's menu: makes the window transient for Calc's frame window, so that
     // it stays above it (on xcb; nothing happens for a headless office).

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -177,6 +178,8 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
         return QApplication::activeWindow() == window ? QStringLiteral("ok") : QString();
     if (verb == QLatin1String("window"))
         return QStringLiteral("ok %1").arg(window->winId());
+    if (verb == QLatin1String("title"))
+        return QStringLiteral("ok ") + window->windowTitle();
     auto* control = window->findChild<QWidget*>(controlName);
     if (!control || !control->isVisible() || !control->isEnabled())
         return QString();
@@ -185,6 +188,8 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
             return QStringLiteral("ok ") + edit->toPlainText();
         if (auto* line = qobject_cast<QLineEdit*>(control))
             return QStringLiteral("ok ") + line->text();
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return QStringLiteral("ok ") + label->text();
         return QStringLiteral("error no text in ") + controlName;
     }
     if (verb == QLatin1String("selected")) {

@@ -7,11 +7,12 @@
 //   gone WINDOW            no such window visible any more
 //   active WINDOW          that window is the active one, as before a person types into it
 //   window WINDOW          its window system id ("ok ID"), to find it on the display
+//   title WINDOW           its title ("ok TITLE")
 //   click WINDOW CONTROL   a click at the control's centre
 //   select WINDOW LIST TEXT  a click on the list item with that text
 //   tab WINDOW TABS INDEX  a click on that tab
 //   type WINDOW CONTROL TEXT  a click into the control, then the text as key presses
-//   text WINDOW CONTROL    the text the control holds ("ok TEXT")
+//   text WINDOW CONTROL    the text the control (an edit box or a label) holds ("ok TEXT")
 //   selected WINDOW LIST TEXT  the list's selected item is the one with that text
 //   where WINDOW CONTROL [ROW TEXT | TAB INDEX]  where on the screen a person would point
 //                          for it ("ok X Y"), for input from outside the process

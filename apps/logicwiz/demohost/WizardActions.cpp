@@ -8,6 +8,7 @@
 #include "demohost/WriteTextDialog.h"
 #include "host/AutomationError.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -69,6 +70,7 @@ void WizardActions::showFailure(const QString& objectName, const QString& what, 
                     dialogParent());
     box.setObjectName(objectName);
     box.setInformativeText(why);
+    box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("ok"));
     own(box);
     box.exec();
 }

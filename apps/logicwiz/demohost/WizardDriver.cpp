@@ -40,8 +40,8 @@ QString composeForModule(const ConnectionFacts& facts)
     // wizard's pastes from the sheet to this call.
     if (nlw::hasPickerPresenter() && nlw::pickerPresenter().isOpen())
         throw nlw::AutomationError(
-            QStringLiteral("The statement wizard is open beside the sheet. Finish or cancel it "
-                           "there, then compose for another module."));
+            QStringLiteral("The statement wizard is already open. Finish or cancel it there, "
+                           "then compose for another module."));
     auto wizard = createWizard();
     handOver(*wizard, facts);
     wizard->bOtherModule(nlw::AutomationTrue);

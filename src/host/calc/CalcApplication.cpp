@@ -43,10 +43,12 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-// Receives the office's document events on bridge threads. A user's close raises
-// OnPrepareUnload and then OnUnload, a program's close() only OnUnload: each close is reported
-// once, by whichever comes first. It only records and hands on; it never waits for the UI
-// thread, which may itself be inside a call to the office (a close() that raises the event).
+// Receives the office's document events on bridge threads. A document is reported when it
+// really closes (OnUnload), whether a program closes it or the user: a user's close first
+// raises OnPrepareUnload, then asks whether to save, and may be cancelled there or by a close
+// listener's veto, and the wizard then stays with the document. It only records and hands
+// on; it never waits for the UI thread, which may itself be inside a call to the office (a
+// close() that raises the event).
 class CloseListener : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
 public:
     using Sink = std::function<void(const Reference<css::uno::XInterface>&, const QString&)>;
@@ -54,8 +56,7 @@ public:
 
     void SAL_CALL documentEventOccured(const css::document::DocumentEvent& event) override
     {
-        const bool prepare = event.EventName == "OnPrepareUnload";
-        if (!prepare && event.EventName != "OnUnload")
+        if (event.EventName != "OnUnload")
             return;
         Reference<css::uno::XInterface> model;
         QString title;
@@ -66,31 +67,16 @@ public:
             Reference<css::frame::XTitle> named(event.Source, UNO_QUERY);
             if (named.is())
                 title = toQString(named->getTitle());
-        } catch (const css::uno::Exception& e) {
+        } catch (const css::uno::Exception&) {
             // A document in the middle of closing may refuse; the report still counts.
-            qCDebug(logCalc) << "a closing document gave no title:" << toQString(e.Message);
         }
-        if (!model.is())
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            auto it = preparing_.find(model.get());
-            if (prepare) {
-                // A second OnPrepareUnload means the earlier close was cancelled.
-                preparing_[model.get()] = model;
-            } else if (it != preparing_.end()) {
-                preparing_.erase(it);
-                return; // reported at OnPrepareUnload already
-            }
-        }
-        sink_(model, title);
+        if (model.is())
+            sink_(model, title);
     }
     void SAL_CALL disposing(const css::lang::EventObject&) override {}
 
 private:
     Sink sink_;
-    std::mutex mutex_;
-    std::map<css::uno::XInterface*, Reference<css::uno::XInterface>> preparing_;
 };
 
 } // namespace
