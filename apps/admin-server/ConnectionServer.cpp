@@ -188,6 +188,10 @@ void ConnectionServer::work()
         // and sent nothing more gets it at once; any other may still be sending, and closing
         // on its unread bytes would reset the connection before it read the answers: the
         // poller drains it first.
+        // (Out of busy_ first: once closed, its number may be another connection's.)
+        lock.lock();
+        busy_.erase(sock);
+        lock.unlock();
         int pending = 0;
         if (!open && c->clientClosing && c->received.empty() &&
             ioctl(sock, FIONREAD, &pending) == 0 && pending == 0) {
@@ -196,9 +200,6 @@ void ConnectionServer::work()
         } else if (!open) {
             shutdown(sock, SHUT_WR);
         }
-        lock.lock();
-        busy_.erase(sock);
-        lock.unlock();
         poller_->giveBack(*c, !open);
         lock.lock();
     }
