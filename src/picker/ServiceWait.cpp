@@ -6,6 +6,7 @@
 #include "service/QueryAdminService.h"
 #include "service/RequestCancel.h"
 #include "service/ServiceFailure.h"
+#include "text/FeedbackTextIds.h"
 #include "ui/FormRegistry.h"
 
 #include <QApplication>
@@ -25,6 +26,23 @@ namespace {
 
 thread_local bool requestRunning = false;
 thread_local bool lastCancelled = false;
+// How the last wait ended, worded only when asked: the text table may load in between.
+struct WaitOutcome {
+    QString reason;
+    service::FailureFacts facts;
+    QString serverUrl;
+};
+thread_local WaitOutcome lastOutcome;
+
+// The batch of this thread, while one runs: whether its requests are no longer sent, and how
+// the request that stopped it ended.
+struct BatchState {
+    bool active = false;
+    bool stopped = false;
+    bool cancelled = false;
+    WaitOutcome outcome;
+};
+thread_local BatchState batch;
 
 // A shorter wait shows no window at all, so that a quick answer does not flash one.
 constexpr int WindowAfterMs = 500;
@@ -136,34 +154,115 @@ bool serviceWaitCancelled()
     return lastCancelled;
 }
 
+ServiceWaitBatch::ServiceWaitBatch() : outermost_(!batch.active)
+{
+    if (outermost_) {
+        batch = BatchState{};
+        batch.active = true;
+    }
+}
+
+ServiceWaitBatch::~ServiceWaitBatch()
+{
+    if (outermost_)
+        batch = BatchState{};
+}
+
+namespace {
+
+// How a wait's end reads in the text table's words.
+QString wordsFor(const WaitOutcome& outcome, bool cancelled)
+{
+    using Kind = service::FailureFacts::Kind;
+    const TextTable& table = wizardState().textTable;
+    QString format;
+    QString value;
+    if (cancelled) {
+        format = table.text(texts::WaitCancelled);
+    } else {
+        switch (outcome.facts.kind) {
+        case Kind::None:
+            return QString();
+        case Kind::NoAnswer:
+            format = table.text(texts::WaitNoAnswer);
+            value = QString::number(outcome.facts.seconds);
+            break;
+        case Kind::Unreachable:
+            format = table.text(texts::WaitUnreachable);
+            value = outcome.serverUrl;
+            break;
+        case Kind::HttpStatus:
+            format = table.text(texts::WaitServerError);
+            value = QString::number(outcome.facts.httpStatus);
+            break;
+        case Kind::Other:
+            format = table.text(texts::WaitFailed);
+            value = outcome.reason;
+            break;
+        }
+    }
+    // A table without these texts still tells why, in the service's own words.
+    if (format.isEmpty())
+        return outcome.reason;
+    return value.isEmpty() ? format : format.arg(value);
+}
+
+// The end of every wait: what the caller and the next wait learn of it.
+QString ended(const QString& answer, bool cancelled, const WaitOutcome& outcome)
+{
+    lastCancelled = cancelled;
+    lastOutcome = outcome;
+    service::setServiceFailure(outcome.reason, outcome.facts);
+    if (batch.active && !batch.stopped) {
+        using Kind = service::FailureFacts::Kind;
+        // Asking again in the same step would only wait as long once more.
+        const Kind kind = outcome.facts.kind;
+        if (cancelled || kind == Kind::NoAnswer || kind == Kind::Unreachable) {
+            batch.stopped = true;
+            batch.cancelled = cancelled;
+            batch.outcome = outcome;
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
 QString queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
                                  const QString& queryFragment)
 {
     if (requestRunning)
         return QString();
+    // The step this request belongs to has given up on the server: nothing is sent.
+    if (batch.active && batch.stopped)
+        return ended(QString(), batch.cancelled, batch.outcome);
     RunningFlag running;
     // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const ConnectionFacts facts = wizardState().connectionFacts();
     if (!app || QThread::currentThread() != app->thread()) {
-        lastCancelled = false;
-        return QueryAdminService(dataObject, serviceName, queryFragment, facts);
+        const QString answer = QueryAdminService(dataObject, serviceName, queryFragment, facts);
+        return ended(
+            answer, false,
+            {service::lastServiceFailure(), service::lastServiceFailureFacts(), facts.serverUrl});
     }
 
     // Why the request before failed, if it did: it may well go wrong again, and the user may
     // rather not wait. A cancel of the user's own tells nothing new.
-    const QString before = lastCancelled ? QString() : service::lastServiceFailure();
+    const QString before = lastCancelled ? QString() : wordsFor(lastOutcome, false);
     lastCancelled = false;
     BusyCursor cursor;
     WaitGuard guard;
     service::RequestCancel cancel;
     QString answer;
     QString failure;
+    service::FailureFacts failureFacts;
     // The worker's own copies; it is joined before they go.
     std::unique_ptr<QThread> worker(QThread::create(
-        [&answer, &failure, &cancel, dataObject, serviceName, queryFragment, facts] {
+        [&answer, &failure, &failureFacts, &cancel, dataObject, serviceName, queryFragment, facts] {
             answer = QueryAdminService(dataObject, serviceName, queryFragment, facts, &cancel);
             failure = service::lastServiceFailure();
+            failureFacts = service::lastServiceFailureFacts();
         }));
     QEventLoop loop;
     WaitEnd end = WaitEnd::Running;
@@ -216,16 +315,20 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
     worker->wait();
     if (end == WaitEnd::Cancelled || end == WaitEnd::Abandoned) {
         // The user's choice stands, even against an answer that came at the same moment.
-        lastCancelled = true;
-        service::setServiceFailure(
-            end == WaitEnd::Cancelled ? QStringLiteral("cancelled before the admin server answered")
-                                      : QStringLiteral("the wizard closed before the admin server "
-                                                       "answered"));
-        return QString();
+        return ended(QString(), true,
+                     {end == WaitEnd::Cancelled
+                          ? QStringLiteral("cancelled before the admin server answered")
+                          : QStringLiteral("the wizard closed before the admin server answered"),
+                      {service::FailureFacts::Kind::Other, 0, 0},
+                      facts.serverUrl});
     }
     // Why it failed, for this thread too.
-    service::setServiceFailure(failure);
-    return answer;
+    return ended(answer, false, {failure, failureFacts, facts.serverUrl});
+}
+
+QString serviceWaitFailureWords()
+{
+    return wordsFor(lastOutcome, lastCancelled);
 }
 
 } // namespace nlw::picker

@@ -4,6 +4,8 @@
 #include "service/RequestCancel.h"
 #include "service/ServiceFailure.h"
 
+#include <QElapsedTimer>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -67,6 +69,19 @@ QString failureReason(CURLcode code, const char* detail, long osError,
         return QStringLiteral("the answer is larger than %1 bytes").arg(limits.answerCapBytes);
     default:
         return why;
+    }
+}
+
+FailureFacts failureFacts(CURLcode code, int seconds)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return {FailureFacts::Kind::NoAnswer, seconds, 0};
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return {FailureFacts::Kind::Unreachable, 0, 0};
+    default:
+        return {FailureFacts::Kind::Other, 0, 0};
     }
 }
 
@@ -268,6 +283,8 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
         if (!set)
             return answer;
 
+        QElapsedTimer waited;
+        waited.start();
         const CURLcode done = performTransfer(c, handles.multi(), cancel);
         if (cancel && cancel->cancelled()) {
             setServiceFailure(QStringLiteral("cancelled before the admin server answered"));
@@ -277,7 +294,8 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
         if (done != CURLE_OK) {
             long osError = 0;
             curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
-            setServiceFailure(failureReason(done, detail, osError, limits));
+            setServiceFailure(failureReason(done, detail, osError, limits),
+                              failureFacts(done, int((waited.elapsed() + 500) / 1000)));
             answer.body.clear();
             return answer;
         }
@@ -288,7 +306,8 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
             clearServiceFailure();
         else
             setServiceFailure(
-                QStringLiteral("the admin server answered HTTP status %1").arg(answer.status));
+                QStringLiteral("the admin server answered HTTP status %1").arg(answer.status),
+                {FailureFacts::Kind::HttpStatus, 0, int(answer.status)});
     } catch (const std::exception& e) {
         qCWarning(logService) << "the transfer ended without an answer:" << e.what();
         answer = HttpAnswer();
