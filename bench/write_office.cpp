@@ -55,7 +55,7 @@ void ExistingWorkbook(benchmark::State& state)
 }
 
 #define RUNS                                                                                       \
-    Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime()->Unit(            \
+    Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime()->Unit(              \
         benchmark::kMillisecond)
 BENCHMARK(NewWorkbook)->RUNS;
 BENCHMARK(ExistingWorkbook)->RUNS;

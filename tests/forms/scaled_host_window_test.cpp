@@ -31,7 +31,8 @@ QString xdotool(const QStringList& arguments, int timeoutMs = 5000)
 QRect frameOf(const QString& window)
 {
     const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), window});
-    const auto at = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(geometry);
+    const auto at =
+        QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(geometry);
     const auto size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
     if (!at.hasMatch() || !size.hasMatch())
         return {};
@@ -91,8 +92,8 @@ TEST(ScaledHostWindow, TheFirstWindowFitsTheScreenAtScaleFactorTwo)
     ASSERT_FALSE(window.isEmpty());
     // Without the fit the design size, doubled, was 2080 x 1360 on this 1600 x 1200 screen.
     EXPECT_TRUE(screen.contains(frame))
-        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
-        << " on " << screen.width() << "x" << screen.height();
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
+        << screen.width() << "x" << screen.height();
 }
 
 } // namespace
