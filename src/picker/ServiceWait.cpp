@@ -5,7 +5,6 @@
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryAdminService.h"
 #include "service/RequestCancel.h"
-#include "service/ServiceFailure.h"
 #include "ui/FormRegistry.h"
 
 #include <QApplication>
@@ -25,6 +24,8 @@ namespace {
 
 thread_local bool requestRunning = false;
 thread_local bool lastCancelled = false;
+// Why this dialog thread's request before failed: news for the waiting window of the next one.
+thread_local QString lastFailure;
 
 // A shorter wait shows no window at all, so that a quick answer does not flash one.
 constexpr int WindowAfterMs = 500;
@@ -136,34 +137,45 @@ bool serviceWaitCancelled()
     return lastCancelled;
 }
 
-QString queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
-                                 const QString& queryFragment)
+QString serviceWaitFailure()
+{
+    return lastFailure;
+}
+
+namespace {
+// The dialog thread remembers how its request ended.
+ServiceResult remembered(ServiceResult result, bool cancelled)
+{
+    lastCancelled = cancelled;
+    lastFailure = result.failure;
+    return result;
+}
+} // namespace
+
+ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
+                                       const QString& queryFragment)
 {
     if (requestRunning)
-        return QString();
+        return {QString(), QStringLiteral("another request of this dialog is still running")};
     RunningFlag running;
     // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const ConnectionFacts facts = wizardState().connectionFacts();
-    if (!app || QThread::currentThread() != app->thread()) {
-        lastCancelled = false;
-        return QueryAdminService(dataObject, serviceName, queryFragment, facts);
-    }
+    if (!app || QThread::currentThread() != app->thread())
+        return remembered(queryAdminService(dataObject, serviceName, queryFragment, facts), false);
 
     // Why the request before failed, if it did: it may well go wrong again, and the user may
     // rather not wait. A cancel of the user's own tells nothing new.
-    const QString before = lastCancelled ? QString() : service::lastServiceFailure();
+    const QString before = lastCancelled ? QString() : lastFailure;
     lastCancelled = false;
     BusyCursor cursor;
     WaitGuard guard;
     service::RequestCancel cancel;
-    QString answer;
-    QString failure;
-    // The worker's own copies; it is joined before they go.
-    std::unique_ptr<QThread> worker(QThread::create(
-        [&answer, &failure, &cancel, dataObject, serviceName, queryFragment, facts] {
-            answer = QueryAdminService(dataObject, serviceName, queryFragment, facts, &cancel);
-            failure = service::lastServiceFailure();
+    // Written by the worker, read here once it is joined: the result comes back as a value.
+    ServiceResult result;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&result, &cancel, dataObject, serviceName, queryFragment, facts] {
+            result = queryAdminService(dataObject, serviceName, queryFragment, facts, &cancel);
         }));
     QEventLoop loop;
     WaitEnd end = WaitEnd::Running;
@@ -216,16 +228,13 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
     worker->wait();
     if (end == WaitEnd::Cancelled || end == WaitEnd::Abandoned) {
         // The user's choice stands, even against an answer that came at the same moment.
-        lastCancelled = true;
-        service::setServiceFailure(
-            end == WaitEnd::Cancelled ? QStringLiteral("cancelled before the admin server answered")
-                                      : QStringLiteral("the wizard closed before the admin server "
-                                                       "answered"));
-        return QString();
+        return remembered(
+            {QString(), end == WaitEnd::Cancelled
+                            ? QStringLiteral("cancelled before the admin server answered")
+                            : QStringLiteral("the wizard closed before the admin server answered")},
+            true);
     }
-    // Why it failed, for this thread too.
-    service::setServiceFailure(failure);
-    return answer;
+    return remembered(std::move(result), false);
 }
 
 } // namespace nlw::picker

@@ -18,6 +18,8 @@ struct HttpPost {
     // Sent in this order, after the Host header.
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // Why the request failed, or why its status tells of trouble; empty after a success.
+    QString failure;
 };
 
 struct TransportLimits {
@@ -30,6 +32,8 @@ struct HttpAnswer {
     bool ok = false; // the answer body was read completely
     long status = 0;
     QByteArray body;
+    // Why the request failed, or why its status tells of trouble; empty after a success.
+    QString failure;
 };
 
 // Never throws. A connection that fails, a time-out, an answer above the cap and a header that

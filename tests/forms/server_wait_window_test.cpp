@@ -5,7 +5,6 @@
 #include "udf_fixture.h"
 
 #include "picker/ServiceWait.h"
-#include "service/ServiceFailure.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -149,7 +148,7 @@ private:
     QElapsedTimer clock_;
 };
 
-QString queryFileList()
+ServiceResult queryFileList()
 {
     return picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
                                             QStringLiteral("AdminMainService"),
@@ -186,7 +185,6 @@ protected:
     void SetUp() override
     {
         UdfTest::SetUp();
-        service::clearServiceFailure();
         // A wait that nobody cancels ends well before a test run's patience does.
         useCatalogue(shipped(QStringLiteral("NorvoLogicCatg.xml")),
                      shipped(QStringLiteral("NorvoLogicDesc.xml")));
@@ -213,7 +211,7 @@ TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedReq
     ASSERT_TRUE(reserve.listen(QHostAddress::LocalHost));
     wizard.SetWebServer(QStringLiteral("http://127.0.0.1:%1").arg(reserve.serverPort()));
     reserve.close();
-    EXPECT_EQ(queryFileList(), QString());
+    EXPECT_EQ(queryFileList().answer, QString());
     wizard.SetWebServer(answering->baseUrl());
     answering->neverAnswer();
 
@@ -245,7 +243,7 @@ TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedReq
         << watch.seen[0].failure.toStdString();
     EXPECT_EQ(watch.seen[1].failure, QString());
     EXPECT_EQ(watch.seen[2].failure, QString());
-    EXPECT_EQ(service::lastServiceFailure(),
+    EXPECT_EQ(picker::serviceWaitFailure(),
               QStringLiteral("cancelled before the admin server answered"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The picker takes input again.
@@ -304,7 +302,7 @@ TEST_P(WaitLength, OnlyAWaitOfMoreThanHalfASecondShowsTheWindowWhichGoesWithTheA
     EXPECT_EQ(answering->queries(), (Lines{"MAIN", "one.lgc", "one.lgc"}));
     EXPECT_EQ(watch.shown, GetParam().windows ? 3 : 0);
     EXPECT_FALSE(visibleTopLevelNames().contains(WindowName));
-    EXPECT_EQ(service::lastServiceFailure(), QString());
+    EXPECT_EQ(picker::serviceWaitFailure(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WaitLength,
@@ -377,9 +375,10 @@ TEST_P(WaitOnARoad, ShowsTheWindowOverThePickerAndACancelLetsThePickerGoOn)
     // The next request is answered as usual, without a window.
     answering->setDelay(0ms);
     WaitWindowWatch watch(Answer::Wait);
-    EXPECT_EQ(queryFileList(), QStringLiteral("one.lgc\r\ntwo.lgc"));
+    const ServiceResult next = queryFileList();
+    EXPECT_EQ(next.answer, QStringLiteral("one.lgc\r\ntwo.lgc"));
     EXPECT_FALSE(picker::serviceWaitCancelled());
-    EXPECT_EQ(service::lastServiceFailure(), QString());
+    EXPECT_EQ(next.failure, QString());
     EXPECT_EQ(watch.shown, 0);
 }
 
@@ -455,7 +454,7 @@ TEST_P(CloseDuringTheWait, EndsTheWaitAtOnceAndLeavesNoWindow)
     EXPECT_EQ(picker(), nullptr);
     EXPECT_TRUE(visibleTopLevelNames().isEmpty())
         << visibleTopLevelNames().join(u',').toStdString();
-    EXPECT_EQ(service::lastServiceFailure(),
+    EXPECT_EQ(picker::serviceWaitFailure(),
               QStringLiteral("the wizard closed before the admin server answered"));
     flushDeferredDeletes();
     EXPECT_TRUE(guard.isNull());
