@@ -19,8 +19,9 @@ struct Connection {
     std::string received;
     // When its first byte came; none while it waits for one.
     std::optional<Clock::time_point> requestStart;
-    // Requests answered on it.
+    // Requests answered on it, and whether the client asked for the close after the last one.
     std::size_t served = 0;
+    bool clientClosing = false;
     // Since when it waits: for its first request, its next one, or the end of its input.
     Clock::time_point waitingSince = Clock::now();
     // Its answers are sent and its sending side shut: what still comes is read and dropped,

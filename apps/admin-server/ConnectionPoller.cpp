@@ -77,6 +77,7 @@ void ConnectionPoller::run(int listenSock)
                 readable(*static_cast<Connection*>(what));
             }
         }
+        takeGivenBack(); // the closed ones too, given back without a wake-up
         if (Clock::now() - swept >= SweepEvery) {
             closeOverdue();
             if (listenPaused_ && open_.size() < limits_.connections)
@@ -103,6 +104,10 @@ void ConnectionPoller::giveBack(Connection& connection, bool close)
         connection.nextGiven = given_;
         given_ = &connection;
     }
+    // A closed one's record waits for the poller's next wake-up: waking it for each request
+    // on a fresh connection cost them all a context switch.
+    if (connection.sock < 0)
+        return;
     const std::uint64_t one = 1;
     (void)!::write(wake_, &one, sizeof one);
 }
@@ -238,16 +243,15 @@ void ConnectionPoller::handOver(Connection& c)
 
 void ConnectionPoller::finish(Connection& c)
 {
-    if (c.sock < 0)
-        return;
-    ::close(c.sock); // leaves the epoll set with it
+    const auto it = open_.find(&c);
+    if (it == open_.end())
+        return; // finished earlier in this batch
+    if (c.sock >= 0)
+        ::close(c.sock); // leaves the epoll set with it
     c.sock = -1;
     leaveOrder(c);
-    const auto it = open_.find(&c);
-    if (it != open_.end()) {
-        closed_.push_back(std::move(it->second));
-        open_.erase(it);
-    }
+    closed_.push_back(std::move(it->second));
+    open_.erase(it);
     if (listenPaused_)
         pauseListening(false);
 }
@@ -263,7 +267,7 @@ void ConnectionPoller::takeGivenBack()
         Connection& c = *given;
         given = c.nextGiven;
         c.nextGiven = nullptr;
-        if (stopping_) {
+        if (stopping_ || c.sock < 0) { // closed by its worker
             finish(c);
             continue;
         }

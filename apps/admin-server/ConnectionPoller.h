@@ -48,7 +48,8 @@ public:
     // Ends run(); from any thread.
     void stop();
     // From a worker, after its answers: the connection waits for its next request, or (close)
-    // its sending side is shut and it is drained, then closed.
+    // its sending side is shut and it is drained, then closed. A connection whose socket the
+    // worker closed (sock -1) is forgotten.
     void giveBack(Connection& connection, bool close);
 
 private:

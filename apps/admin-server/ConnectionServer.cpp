@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -183,13 +184,22 @@ void ConnectionServer::work()
         } catch (const std::exception&) {
             open = false; // no memory for the connection's stream
         }
-        // Its answers go out before the end of the stream; what the client still sends is
-        // drained by the poller.
-        if (!open)
-            shutdown(sock, SHUT_WR);
+        // Its answers go out before the end of the stream. A client that asked for the close
+        // and sent nothing more gets it at once; any other may still be sending, and closing
+        // on its unread bytes would reset the connection before it read the answers: the
+        // poller drains it first.
+        // (Out of busy_ first: once closed, its number may be another connection's.)
         lock.lock();
         busy_.erase(sock);
         lock.unlock();
+        int pending = 0;
+        if (!open && c->clientClosing && c->received.empty() &&
+            ioctl(sock, FIONREAD, &pending) == 0 && pending == 0) {
+            ::close(sock);
+            c->sock = -1;
+        } else if (!open) {
+            shutdown(sock, SHUT_WR);
+        }
         poller_->giveBack(*c, !open);
         lock.lock();
     }
@@ -204,8 +214,10 @@ bool ConnectionServer::serveReady(Connection& c)
     for (;;) {
         ++c.served;
         const bool last = c.served >= limits_.requestsPerConnection;
-        if (!serveOne(stream, last, started) || last || stopping_)
+        if (!serveOne(stream, last, started, &c.clientClosing) || last || stopping_) {
+            c.received = stream.takeUnread(); // more input: the connection is drained
             return false;
+        }
         const std::string_view next = stream.unread();
         if (next.empty())
             return true;
@@ -219,7 +231,8 @@ bool ConnectionServer::serveReady(Connection& c)
     }
 }
 
-bool ConnectionServer::serveOne(RequestStream& stream, bool last, Clock::time_point started)
+bool ConnectionServer::serveOne(RequestStream& stream, bool last, Clock::time_point started,
+                                bool* clientClosing)
 {
     current = ConnectionState{&stream, false};
     stream.beginRequest(limits_.request, started);
@@ -237,9 +250,12 @@ bool ConnectionServer::serveOne(RequestStream& stream, bool last, Clock::time_po
         stream.write(failed, std::char_traits<char>::length(failed));
     else if (!answered && stream.headTooLarge())
         stream.write(HeadTooLargeAnswer, sizeof HeadTooLargeAnswer - 1); // in its request line
-    const bool open =
-        stream.flush() && answered && !closed && !current.close && !stream.boundReached();
+    // Whether the request was read whole (not cut off by a bound or refused unread).
+    const bool whole = answered && !current.close && !stream.boundReached();
+    const bool open = stream.flush() && whole && !closed;
     current = ConnectionState{};
+    if (clientClosing)
+        *clientClosing = closed && whole;
     if (stream.requestBytes() > TrimAfterBytes || failed)
         malloc_trim(0);
     return open;

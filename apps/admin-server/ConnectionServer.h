@@ -71,8 +71,10 @@ public:
 
 private:
     // Serves one request read from stream, its time counted from started; false when the
-    // connection is to be closed after it.
-    bool serveOne(RequestStream& stream, bool last, std::chrono::steady_clock::time_point started);
+    // connection is to be closed after it. clientClosing: set to whether the client asked for
+    // the close after a request that was read whole.
+    bool serveOne(RequestStream& stream, bool last, std::chrono::steady_clock::time_point started,
+                  bool* clientClosing = nullptr);
     // A worker's loop, and its service of one connection handed to it: whether it stays open.
     void work();
     bool serveReady(Connection& c);
