@@ -9,6 +9,7 @@
 #include "host/components/ResourceTextFile.h"
 #include "text/TextLoading.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
@@ -23,11 +24,12 @@ int runTexts(const QStringList& args)
                      QStringLiteral("Prints every text the wizard loads for a language, as its "
                                     "picker loads them:\nid<TAB>text in id order, then the "
                                     "message title. The language comes from\n--locale, else "
-                                    "LC_ALL, LC_MESSAGES or LANG; texts/<locale>.xml is tried,\n"
-                                    "then the language alone, then English.\nA file that is "
-                                    "refused (its line named) or lacks a text that statements\n"
-                                    "are composed with fails the command, after the table the "
-                                    "wizard shows\nin its place."));
+                                    "LANGUAGE, LC_ALL, LC_MESSAGES or LANG; texts/<locale>.xml is\n"
+                                    "tried, then the language alone, then English (stderr says "
+                                    "which it shows).\nA file that is refused (its line named) "
+                                    "or lacks a text that statements\nare composed with fails "
+                                    "the command, after the table the wizard shows\nin its "
+                                    "place."));
     line.addValueOption(QStringLiteral("locale"), QStringLiteral("L"),
                         QStringLiteral("the language, such as de or de_DE.UTF-8"));
     line.addValueOption(QStringLiteral("dir"), QStringLiteral("DIR"),
@@ -39,8 +41,11 @@ int runTexts(const QStringList& args)
     if (!line.positional().isEmpty())
         return line.usageError(
             QStringLiteral("unexpected argument '%1'").arg(line.positional().first()));
-    if (const auto locale = line.value(QStringLiteral("locale")))
+    // The language asked for on the command line goes before the environment's, LANGUAGE too.
+    if (const auto locale = line.value(QStringLiteral("locale"))) {
         qputenv("LC_ALL", locale->toLocal8Bit());
+        qunsetenv("LANGUAGE");
+    }
     if (const auto dir = line.value(QStringLiteral("dir")))
         nlw::setDataFolderOverride(*dir);
 
@@ -64,6 +69,23 @@ int runTexts(const QStringList& args)
                          QStringLiteral(".xml");
         return line.failed(QStringLiteral("the texts are missing: none of %1 can be read")
                                .arg(tried.join(QStringLiteral(", "))));
+    }
+
+    // Another language than the one asked for: the texts are right, but say whose they are.
+    const QStringList candidates = nlw::host::localeCandidates();
+    const QString shown = QFileInfo(texts.file).completeBaseName();
+    const auto languageOf = [](const QString& name) { return name.section(u'_', 0, 0); };
+    if (languageOf(shown) != languageOf(candidates.first())) {
+        QStringList missing;
+        for (const QString& candidate : candidates) {
+            if (languageOf(candidate) == languageOf(shown))
+                break;
+            missing << QStringLiteral("texts/") + candidate + QStringLiteral(".xml");
+        }
+        QTextStream(stderr) << "logicwiz texts: there is no text table for '" << candidates.first()
+                            << "' (" << missing.join(QStringLiteral(", "))
+                            << " missing); these are the texts of '" << shown << "', from "
+                            << texts.file << "\n";
     }
 
     nlw::WizardState& state = nlw::wizardState();

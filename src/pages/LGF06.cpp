@@ -8,11 +8,13 @@
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
+#include "ui/MessageBox.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -132,13 +134,12 @@ void LGF06::cmdOk_Click()
 void LGF06::showValueMissing()
 {
     const auto& state = wizardState();
-    QMessageBox box(QMessageBox::NoIcon,
-                    state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
-                    state.textTable.text(2401), QMessageBox::Ok, this);
-    box.setObjectName(QString::fromLatin1(MessageBoxName));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-    value_->setFocus(Qt::OtherFocusReason);
+    QPointer<LGF06> self(this);
+    ui::MessageBox::tell(QMessageBox::Warning,
+                         state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
+                         state.textTable.text(2401), this, QString::fromLatin1(MessageBoxName));
+    if (self)
+        value_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace nlw::pages

@@ -140,8 +140,8 @@ LGF04::LGF04() : SingleEntryPage(QStringLiteral("LGF04"), PageKind::LGF04, singl
     setTxtEqu(makeSeparator(this, frmSet(), inFrame({separatorLeft, InputTop, 255, 285}), true));
     memSet_ = ui::makeTextBox(frmSet(), QStringLiteral("memSet"),
                               inFrame({separatorLeft + 355, InputTop, HalfInput, 285}));
-    // The separator is editable here; Tab goes from the dimension straight to the member.
-    setInputs({dimName_, memSet_, txtEqu()});
+    // The separator is editable here; Tab follows the row as it reads.
+    setInputs({dimName_, txtEqu(), memSet_});
     for (QLineEdit* input : {dimName_, txtEqu(), memSet_})
         previewFollows(input);
 }

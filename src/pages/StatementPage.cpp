@@ -10,6 +10,7 @@
 #include "ui/BrowserView.h"
 #include "ui/FormFonts.h"
 #include "ui/FormRegistry.h"
+#include "ui/ShortcutFirst.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace nlw::pages {
@@ -85,6 +87,16 @@ StatementPage::StatementPage(const QString& formName, PageKind kind, const Desig
     connect(cmdOk_, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel_, &QPushButton::clicked, this, &StatementPage::cmdCancel_Click);
     connect(cmdSample_, &QPushButton::clicked, this, [this] { cmdSample_Click(); });
+
+    // Edit Cell, as on the picker, from every control of the page: it reads the active cell
+    // again, which may hold another statement than this page's.
+    auto* editCell = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    ui::takeBeforeFields(editCell);
+    connect(editCell, &QShortcut::activated, this, [this] {
+        setPos();
+        emit editCellWanted();
+        ui::unloadForm(*this);
+    });
 }
 
 ui::TwipsGeometry StatementPage::inFrame(ui::TwipsGeometry g) const

@@ -120,12 +120,14 @@ public:
 
 signals:
     // The picker is to move to the page's position (twips). The page dispatch connects these
-    // three, which tell the picker what the page needs from it.
+    // four, which tell the picker what the page needs from it.
     void positionHandedOver(std::int16_t top, std::int16_t left);
     // Back: the picker is to show again; the page unloads right after.
     void pickerWanted();
     // Statement Help was pressed.
     void helpRequested();
+    // Ctrl+E: the picker is to show again and run Edit Cell; the page unloads right after.
+    void editCellWanted();
 
 protected:
     StatementPage(const QString& formName, PageKind kind, const Design& design);

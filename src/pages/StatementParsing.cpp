@@ -17,7 +17,62 @@ std::optional<QString> after(const QString& text, const QString& statementName,
         return std::nullopt;
     return text.mid(head.size());
 }
+// The blanks at either side of the first separator of part dropped; part unchanged when it
+// holds no separator.
+QString closeUpSeparator(const QString& part, const QString& separator)
+{
+    const qsizetype at = separator.isEmpty() ? -1 : part.indexOf(separator);
+    if (at < 0)
+        return part;
+    qsizetype before = at;
+    while (before > 0 && part.at(before - 1) == u' ')
+        --before;
+    qsizetype after = at + separator.size();
+    while (after < part.size() && part.at(after) == u' ')
+        ++after;
+    return part.left(before) + separator + part.mid(after);
+}
 } // namespace
+
+std::optional<QString> canonicalStatementText(const QString& text, const QString& statementName,
+                                              PageKind kind, const QString& separator)
+{
+    const QString name = trimBlanks(statementName);
+    if (name.isEmpty() || !text.startsWith(name, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString sep = trimBlanks(separator);
+    const QString rest = text.mid(name.size());
+    switch (kind) {
+    case PageKind::LGF01:
+    case PageKind::LGF03: {
+        // Only blanks may stand between the name and the separator.
+        const QString value = closeUpSeparator(rest, sep);
+        if (sep.isEmpty() || !value.startsWith(sep))
+            return std::nullopt;
+        return name + value;
+    }
+    case PageKind::LGF04:
+    case PageKind::LGF05:
+    case PageKind::LGF02: {
+        if (rest.isEmpty())
+            return name;
+        if (!rest.startsWith(u' '))
+            return std::nullopt;
+        if (kind == PageKind::LGF05)
+            return name + rest;
+        if (kind == PageKind::LGF04)
+            return name + u' ' + closeUpSeparator(rest.mid(1), sep);
+        QStringList rows = rest.mid(1).split(QStringLiteral(", "));
+        for (QString& row : rows)
+            row = closeUpSeparator(row, sep);
+        return name + u' ' + rows.join(QStringLiteral(", "));
+    }
+    case PageKind::LGF06:
+    case PageKind::LGS01:
+        break;
+    }
+    return std::nullopt;
+}
 
 bool beginsWithStatement(const QString& text, const QString& statementName,
                          const QString& afterName)

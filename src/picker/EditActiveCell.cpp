@@ -12,6 +12,7 @@
 #include "picker/UdfNames.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/AssistTextIds.h"
+#include "ui/MessageBox.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -22,8 +23,6 @@
 namespace nlw::picker {
 
 namespace {
-using Preparation = std::function<void(pages::StatementPage&)>;
-
 // What the page of a kind writes right after the statement name; nothing for a kind without
 // a page of its own composition.
 std::optional<QString> textAfterName(const QString& pageKind, const QString& separator)
@@ -54,12 +53,9 @@ QString withName(const QString& format, const QString& name)
 void frmPasteLogicFnc::showEditMessage(const QString& message)
 {
     const auto& state = wizardState();
-    QMessageBox box(QMessageBox::NoIcon,
-                    state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText, message,
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("EditCellMessage"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ui::MessageBox::tell(QMessageBox::Information,
+                         state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
+                         message, this, QStringLiteral("EditCellMessage"));
 }
 
 void frmPasteLogicFnc::cmdEdit_Click()
@@ -91,9 +87,9 @@ void frmPasteLogicFnc::cmdEdit_Click()
                 .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
         return;
     }
-    const auto prepare = [this, text, target](pages::StatementPage& page) {
+    const auto prepare = [this, target](pages::StatementPage& page, const QString& read) {
         page.setEditTarget(target);
-        if (!page.takeStatementText(text))
+        if (!page.takeStatementText(read))
             showEditMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
                                      trimBlanks(ui::caption(page.frmSet()))));
     };
@@ -105,25 +101,45 @@ void frmPasteLogicFnc::cmdEdit_Click()
     showEditMessage(texts.text(texts::EditNoStatement));
 }
 
-bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& prepare)
+bool frmPasteLogicFnc::editStatement(const QString& text, const EditPreparation& prepare)
 {
     const auto& state = wizardState();
     const QString separator = trimBlanks(state.textTable.text(2201));
+    // The longest name the text begins with, as the page writes it or as a person writes it
+    // (the name in another case, blanks around the separator). Written exactly beats written
+    // loosely; two names that differ only in case, neither written exactly, leave it open.
     const catalogue::CatalogueStatement* best = nullptr;
-    qsizetype bestLength = 0;
+    QString bestText;
+    bool bestExact = false;
+    bool ambiguous = false;
     for (const auto& s : catalogueForSearch()) {
         const QString name = trimBlanks(s.name);
-        if (name.size() <= bestLength)
+        if (name.isEmpty() || (best && name.size() < trimBlanks(best->name).size()))
             continue;
-        const auto after = textAfterName(s.pageKind, separator);
-        // A statement without a page is found by its name alone.
-        const bool found = after ? pages::beginsWithStatement(text, name, *after)
-                                 : !name.isEmpty() && text == name;
-        if (found) {
-            best = &s;
-            bestLength = name.size();
+        const auto kind = catalogue::parsePageKind(s.pageKind);
+        std::optional<QString> read;
+        if (kind && textAfterName(s.pageKind, separator))
+            read = pages::canonicalStatementText(text, name, *kind, separator);
+        else if (text.compare(name, Qt::CaseInsensitive) == 0)
+            read = name; // a statement without a page is found by its name alone
+        if (!read)
+            continue;
+        const bool exact = text.startsWith(name);
+        if (best && name.size() == trimBlanks(best->name).size()) {
+            if (bestExact && !exact)
+                continue;
+            if (bestExact == exact) {
+                ambiguous = ambiguous || trimBlanks(best->name) != name;
+                continue;
+            }
         }
+        best = &s;
+        bestText = *read;
+        bestExact = exact;
+        ambiguous = false;
     }
+    if (ambiguous)
+        return false;
     if (!best)
         return false;
     const catalogue::CatalogueStatement chosen = *best;
@@ -136,7 +152,7 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& pre
         showEditMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
         return true;
     }
-    pagePreparation_ = prepare;
+    pagePreparation_ = [prepare, bestText](pages::StatementPage& page) { prepare(page, bestText); };
     cmdNext_Click();
     // The dispatch opened nothing (a kind it does not know): nothing is left waiting.
     if (self)
@@ -144,7 +160,7 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const Preparation& pre
     return true;
 }
 
-bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& prepare)
+bool frmPasteLogicFnc::editFunctionCall(const QString& text, const EditPreparation& prepare)
 {
     const auto call = pages::parseFunctionCall(text);
     if (!call)
@@ -173,7 +189,7 @@ bool frmPasteLogicFnc::editFunctionCall(const QString& text, const Preparation& 
     txtSearch_->clear();
     if (!chooseFunction(file, entry) || !self)
         return !self;
-    pagePreparation_ = prepare;
+    pagePreparation_ = [prepare, text](pages::StatementPage& page) { prepare(page, text); };
     cmdNextLgl_Click();
     if (self)
         pagePreparation_ = {};

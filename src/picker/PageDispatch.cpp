@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdint>
@@ -108,6 +109,9 @@ void showPage(frmPasteLogicFnc& picker, pages::StatementPage& page)
         QPointer<frmPasteLogicFnc> guard(&picker);
         picker.hide();
         page.showModal();
+        // Closed by Ctrl+E: Edit Cell runs now that the page is gone, from the picker's Next.
+        if (guard && guard->takeEditCellAfterPage())
+            guard->cmdEdit_Click();
         // The page has closed. A desktop would now activate the picker again; not every
         // platform does, so the picker applies its Activate rule itself (at most once: an
         // unloading picker ignores activation).
@@ -126,6 +130,7 @@ void linkPageToPicker(pages::StatementPage& page)
     QObject::disconnect(&page, &StatementPage::positionHandedOver, nullptr, nullptr);
     QObject::disconnect(&page, &StatementPage::pickerWanted, nullptr, nullptr);
     QObject::disconnect(&page, &StatementPage::helpRequested, nullptr, nullptr);
+    QObject::disconnect(&page, &StatementPage::editCellWanted, nullptr, nullptr);
     QObject::connect(&page, &StatementPage::positionHandedOver, &page,
                      [](std::int16_t top, std::int16_t left) {
                          // Touching the picker loads it when it is not loaded, as every form
@@ -141,6 +146,21 @@ void linkPageToPicker(pages::StatementPage& page)
     });
     QObject::connect(&page, &StatementPage::helpRequested, &page,
                      [&page] { openWizardHelp(&page); });
+    QObject::connect(&page, &StatementPage::editCellWanted, &page, [] {
+        auto& picker = ui::form<frmPasteLogicFnc>();
+        // A modal page runs inside the picker's Next, which runs Edit Cell once the page's
+        // loop is over (showPage).
+        if (wizardState().otherModuleSet()) {
+            picker.askEditCellAfterPage();
+            return;
+        }
+        picker.show();
+        // Once the page is gone, from the picker's events.
+        QTimer::singleShot(0, &picker, [picker = QPointer<frmPasteLogicFnc>(&picker)] {
+            if (picker && !picker->isUnloading())
+                picker->cmdEdit()->click();
+        });
+    });
 }
 
 void dispatchStatement(frmPasteLogicFnc& picker)

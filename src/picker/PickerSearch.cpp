@@ -13,9 +13,13 @@
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryMessage.h"
 #include "text/AssistTextIds.h"
+#include "text/FeedbackTextIds.h"
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
+#include "ui/ClickAway.h"
 #include "ui/Controls.h"
+#include "ui/ShortcutFirst.h"
+#include "ui/Twips.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -39,6 +43,8 @@ const QString InBetween = QStringLiteral(" \u203A ");
 // The best matches only: a word common to a huge catalogue would otherwise fill the list with
 // a hundred thousand rows at every keystroke.
 constexpr size_t MaxShownMatches = 500;
+// The recently used entries' list at its highest.
+constexpr double RecentListTwips = 1995;
 
 bool isTypedText(const QKeyEvent* key)
 {
@@ -48,6 +54,22 @@ bool isTypedText(const QKeyEvent* key)
     // The space bar keeps its meaning in a list.
     return !text.isEmpty() && text.at(0).isPrint() && text.at(0) != u' ';
 }
+
+// A click, Tab or a shortcut moved the focus into the field.
+bool focusedByPerson(const QWidget* field, const QFocusEvent* event)
+{
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        // A dialog that shows sends its focus widget a Tab focus event of its own before the
+        // window has the focus: that one is nobody's doing.
+        return field->hasFocus();
+    default:
+        return false;
+    }
+}
 } // namespace
 
 void frmPasteLogicFnc::buildSearchRow()
@@ -55,17 +77,27 @@ void frmPasteLogicFnc::buildSearchRow()
     lblSearch_ = ui::makeLabel(this, QStringLiteral("lblSearch"), QStringLiteral("**&Find:"),
                                {120, 180, 855, 255});
     txtSearch_ = ui::makeTextBox(this, QStringLiteral("txtSearch"), {1035, 150, 5835, 315});
+    txtSearch_->setClearButtonEnabled(true);
     cmdEdit_ = ui::makeButton(this, QStringLiteral("cmdEdit"), QStringLiteral("**&Edit Cell"),
                               {7005, 120, 2130, 375});
     lblSearch_->setBuddy(txtSearch_);
     // Over the tabs' lists, under the search field, while the field has the focus and is empty;
     // it never takes the focus, so typing goes on in the field.
-    lstRecent_ = ui::makeList(this, QStringLiteral("lstRecent"), {1035, 465, 5835, 1995});
+    lstRecent_ =
+        ui::makeList(this, QStringLiteral("lstRecent"), {1035, 465, 5835, RecentListTwips});
     lstRecent_->setFocusPolicy(Qt::NoFocus);
     lstRecent_->hide();
+    recentClickAway_ = new ui::ClickAway(this, {txtSearch_, lstRecent_}, [this] { hideRecent(); });
+    recentClickAway_->setParent(this);
 
     txtSearch_->installEventFilter(this);
     connect(txtSearch_, &QLineEdit::textChanged, this, &frmPasteLogicFnc::txtSearch_Change);
+    // Emptied by the person (a key, the clear button): the offer comes back. Emptied by code
+    // (Edit Cell) it does not.
+    connect(txtSearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty())
+            showRecent();
+    });
     connect(cmdEdit_, &QPushButton::clicked, this, &frmPasteLogicFnc::cmdEdit_Click);
     connect(lstRecent_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseRecent(lstRecent_->row(item)); });
@@ -77,6 +109,8 @@ void frmPasteLogicFnc::buildSearchRow()
         showRecent();
     });
     auto* edit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    // Also from the search field, which would take Ctrl+E as the end of its line.
+    ui::takeBeforeFields(edit);
     connect(edit, &QShortcut::activated, this, [this] {
         if (cmdEdit_->isEnabled())
             cmdEdit_Click();
@@ -111,12 +145,14 @@ std::function<void(pages::StatementPage&)> frmPasteLogicFnc::takePagePreparation
 bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSearch_) {
-        // Not when the window merely becomes active: opening the picker shows its lists.
         if (event->type() == QEvent::FocusIn &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            focusedByPerson(txtSearch_, static_cast<QFocusEvent*>(event)))
             showRecent();
         else if (event->type() == QEvent::FocusOut)
             hideRecent();
+        // A click into the field that has the focus already.
+        else if (event->type() == QEvent::MouseButtonPress && !lstRecent_->isVisible())
+            showRecent();
         else if (event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent*>(event)))
             return true;
         return ui::Form::eventFilter(watched, event);
@@ -197,9 +233,7 @@ void frmPasteLogicFnc::pressNextOfCurrentTab()
 
 void frmPasteLogicFnc::txtSearch_Change()
 {
-    if (txtSearch_->text().isEmpty())
-        showRecent();
-    else
+    if (!txtSearch_->text().isEmpty())
         hideRecent();
     runSearch();
 }
@@ -219,17 +253,23 @@ void frmPasteLogicFnc::runSearch()
 
 void frmPasteLogicFnc::restorePlainLists()
 {
-    // As a click on the chosen category or file would fill them.
+    // As a click on the chosen category or file would fill them; a highlight that a search
+    // without matches took away comes back with them.
     if (showsResults_[0]) {
         if (funcCategory()->currentRow() >= 0) {
-            funcCategory_Click();
+            selectByCode(funcCategory(), funcCategory()->currentRow());
         } else {
             showsResults_[0] = false;
             funcSubCategory()->clear();
         }
     }
-    if (showsResults_[1])
-        FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
+    if (showsResults_[1]) {
+        QListWidgetItem* file = funcCategoryLgl()->currentItem();
+        if (file && !file->isSelected())
+            selectByCode(funcCategoryLgl(), funcCategoryLgl()->currentRow());
+        else
+            FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
+    }
 }
 
 const std::vector<catalogue::CatalogueStatement>& frmPasteLogicFnc::catalogueForSearch()
@@ -262,9 +302,23 @@ void frmPasteLogicFnc::searchStatements(const QStringList& words)
         // Nothing chosen: neither button may act on the statement chosen before.
         cmdNext()->setEnabled(false);
         cmdOk()->setEnabled(false);
+        showNoMatch(funcCategory(), funcSubCategory(), lbdetail());
         return;
     }
     selectByCode(funcSubCategory(), 0);
+}
+
+void frmPasteLogicFnc::showNoMatch(QListWidget* left, QListWidget* right,
+                                   ui::BrowserView* description)
+{
+    // A line that says so, which cannot be chosen; nothing of the statement chosen before stays
+    // in sight: neither its description nor its category's (or file's) highlight.
+    auto* line = new QListWidgetItem(
+        wizardState().textTable.text(texts::SearchNoMatch).arg(trimBlanks(txtSearch_->text())));
+    line->setFlags(Qt::NoItemFlags);
+    right->addItem(line);
+    left->clearSelection();
+    description->showMessage(QString());
 }
 
 bool frmPasteLogicFnc::fetchAllFunctions()
@@ -318,8 +372,11 @@ void frmPasteLogicFnc::searchFunctions(const QStringList& words)
         funcSubCategoryLgl()->addItem(item);
     }
     cmdNextLgl()->setEnabled(!order.empty());
-    if (!order.empty())
-        selectByCode(funcSubCategoryLgl(), 0);
+    if (order.empty()) {
+        showNoMatch(funcCategoryLgl(), funcSubCategoryLgl(), lbdetailLgl());
+        return;
+    }
+    selectByCode(funcSubCategoryLgl(), 0);
 }
 
 void frmPasteLogicFnc::showRecent()
@@ -346,12 +403,19 @@ void frmPasteLogicFnc::showRecent()
         return;
     }
     lstRecent_->setCurrentRow(0);
+    // As high as its entries, up to its design height: below them the lists take the clicks.
+    const int frame = 2 * lstRecent_->frameWidth();
+    const int rows = lstRecent_->sizeHintForRow(0) * lstRecent_->count();
+    lstRecent_->resize(lstRecent_->width(),
+                       std::min(rows + frame, ui::twipsToPixelsY(RecentListTwips)));
     lstRecent_->show();
     lstRecent_->raise();
+    recentClickAway_->watch(true);
 }
 
 void frmPasteLogicFnc::hideRecent()
 {
+    recentClickAway_->watch(false);
     lstRecent_->hide();
 }
 

@@ -5,6 +5,7 @@
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryAdminService.h"
 #include "service/RequestCancel.h"
+#include "text/FeedbackTextIds.h"
 #include "ui/FormRegistry.h"
 
 #include <QApplication>
@@ -24,8 +25,23 @@ namespace {
 
 thread_local bool requestRunning = false;
 thread_local bool lastCancelled = false;
-// Why this dialog thread's request before failed: news for the waiting window of the next one.
-thread_local QString lastFailure;
+// How the last wait ended, worded only when asked: the text table may load in between.
+struct WaitOutcome {
+    QString reason;
+    service::FailureFacts facts;
+    QString serverUrl;
+};
+thread_local WaitOutcome lastOutcome;
+
+// The batch of this thread, while one runs: whether its requests are no longer sent, and how
+// the request that stopped it ended.
+struct BatchState {
+    bool active = false;
+    bool stopped = false;
+    bool cancelled = false;
+    WaitOutcome outcome;
+};
+thread_local BatchState batch;
 
 // A shorter wait shows no window at all, so that a quick answer does not flash one.
 constexpr int WindowAfterMs = 500;
@@ -137,36 +153,107 @@ bool serviceWaitCancelled()
     return lastCancelled;
 }
 
-QString serviceWaitFailure()
+ServiceWaitBatch::ServiceWaitBatch() : outermost_(!batch.active)
 {
-    return lastFailure;
+    if (outermost_) {
+        batch = BatchState{};
+        batch.active = true;
+    }
+}
+
+ServiceWaitBatch::~ServiceWaitBatch()
+{
+    if (outermost_)
+        batch = BatchState{};
 }
 
 namespace {
-// The dialog thread remembers how its request ended.
-ServiceResult remembered(ServiceResult result, bool cancelled)
+
+// How a wait's end reads in the text table's words.
+QString wordsFor(const WaitOutcome& outcome, bool cancelled)
+{
+    using Kind = service::FailureFacts::Kind;
+    const TextTable& table = wizardState().textTable;
+    QString format;
+    QString value;
+    if (cancelled) {
+        format = table.text(texts::WaitCancelled);
+    } else {
+        switch (outcome.facts.kind) {
+        case Kind::None:
+            return QString();
+        case Kind::NoAnswer:
+            format = table.text(texts::WaitNoAnswer);
+            value = QString::number(outcome.facts.seconds);
+            break;
+        case Kind::Unreachable:
+            format = table.text(texts::WaitUnreachable);
+            value = outcome.serverUrl;
+            break;
+        case Kind::HttpStatus:
+            format = table.text(texts::WaitServerError);
+            value = QString::number(outcome.facts.httpStatus);
+            break;
+        case Kind::Other:
+            format = table.text(texts::WaitFailed);
+            value = outcome.reason;
+            break;
+        }
+    }
+    // A table without these texts still tells why, in the service's own words.
+    if (format.isEmpty())
+        return outcome.reason;
+    return value.isEmpty() ? format : format.arg(value);
+}
+
+// The end of every wait: what the caller and the next wait of this thread learn of it.
+ServiceResult ended(const QString& answer, bool cancelled, const WaitOutcome& outcome)
 {
     lastCancelled = cancelled;
-    lastFailure = result.failure;
-    return result;
+    lastOutcome = outcome;
+    if (batch.active && !batch.stopped) {
+        using Kind = service::FailureFacts::Kind;
+        // Asking again in the same step would only wait as long once more.
+        const Kind kind = outcome.facts.kind;
+        if (cancelled || kind == Kind::NoAnswer || kind == Kind::Unreachable) {
+            batch.stopped = true;
+            batch.cancelled = cancelled;
+            batch.outcome = outcome;
+        }
+    }
+    return {answer, outcome.reason, outcome.facts};
 }
+
 } // namespace
+
+QString serviceWaitFailure()
+{
+    return lastOutcome.reason;
+}
 
 ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
                                        const QString& queryFragment)
 {
     if (requestRunning)
-        return {QString(), QStringLiteral("another request of this dialog is still running")};
+        return {QString(),
+                QStringLiteral("another request of this dialog is still running"),
+                {service::FailureFacts::Kind::Other, 0, 0}};
+    // The step this request belongs to has given up on the server: nothing is sent.
+    if (batch.active && batch.stopped)
+        return ended(QString(), batch.cancelled, batch.outcome);
     RunningFlag running;
     // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const ConnectionFacts facts = wizardState().connectionFacts();
-    if (!app || QThread::currentThread() != app->thread())
-        return remembered(queryAdminService(dataObject, serviceName, queryFragment, facts), false);
+    if (!app || QThread::currentThread() != app->thread()) {
+        const ServiceResult result =
+            queryAdminService(dataObject, serviceName, queryFragment, facts);
+        return ended(result.answer, false, {result.failure, result.facts, facts.serverUrl});
+    }
 
     // Why the request before failed, if it did: it may well go wrong again, and the user may
     // rather not wait. A cancel of the user's own tells nothing new.
-    const QString before = lastCancelled ? QString() : lastFailure;
+    const QString before = lastCancelled ? QString() : wordsFor(lastOutcome, false);
     lastCancelled = false;
     BusyCursor cursor;
     WaitGuard guard;
@@ -228,13 +315,19 @@ ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString&
     worker->wait();
     if (end == WaitEnd::Cancelled || end == WaitEnd::Abandoned) {
         // The user's choice stands, even against an answer that came at the same moment.
-        return remembered(
-            {QString(), end == WaitEnd::Cancelled
-                            ? QStringLiteral("cancelled before the admin server answered")
-                            : QStringLiteral("the wizard closed before the admin server answered")},
-            true);
+        return ended(QString(), true,
+                     {end == WaitEnd::Cancelled
+                          ? QStringLiteral("cancelled before the admin server answered")
+                          : QStringLiteral("the wizard closed before the admin server answered"),
+                      {service::FailureFacts::Kind::Other, 0, 0},
+                      facts.serverUrl});
     }
-    return remembered(std::move(result), false);
+    return ended(result.answer, false, {result.failure, result.facts, facts.serverUrl});
+}
+
+QString serviceWaitFailureWords()
+{
+    return wordsFor(lastOutcome, lastCancelled);
 }
 
 } // namespace nlw::picker

@@ -25,11 +25,31 @@ ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString&
 // because the wizard closed) before its answer.
 bool serviceWaitCancelled();
 
-// Why the last queryAdminServiceWaiting of this thread failed ("" when it did not): what the
-// next request's waiting window tells, unless that one was the user's own Cancel.
+// Why the last queryAdminServiceWaiting of this thread failed, in the service's own words (""
+// when it did not); serviceWaitFailureWords() says it in the text table's.
 QString serviceWaitFailure();
 
 // True while a request started by queryAdminServiceWaiting on this thread runs.
 bool serviceRequestRunning();
+
+// Why the last queryAdminServiceWaiting of this thread gave "" (the server did not answer in
+// N s, could not be reached, answered with an error, the user cancelled), in the words of the
+// text table; empty when it was answered.
+QString serviceWaitFailureWords();
+
+// The requests of one step that a person sees as one wait, such as the picker's load: once the
+// user cancels one of them, or the server is found not to answer or not to be reached, the rest
+// of the step's requests are not sent; each gives "" at once, failed as that one did. Batches
+// do not nest: an inner one joins the outer.
+class ServiceWaitBatch {
+public:
+    ServiceWaitBatch();
+    ~ServiceWaitBatch();
+    ServiceWaitBatch(const ServiceWaitBatch&) = delete;
+    ServiceWaitBatch& operator=(const ServiceWaitBatch&) = delete;
+
+private:
+    bool outermost_;
+};
 
 } // namespace nlw::picker

@@ -12,6 +12,7 @@
 #include "picker/UdfRequest.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryMessage.h"
+#include "text/FeedbackTextIds.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
 #include "ui/FormRegistry.h"
@@ -58,6 +59,7 @@ void frmPasteLogicFnc::UdfTab_Load()
     QStringList files = udfRequest(service::fileListFragment());
     if (!self || isUnloading())
         return;
+    udfListsFailure_ = serviceWaitFailureWords();
     // As for an empty function list: one empty entry, so that there is an entry to select.
     if (files.isEmpty())
         files << QString();
@@ -112,6 +114,7 @@ void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
     const QStringList functions = udfRequest(service::functionListFragment(fileEntry));
     if (!self || isUnloading())
         return;
+    udfListsFailure_ = serviceWaitFailureWords();
     // Kept for the search over all files; a list the user did not wait for is asked for again.
     if (!serviceWaitCancelled())
         functionsByFile_.insert(fileEntry, functions);
@@ -132,6 +135,14 @@ void frmPasteLogicFnc::funcSubCategoryLgl_Click()
 {
     auto& state = wizardState();
     state.logicHelpPage = udfHelpPageName(selectedEntryText(funcSubCategoryLgl()));
+    // No function, so no page to ask for: the pane says why the list is empty, if it knows.
+    if (state.logicHelpPage == QLatin1String(".HTM")) {
+        lbdetailLgl()->showMessage(
+            udfListsFailure_.isEmpty()
+                ? QString()
+                : state.textTable.text(texts::ListsNotLoaded).arg(udfListsFailure_));
+        return;
+    }
     lbdetailLgl()->navigate(helpFolderAddress(state.serverUrl, state.logicHelpPage));
 }
 

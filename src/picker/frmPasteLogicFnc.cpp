@@ -5,10 +5,13 @@
 #include "catalogue/PageKind.h"
 #include "entry/WizardState.h"
 #include "host/HelpLauncher.h"
+#include "host/LibraryFolder.h"
 #include "host/WindowOwnership.h"
 #include "host/components/ResourceProgIds.h"
+#include "host/components/ResourceTextFile.h"
 #include "picker/PageDispatch.h"
 #include "picker/PickerLoadTrace.h"
+#include "picker/ServiceWait.h"
 #include "picker/WizardHelp.h"
 #include "text/CaptionPass.h"
 #include "text/TextLoading.h"
@@ -16,6 +19,7 @@
 #include "ui/Controls.h"
 #include "ui/FormFonts.h"
 #include "ui/FormRegistry.h"
+#include "ui/QtTranslations.h"
 #include "ui/Twips.h"
 
 #include <QItemSelectionModel>
@@ -103,9 +107,11 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
     connect(udfTab_.description, &ui::BrowserView::documentComplete, this,
             &frmPasteLogicFnc::lbdetailLgl_DocumentComplete);
 
-    // Outside the tab control, below the client area: present but out of sight.
+    // Outside the tab control, below the client area: present but out of sight. Tab never
+    // reaches it, so that Space cannot press a button nobody sees.
     Command1_ = ui::makeButton(this, QStringLiteral("Command1"), QStringLiteral("Send XML Test"),
                                {1920, 5520 + SearchRowTwips, 3615, 495});
+    Command1_->setFocusPolicy(Qt::NoFocus);
     connect(Command1_, &QPushButton::clicked, this, &frmPasteLogicFnc::Command1_Click);
 
     // The dialog opens with the UDF tab in front; no code changes the current tab.
@@ -122,7 +128,9 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
     connect(SSTab1_, &QTabWidget::currentChanged, this, [this] {
         if (!trimBlanks(txtSearch_->text()).isEmpty())
             runSearch();
-        showRecent();
+        // An open offer follows the tab: statements on one, functions on the other.
+        if (lstRecent_->isVisible())
+            showRecent();
     });
 }
 
@@ -221,6 +229,8 @@ void frmPasteLogicFnc::Form_Load()
     {
         TraceStep step("LoadTextTable");
         loadTextTable(200, 2001);
+        // Qt's own dialogs and buttons speak the language of the texts.
+        ui::useQtTranslations(host::loadResourceTexts(dataFolder()).language);
     }
     {
         TraceStep step("ApplyCaptions");
@@ -250,6 +260,9 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("UdfTabLoad");
+        // One wait as the user sees it: one Cancel, or a server that does not answer, ends
+        // every request of it.
+        ServiceWaitBatch wait;
         UdfTab_Load();
         // The first file's functions once more: the load asks for them twice.
         if (!isUnloading() && funcCategoryLgl()->count() > 0)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -29,7 +30,8 @@ class QTabWidget;
 
 namespace nlw::ui {
 class BrowserView;
-}
+class ClickAway;
+} // namespace nlw::ui
 namespace nlw::pages {
 class StatementPage;
 }
@@ -122,6 +124,9 @@ public:
     void chooseRecent(int row);
     // Edit Cell (EditActiveCell.cpp): reads the active cell and opens its statement's page.
     void cmdEdit_Click();
+    // A modal page closed by Ctrl+E asks for Edit Cell once its loop is over.
+    void askEditCellAfterPage() { editCellAfterPage_ = true; }
+    bool takeEditCellAfterPage() { return std::exchange(editCellAfterPage_, false); }
 
     // Run by the page dispatch and the UDF tab's Next on the prepared page just before it is
     // shown; empty unless Edit Cell opens the page.
@@ -189,10 +194,14 @@ private:
     void searchStatements(const QStringList& words);
     void searchFunctions(const QStringList& words);
     void restorePlainLists();
+    void showNoMatch(QListWidget* left, QListWidget* right, ui::BrowserView* description);
     // The functions of every logic file, asking the server for those not fetched yet (up to a
     // fetch the user cancels, which is not kept); false when the picker went away meanwhile.
     bool fetchAllFunctions();
     const std::vector<catalogue::CatalogueStatement>& catalogueForSearch();
+    // Offers the recently used entries under the empty search field; only a person focusing
+    // the field asks for them (a click, Tab, Ctrl+F, its access key), never the window's own
+    // opening or reactivation.
     void showRecent();
     void hideRecent();
     bool searchKey(QKeyEvent* event);
@@ -204,8 +213,10 @@ private:
     bool chooseFunction(const QString& file, const QString& entry);
     // Edit Cell for a statement of the catalogue, or for a call of a function of this
     // application's files; false when the text is neither.
-    bool editStatement(const QString& text, const std::function<void(pages::StatementPage&)>&);
-    bool editFunctionCall(const QString& text, const std::function<void(pages::StatementPage&)>&);
+    // The preparation takes the page and the text it is to read back.
+    using EditPreparation = std::function<void(pages::StatementPage&, const QString&)>;
+    bool editStatement(const QString& text, const EditPreparation& prepare);
+    bool editFunctionCall(const QString& text, const EditPreparation& prepare);
     void showEditMessage(const QString& message);
 
     QTabWidget* SSTab1_ = nullptr;
@@ -216,9 +227,14 @@ private:
     QLineEdit* txtSearch_ = nullptr;
     QPushButton* cmdEdit_ = nullptr;
     QListWidget* lstRecent_ = nullptr;
+    // Closes the recently used entries when the mouse goes elsewhere in the picker.
+    ui::ClickAway* recentClickAway_ = nullptr;
     // Which tab's right-hand list holds search results instead of its plain entries.
     bool showsResults_[2] = {false, false};
     std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;
+    // Why the UDF tab's lists came back empty, in the text table's words; empty when the
+    // server answered.
+    QString udfListsFailure_;
     // The function entries of each logic file, as the server answered this load.
     QHash<QString, QStringList> functionsByFile_;
     std::function<void(pages::StatementPage&)> pagePreparation_;
@@ -227,6 +243,7 @@ private:
     void refetchIfFactsChanged();
 
     bool recordReady_ = false;
+    bool editCellAfterPage_ = false;
     // The facts the UDF tab's lists were asked for with.
     ConnectionFacts udfFacts_;
     bool refetchQueued_ = false;

@@ -33,6 +33,7 @@ ServiceResult sendWith(const HttpPost& post, const ServiceConfig& config,
         post, {config.connectTimeoutSeconds, config.totalTimeoutSeconds, config.answerCapBytes},
         cancel);
     result.failure = answer.failure;
+    result.facts = answer.facts;
     // A failed read leaves the answer text as it started: empty.
     if (!answer.ok)
         return result;
@@ -47,8 +48,13 @@ ServiceResult sendWith(const HttpPost& post, const ServiceConfig& config,
 // goes to the log as the request ends.
 ServiceResult logFailure(ServiceResult result)
 {
-    if (!result.failure.isEmpty())
-        qCWarning(logService).noquote() << "service request:" << result.failure;
+    if (result.failure.isEmpty())
+        return result;
+    // Failures of the steps around the transfer (settings, building, reading) are of no kind
+    // of their own.
+    if (result.facts.kind == FailureFacts::Kind::None)
+        result.facts = {FailureFacts::Kind::Other, 0, 0};
+    qCWarning(logService).noquote() << "service request:" << result.failure;
     return result;
 }
 
@@ -58,9 +64,9 @@ template <class Step> ServiceResult guarded(Step step)
     try {
         return step();
     } catch (const std::exception& e) {
-        return {QString(), QString::fromLocal8Bit(e.what())};
+        return {QString(), QString::fromLocal8Bit(e.what()), {FailureFacts::Kind::Other, 0, 0}};
     } catch (...) {
-        return {QString(), QStringLiteral("the request failed")};
+        return {QString(), QStringLiteral("the request failed"), {FailureFacts::Kind::Other, 0, 0}};
     }
 }
 

@@ -3,6 +3,8 @@
 #include "base/Logging.h"
 #include "service/RequestCancel.h"
 
+#include <QElapsedTimer>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -66,6 +68,19 @@ QString failureReason(CURLcode code, const char* detail, long osError,
         return QStringLiteral("the answer is larger than %1 bytes").arg(limits.answerCapBytes);
     default:
         return why;
+    }
+}
+
+FailureFacts failureFacts(CURLcode code, int seconds)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return {FailureFacts::Kind::NoAnswer, seconds, 0};
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return {FailureFacts::Kind::Unreachable, 0, 0};
+    default:
+        return {FailureFacts::Kind::Other, 0, 0};
     }
 }
 
@@ -191,6 +206,7 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
 {
     HttpAnswer answer;
     answer.failure = QStringLiteral("the request could not be set up");
+    answer.facts = {FailureFacts::Kind::Other, 0, 0};
     try {
         // Without a scheme libcurl would guess one; the address is sent as it stands or not.
         if (!hasHttpScheme(post.address)) {
@@ -267,6 +283,8 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
         if (!set)
             return answer;
 
+        QElapsedTimer waited;
+        waited.start();
         const CURLcode done = performTransfer(c, handles.multi(), cancel);
         if (cancel && cancel->cancelled()) {
             answer.failure = QStringLiteral("cancelled before the admin server answered");
@@ -277,25 +295,31 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
             long osError = 0;
             curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
             answer.failure = failureReason(done, detail, osError, limits);
+            answer.facts = failureFacts(done, int((waited.elapsed() + 500) / 1000));
             answer.body.clear();
             return answer;
         }
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
         answer.ok = true;
         // The answer is read whatever its status; the status is still worth telling.
-        if (answer.status >= 200 && answer.status < 300)
+        if (answer.status >= 200 && answer.status < 300) {
             answer.failure.clear();
-        else
+            answer.facts = {};
+        } else {
             answer.failure =
                 QStringLiteral("the admin server answered HTTP status %1").arg(answer.status);
+            answer.facts = {FailureFacts::Kind::HttpStatus, 0, int(answer.status)};
+        }
     } catch (const std::exception& e) {
         qCWarning(logService) << "the transfer ended without an answer:" << e.what();
         answer = HttpAnswer();
         answer.failure = QString::fromLocal8Bit(e.what());
+        answer.facts = {FailureFacts::Kind::Other, 0, 0};
     } catch (...) {
         qCWarning(logService) << "the transfer ended without an answer";
         answer = HttpAnswer();
         answer.failure = QStringLiteral("the request failed");
+        answer.facts = {FailureFacts::Kind::Other, 0, 0};
     }
     return answer;
 }

@@ -2,6 +2,8 @@
 // The HTTP POST of one service request: one libcurl transfer that blocks its thread, HTTP(S)
 // only, TLS certificates verified, connect and total time-outs, a cap on the answer size, and a
 // cancel that another thread may give.
+#include "service/ServiceResult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,6 +22,7 @@ struct HttpPost {
     QByteArray body;
     // Why the request failed, or why its status tells of trouble; empty after a success.
     QString failure;
+    FailureFacts facts;
 };
 
 struct TransportLimits {
@@ -34,6 +37,7 @@ struct HttpAnswer {
     QByteArray body;
     // Why the request failed, or why its status tells of trouble; empty after a success.
     QString failure;
+    FailureFacts facts;
 };
 
 // Never throws. A connection that fails, a time-out, an answer above the cap and a header that

@@ -7,6 +7,7 @@
 #include "pages/LGF06.h"
 #include "pages/SingleEntryPages.h"
 #include "picker/frmPasteLogicFnc.h"
+#include "text/PaneTexts.h"
 #include "ui/Controls.h"
 #include "ui/FormRegistry.h"
 #include "ui/Twips.h"
@@ -75,6 +76,7 @@ void applyPickerCaptions(picker::frmPasteLogicFnc& picker)
 {
     for (const Caption& caption : PickerCaptions)
         write(picker, caption);
+    applyPaneTexts(picker);
 }
 
 void applyPageCaptions(pages::StatementPage& page)
@@ -91,6 +93,7 @@ void applyPageCaptions(pages::StatementPage& page)
     ui::setCaption(page.cmdOk(), text(2007));
     ui::setCaption(page.cmdCancel(), text(2002));
     ui::setCaption(page.cmdSample(), text(2008));
+    applyPaneTexts(page);
 }
 
 void installApplyCaptions()

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,10 +53,21 @@ QDialog* showAddressMessage(QWidget* owner, const QString& objectName,
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(ok);
-    auto* layout = new QVBoxLayout(box);
-    layout->addWidget(message);
-    layout->addWidget(field);
-    layout->addLayout(buttons);
+    // A warning, with the icon a message box of its kind has.
+    auto* icon = new QLabel(box);
+    icon->setObjectName(QStringLiteral("lblIcon"));
+    const int iconSize = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    icon->setPixmap(box->style()
+                        ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, box)
+                        .pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    auto* content = new QVBoxLayout;
+    content->addWidget(message);
+    content->addWidget(field);
+    content->addLayout(buttons);
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(icon);
+    layout->addLayout(content);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     box->open();

@@ -57,12 +57,32 @@ QString failureName(const QString& stem, const QString& requested)
     return name;
 }
 
-QString failurePage(const QString& reason, const QString& address)
+QString failurePage(const QString& heading, const QString& reason, const QString& address)
 {
-    return QStringLiteral("<html><head><title>Page not shown</title></head><body>"
-                          "<h3>This page cannot be shown</h3><p>%1</p>"
-                          "<p style=\"color:#606060\">%2</p></body></html>")
-        .arg(reason.toHtmlEscaped(), address.toHtmlEscaped());
+    return QStringLiteral("<html><head><title>%1</title></head><body>"
+                          "<h3>%1</h3><p>%2</p>"
+                          "<p style=\"color:#606060\">%3</p></body></html>")
+        .arg(heading.toHtmlEscaped(), reason.toHtmlEscaped(), address.toHtmlEscaped());
+}
+
+QString notePage(const QString& text)
+{
+    return QStringLiteral("<html><body><p style=\"color:#606060\">%1</p></body></html>")
+        .arg(text.toHtmlEscaped());
+}
+
+// The English words, for whatever a caller's texts leave empty.
+BrowserView::Texts englishTexts()
+{
+    return {QStringLiteral("This page cannot be shown"),
+            QStringLiteral("The server could not be reached."),
+            QStringLiteral("The server did not answer in time."),
+            QStringLiteral("The page was not found."),
+            QStringLiteral("The address is empty or cannot be shown."),
+            QStringLiteral("The page is too large to be shown."),
+            QStringLiteral("The server answered %1 %2."),
+            QStringLiteral("The page could not be loaded."),
+            QStringLiteral("Loading the page…")};
 }
 
 QVariant decodeImage(const QByteArray& bytes)
@@ -104,7 +124,7 @@ struct BrowserView::Load {
 };
 
 BrowserView::BrowserView(QWidget* parent)
-    : QTextBrowser(parent), network_(new QNetworkAccessManager(this))
+    : QTextBrowser(parent), texts_(englishTexts()), network_(new QNetworkAccessManager(this))
 {
     // Links go through navigate(), so every page is fetched, checked and reported the same way.
     setOpenLinks(false);
@@ -115,6 +135,38 @@ BrowserView::BrowserView(QWidget* parent)
 BrowserView::~BrowserView()
 {
     cancelLoad();
+}
+
+void BrowserView::setTexts(const Texts& texts)
+{
+    const Texts english = englishTexts();
+    const auto pick = [](const QString& given, const QString& fallback) {
+        return given.isEmpty() ? fallback : given;
+    };
+    texts_ = {
+        pick(texts.heading, english.heading),       pick(texts.unreachable, english.unreachable),
+        pick(texts.timeout, english.timeout),       pick(texts.notFound, english.notFound),
+        pick(texts.badAddress, english.badAddress), pick(texts.tooLarge, english.tooLarge),
+        pick(texts.httpStatus, english.httpStatus), pick(texts.failed, english.failed),
+        pick(texts.loading, english.loading)};
+}
+
+void BrowserView::showLocalHtml(const QString& html)
+{
+    resources_.clear();
+    localPage_ = false;
+    document()->setDefaultStyleSheet(QString());
+    document()->setBaseUrl(QUrl());
+    setHtml(html);
+}
+
+void BrowserView::showMessage(const QString& text)
+{
+    cancelLoad();
+    ++serial_;
+    requested_.clear();
+    deliveredPageShown_ = false;
+    showLocalHtml(notePage(text));
 }
 
 QNetworkReply* BrowserView::startGet(const QUrl& url)
@@ -176,11 +228,13 @@ void BrowserView::navigate(const QString& address)
         // signal from inside its own navigate() call.
         QTimer::singleShot(0, this, [this, serial] {
             if (serial == serial_)
-                showFailure(Failure::BadAddress, 0, tr("The address is empty or cannot be shown."),
-                            QUrl());
+                showFailure(Failure::BadAddress, 0, texts_.badAddress, QUrl());
         });
         return;
     }
+    // The page shown before is no answer to this one: until the page is there, the pane says
+    // that it is coming.
+    showLocalHtml(notePage(texts_.loading));
     load_->fragment = url.fragment();
     url.setFragment(QString());
     QNetworkReply* reply = startGet(url);
@@ -201,7 +255,7 @@ void BrowserView::onPageData(QNetworkReply* reply, quint64 serial)
         const QUrl url = reply->url();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         cancelLoad();
-        showFailure(Failure::TooLarge, status, tr("The page is too large to be shown."), url);
+        showFailure(Failure::TooLarge, status, texts_.tooLarge, url);
     }
 }
 
@@ -230,7 +284,7 @@ void BrowserView::onPageFinished(QNetworkReply* reply, quint64 serial)
         const QString phrase =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         showFailure(Failure::HttpStatus, status,
-                    tr("The server answered %1 %2.").arg(status).arg(phrase).trimmed(), url);
+                    texts_.httpStatus.arg(status).arg(phrase).trimmed(), url);
         return;
     }
     switch (reply->error()) {
@@ -238,7 +292,7 @@ void BrowserView::onPageFinished(QNetworkReply* reply, quint64 serial)
         break;
     case QNetworkReply::OperationCanceledError: // how the transfer time-out ends a reply
     case QNetworkReply::TimeoutError:
-        showFailure(Failure::Timeout, status, tr("The server did not answer in time."), url);
+        showFailure(Failure::Timeout, status, texts_.timeout, url);
         return;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
@@ -250,17 +304,16 @@ void BrowserView::onPageFinished(QNetworkReply* reply, quint64 serial)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
-        showFailure(Failure::Unreachable, status, tr("The server could not be reached."), url);
+        showFailure(Failure::Unreachable, status, texts_.unreachable, url);
         return;
     case QNetworkReply::ContentNotFoundError:
-        showFailure(Failure::NotFound, status, tr("The page was not found."), url);
+        showFailure(Failure::NotFound, status, texts_.notFound, url);
         return;
     case QNetworkReply::ProtocolUnknownError:
-        showFailure(Failure::BadAddress, status, tr("The address is empty or cannot be shown."),
-                    url);
+        showFailure(Failure::BadAddress, status, texts_.badAddress, url);
         return;
     default:
-        showFailure(Failure::Other, status, tr("The page could not be loaded."), url);
+        showFailure(Failure::Other, status, texts_.failed, url);
         return;
     }
 
@@ -399,8 +452,6 @@ void BrowserView::showPage()
 void BrowserView::showFailure(Failure failure, int status, const QString& reason, const QUrl& url)
 {
     load_.reset();
-    resources_.clear();
-    localPage_ = false;
     QString stem;
     switch (failure) {
     case Failure::HttpStatus:
@@ -425,9 +476,7 @@ void BrowserView::showFailure(Failure failure, int status, const QString& reason
         stem = QStringLiteral("nlw_failed");
         break;
     }
-    document()->setDefaultStyleSheet(QString());
-    document()->setBaseUrl(QUrl());
-    setHtml(failurePage(reason, requested_));
+    showLocalHtml(failurePage(texts_.heading, reason, requested_));
     status_ = status;
     finalUrl_ = url;
     documentName_ = failureName(stem, requested_);

@@ -41,6 +41,25 @@ public:
     int httpStatus() const { return status_; }
     QString documentName() const { return documentName_; }
 
+    // The words of the pages the view shows of its own (a failure, the wait for a page), in
+    // the user's language; what is left empty keeps its English text.
+    struct Texts {
+        QString heading;     // the failure page's heading and title
+        QString unreachable; // the server could not be reached
+        QString timeout;     // the server did not answer in time
+        QString notFound;    // the page was not found
+        QString badAddress;  // the address is empty or cannot be shown
+        QString tooLarge;    // the page is too large to be shown
+        QString httpStatus;  // the server answered with an error: %1 the status, %2 its phrase
+        QString failed;      // any other failure
+        QString loading;     // shown from the moment a page is asked for until it is there
+    };
+    void setTexts(const Texts& texts);
+
+    // Shows a text of the caller's instead of a page: nothing is fetched, no document-complete
+    // follows, and a page still on its way no longer replaces it.
+    void showMessage(const QString& text);
+
     // Inactivity limit of every transfer of a navigation; 0 waits for ever.
     void setTransferTimeout(int milliseconds) { timeoutMs_ = milliseconds < 0 ? 0 : milliseconds; }
 
@@ -67,6 +86,7 @@ private:
     void onSubresourceFinished(QNetworkReply* reply, quint64 serial);
     void startSubresources();
     void showPage();
+    void showLocalHtml(const QString& html);
     void showFailure(Failure failure, int status, const QString& reason, const QUrl& url);
     void complete(const QString& address, const QString& anchor);
     void onAnchorClicked(const QUrl& link);
@@ -76,6 +96,7 @@ private:
     int status_ = 0;
     QString documentName_;
     int timeoutMs_ = 15000;
+    Texts texts_;
     quint64 serial_ = 0;
     QNetworkAccessManager* network_ = nullptr;
     std::unique_ptr<Load> load_;

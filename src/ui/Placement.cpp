@@ -1,7 +1,9 @@
 #include "ui/Placement.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -19,6 +21,40 @@ QPoint centredCorner(const QRect& area, const QSize& outer, const QRect& availab
     at.setY(std::clamp(at.y(), available.top(),
                        std::max(available.top(), available.bottom() + 1 - outer.height())));
     return at;
+}
+
+QRect fittedClientArea(const QRect& client, const QMargins& frame, const QRect& available)
+{
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    const QSize size(std::max(1, std::min(client.width(), available.width() - frameWidth)),
+                     std::max(1, std::min(client.height(), available.height() - frameHeight)));
+    const QSize outer(size.width() + frameWidth, size.height() + frameHeight);
+    QPoint corner = client.topLeft() - QPoint(frame.left(), frame.top());
+    corner.setX(std::clamp(corner.x(), available.left(),
+                           std::max(available.left(), available.right() + 1 - outer.width())));
+    corner.setY(std::clamp(corner.y(), available.top(),
+                           std::max(available.top(), available.bottom() + 1 - outer.height())));
+    return {corner + QPoint(frame.left(), frame.top()), size};
+}
+
+void fitOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                   window->geometry().top() - window->frameGeometry().top(),
+                   window->frameGeometry().right() - window->geometry().right(),
+                   window->frameGeometry().bottom() - window->geometry().bottom());
+    // Not framed yet: room for a usual border and title bar.
+    if (frame.isNull())
+        frame = QMargins(8, 32, 8, 8);
+    const QRect fitted = fittedClientArea(window->geometry(), frame, screen->availableGeometry());
+    if (fitted.size() != window->size())
+        window->resize(fitted.size());
+    if (fitted.topLeft() != window->geometry().topLeft())
+        window->move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 namespace {

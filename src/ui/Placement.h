@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QWidget;
 class QWindow;
 
 namespace nlw::ui {
@@ -23,5 +24,14 @@ QRect screenAreaOf(QWindow* window);
 // middle of the screen when there is no owner or nobody can tell where it is. Nothing when
 // there is no screen at all.
 std::optional<QPoint> cornerOver(QWindow* owner, const QSize& outer);
+
+// The client area of a window whose frame adds frame around it, shrunk where the framed window
+// is larger than available and moved inside available: a remembered or designed size made for
+// a larger screen (or a smaller scale factor) never reaches beyond this one.
+QRect fittedClientArea(const QRect& client, const QMargins& frame, const QRect& available);
+
+// The same for a top-level window on its screen, with its frame once the window manager gave
+// it one (else a usual title bar and border). Nothing happens without a screen.
+void fitOnScreen(QWidget* window);
 
 } // namespace nlw::ui

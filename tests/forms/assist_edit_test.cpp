@@ -3,6 +3,8 @@
 // have written, texts of no statement and statements without a page say so.
 #include "udf_fixture.h"
 
+#include "UserInput.h"
+
 #include <QMessageBox>
 
 namespace nlw::testing {
@@ -54,7 +56,7 @@ const EditCase EditCases[] = {
     {"LGF05", "CALC.DIGITS 3", {{"txtLGF05Val", "3"}}},
 };
 
-class EditCell : public UdfTest, public ::testing::WithParamInterface<EditCase> {
+class EditCellTest : public UdfTest {
 protected:
     picker::frmPasteLogicFnc& openOn(const QString& text)
     {
@@ -66,6 +68,8 @@ protected:
         return p;
     }
 };
+
+class EditCell : public EditCellTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditCell, ReopensThePageWithTheValuesAndPasteWritesOverTheCell)
 {
@@ -91,6 +95,55 @@ TEST_P(EditCell, ReopensThePageWithTheValuesAndPasteWritesOverTheCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPageKind, EditCell, ::testing::ValuesIn(EditCases));
+
+// Texts as people type them: blanks around the separator, the name in another case. The page
+// opens filled in, and Paste writes the text as the page composes it.
+struct LooseEditCase {
+    const char* page;
+    const char* text;
+    std::vector<std::pair<const char*, const char*>> inputs;
+    const char* pasted;
+};
+
+std::ostream& operator<<(std::ostream& os, const LooseEditCase& c)
+{
+    return os << c.page << " '" << c.text << "'";
+}
+
+const LooseEditCase LooseEditCases[] = {
+    {"LGF01", "CALC.ROUND =HALF_UP", {{"cmbValue", "HALF_UP"}}, "CALC.ROUND=HALF_UP"},
+    {"LGF02",
+     "FOCUS Entity = E1",
+     {{"dimName_0", "Entity"}, {"memSet_0", "E1"}},
+     "FOCUS Entity=E1"},
+    {"LGF02", "focus entity=E1", {{"dimName_0", "entity"}, {"memSet_0", "E1"}}, "FOCUS entity=E1"},
+    {"LGF04",
+     "focus.add Account = REVENUE",
+     {{"dimName", "Account"}, {"memSet", "REVENUE"}},
+     "FOCUS.ADD Account=REVENUE"},
+};
+
+class LooseEditCell : public EditCellTest, public ::testing::WithParamInterface<LooseEditCase> {};
+
+TEST_P(LooseEditCell, ReadsTheTextAsThePageWouldHaveWrittenIt)
+{
+    const LooseEditCase& c = GetParam();
+    auto& p = openOn(QString::fromUtf8(c.text));
+    // Edit Cell clicked where it is drawn.
+    QTest::mouseClick(p.cmdEdit(), Qt::LeftButton, {}, p.cmdEdit()->rect().center());
+    pages::StatementPage* page = visiblePage();
+    // Without the fix: no statement recognised, or the page opened with empty inputs.
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), QString::fromLatin1(c.page));
+    for (const auto& [name, text] : c.inputs)
+        EXPECT_EQ(inputText(page, name), QString::fromUtf8(text)) << name;
+    EXPECT_EQ(page->txtPreview()->text(), QString::fromUtf8(c.pasted));
+    ASSERT_TRUE(test::activate(page));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(cell(2, 3), QString::fromUtf8(c.pasted));
+}
+
+INSTANTIATE_TEST_SUITE_P(AsPeopleWriteThem, LooseEditCell, ::testing::ValuesIn(LooseEditCases));
 
 TEST_F(EditCell, AChangedValueReplacesTheCellsStatement)
 {

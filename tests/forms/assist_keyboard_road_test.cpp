@@ -42,6 +42,8 @@ TEST_F(KeyboardRoad, FromOpeningToPasteWithoutTheMouse)
     EXPECT_EQ(focused(), page->dimName());
     type(QStringLiteral("Account"));
     press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), page->txtEqu());
+    press(Qt::Key_Tab);
     EXPECT_EQ(focused(), page->memSet());
     type(QStringLiteral("REVENUE"));
     EXPECT_EQ(page->txtPreview()->text(), QStringLiteral("FOCUS.ADD Account=REVENUE"));
@@ -62,6 +64,7 @@ TEST_F(KeyboardRoad, FromOpeningToPasteWithoutTheMouse)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::activate(page));
     type(QStringLiteral("Entity"));
+    press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     type(QStringLiteral("E9"));
     press(Qt::Key_Enter);

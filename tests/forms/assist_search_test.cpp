@@ -7,6 +7,7 @@
 #include "picker/UdfTab.h"
 
 #include <QLabel>
+#include <QToolButton>
 
 namespace nlw::testing {
 namespace {
@@ -125,8 +126,16 @@ TEST_F(Search, NoMatchLeavesNothingToOpenAndAnEmptyFieldGivesThePlainListBack)
     clickRow(p.funcCategory(), 1); // Steps
     const QStringList steps = entries(p.funcSubCategory());
     const int categories = p.funcCategory()->count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.lbdetail()->toPlainText().isEmpty(); }, 5000));
     find(p, QStringLiteral("nosuchword"));
-    EXPECT_EQ(p.funcSubCategory()->count(), 0);
+    // A line that says so and cannot be chosen; nothing of STEP is left in sight.
+    ASSERT_EQ(p.funcSubCategory()->count(), 1);
+    EXPECT_EQ(p.funcSubCategory()->item(0)->text(),
+              QStringLiteral("No statement matches “nosuchword”."));
+    clickRow(p.funcSubCategory(), 0);
+    EXPECT_TRUE(p.funcSubCategory()->selectedItems().isEmpty());
+    EXPECT_TRUE(p.funcCategory()->selectedItems().isEmpty());
+    EXPECT_EQ(p.lbdetail()->toPlainText(), QString());
     EXPECT_FALSE(p.cmdNext()->isEnabled());
     EXPECT_FALSE(p.cmdOk()->isEnabled());
     QTest::keyClick(p.txtSearch(), Qt::Key_Return);
@@ -137,9 +146,43 @@ TEST_F(Search, NoMatchLeavesNothingToOpenAndAnEmptyFieldGivesThePlainListBack)
     EXPECT_EQ(entries(p.funcSubCategory()), steps);
     EXPECT_EQ(p.funcCategory()->count(), categories);
     EXPECT_EQ(p.funcCategory()->currentRow(), 1);
+    EXPECT_TRUE(p.funcCategory()->currentItem()->isSelected());
     EXPECT_EQ(p.funcSubCategory()->currentRow(), 0);
     EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("STEP"));
     EXPECT_TRUE(p.cmdNext()->isEnabled());
+}
+
+TEST_F(Search, NoFunctionMatchSaysSoInTheUsersLanguageAndTheClearButtonGivesTheListsBack)
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    startAdminServer();
+    auto& p = openActive();
+    qunsetenv("LC_ALL");
+    const QStringList files = listEntries(p.funcCategoryLgl());
+    const QStringList functions = listEntries(p.funcSubCategoryLgl());
+    ASSERT_FALSE(functions.isEmpty());
+    find(p, QStringLiteral("keinwort"));
+    ASSERT_EQ(p.funcSubCategoryLgl()->count(), 1);
+    EXPECT_EQ(p.funcSubCategoryLgl()->item(0)->text(),
+              QStringLiteral("Keine Anweisung passt zu „keinwort“."));
+    EXPECT_EQ(p.funcSubCategoryLgl()->item(0)->flags(), Qt::NoItemFlags);
+    EXPECT_TRUE(p.funcCategoryLgl()->selectedItems().isEmpty());
+    EXPECT_EQ(p.lbdetailLgl()->toPlainText(), QString());
+    EXPECT_FALSE(p.cmdNextLgl()->isEnabled());
+
+    // The field's clear button, clicked where it is drawn.
+    QToolButton* clear = nullptr;
+    for (auto* button : p.txtSearch()->findChildren<QToolButton*>()) {
+        if (button->isVisible())
+            clear = button;
+    }
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    EXPECT_EQ(p.txtSearch()->text(), QString());
+    EXPECT_EQ(listEntries(p.funcCategoryLgl()), files);
+    EXPECT_TRUE(p.funcCategoryLgl()->currentItem()->isSelected());
+    EXPECT_EQ(listEntries(p.funcSubCategoryLgl()), functions);
+    EXPECT_TRUE(p.cmdNextLgl()->isEnabled());
 }
 
 TEST_F(Search, AWordCommonToAHugeCatalogueListsTheBestFiveHundred)

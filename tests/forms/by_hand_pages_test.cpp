@@ -44,7 +44,7 @@ const HandRoad HandRoads[] = {
      "FOCUS Entity=E100, Time=2025.01", "dimName_0"},
     {"LGF03", "Steps", "STEP.SKIPWHEN", Open::AccessKey, "COUNT(Entity) = 0",
      "STEP.SKIPWHEN=COUNT(Entity) = 0", "dimName"},
-    {"LGF04", "Focus", "FOCUS.ADD", Open::NextButton, "Account\tREVENUE",
+    {"LGF04", "Focus", "FOCUS.ADD", Open::NextButton, "Account\t\tREVENUE",
      "FOCUS.ADD Account=REVENUE", "dimName"},
     {"LGF05", "Focus", "FOCUS.KEEP", Open::DoubleClick, "Q1", "FOCUS.KEEP Q1", "txtLGF05Val"},
 };

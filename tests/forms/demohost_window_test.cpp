@@ -13,11 +13,17 @@
 #include "TempFiles.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSettings>
 #include <QTabBar>
 #include <QTableView>
 
@@ -183,6 +189,88 @@ TEST_F(DemoHostWindowTest, WriteTextOnAProtectedSheetShowsWhyAndKeepsTheText)
     EXPECT_EQ(offeredMode, QStringLiteral("2"));
 }
 
+TEST_F(DemoHostWindowTest, WriteTextOffersThePreviousTextSelectedSoTypingReplacesIt)
+{
+    start();
+    app()->selectCell(1, 1);
+    const auto writeTyped = [this](const QString& typed) {
+        auto answered = whenModal(QStringLiteral("WriteTextDialog"), [typed](QWidget* dialog) {
+            // Whatever fails below, the dialog does not stay open.
+            const auto closeIfLeft = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            });
+            auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("writeText"));
+            // The dialog opens with the focus in its text, once it is the active window.
+            dialog->activateWindow();
+            ASSERT_TRUE(
+                QTest::qWaitFor([text] { return QApplication::focusWidget() == text; }, 5000));
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            // Past the layout to Write.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("write"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        action(QStringLiteral("actionWriteText"))->trigger();
+        EXPECT_TRUE(*answered);
+    };
+    writeTyped(QStringLiteral("FOCUS.RESET"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("FOCUS.RESET"));
+    app()->selectCell(5, 1);
+    // Without the fix the cursor stood before the old text: "STEP.ENDFOCUS.RESET".
+    writeTyped(QStringLiteral("STEP.END"));
+    EXPECT_EQ(cell(5, 1), QStringLiteral("STEP.END"));
+}
+
+TEST_F(DemoHostWindowTest, QtsOwnFileDialogSpeaksTheUsersLanguage)
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    start();
+    QString lookIn;
+    QString cancel;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel")))
+            lookIn = label->text();
+        if (auto* box = dialog->findChild<QDialogButtonBox*>())
+            cancel = box->button(QDialogButtonBox::Cancel)->text();
+        dialog->reject();
+    });
+    poll.start();
+    action(QStringLiteral("actionOpen"))->trigger();
+    qunsetenv("LC_ALL");
+    ASSERT_TRUE(seen);
+    // Without Qt's translation these were "Look in:" and "Cancel".
+    EXPECT_EQ(lookIn, QStringLiteral("Suchen in:"));
+    EXPECT_EQ(cancel.remove(u'&'), QStringLiteral("Abbrechen"));
+}
+
+TEST_F(DemoHostWindowTest, TheFirstWindowFitsTheScreenWhateverSizeWasRemembered)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // A size remembered on a screen twice as large (or at half the scale factor).
+    {
+        QWidget big;
+        big.setGeometry(available.left() + 40, available.top() + 40, available.width() * 2,
+                        available.height() * 2);
+        QSettings settings(options.settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("window/geometry"), big.saveGeometry());
+    }
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(available.contains(window->frameGeometry()))
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " on "
+        << available.width() << "x" << available.height();
+}
+
 TEST_F(DemoHostWindowTest, WriteTextBeyondTheRowLimitFailsWithoutWriting)
 {
     start();
@@ -322,11 +410,19 @@ TEST_F(DemoHostWindowTest, ClosingAWorkbookRaisesWorkbookBeforeCloseAndAsksToSav
 
     app->setCellText(1, 1, QStringLiteral("unsaved"));
     // Cancel keeps the workbook open, and nothing is raised.
-    auto cancelled = whenModal(QStringLiteral("unsavedChanges"), [](QWidget* box) {
-        static_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click();
+    bool questionLooksSo = false;
+    auto cancelled = whenModal(QStringLiteral("unsavedChanges"), [&](QWidget* box) {
+        auto* message = static_cast<QMessageBox*>(box);
+        // A question with the question's icon, in a window of one size only.
+        questionLooksSo = message->icon() == QMessageBox::Question &&
+                          !message->iconPixmap().isNull() &&
+                          message->minimumSize() == message->maximumSize() &&
+                          !(message->windowFlags() & Qt::WindowMaximizeButtonHint);
+        message->button(QMessageBox::Cancel)->click();
     });
     action(QStringLiteral("actionCloseWorkbook"))->trigger();
     ASSERT_TRUE(*cancelled);
+    EXPECT_TRUE(questionLooksSo);
     EXPECT_TRUE(closing.empty());
     EXPECT_TRUE(book->isOpen());
 

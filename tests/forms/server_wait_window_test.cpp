@@ -197,7 +197,7 @@ protected:
 
 class CancelDuringTheLoad : public ServerWait, public ::testing::WithParamInterface<Answer> {};
 
-TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedRequests)
+TEST_P(CancelDuringTheLoad, OneCancelEndsTheWholeLoadAndThePickerOpensAsAfterFailedRequests)
 {
     // The host's window, up before any form: the first waits belong to it.
     QWidget host;
@@ -209,7 +209,8 @@ TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedReq
     // A request before that found nobody listening.
     QTcpServer reserve;
     ASSERT_TRUE(reserve.listen(QHostAddress::LocalHost));
-    wizard.SetWebServer(QStringLiteral("http://127.0.0.1:%1").arg(reserve.serverPort()));
+    const quint16 nobody = reserve.serverPort();
+    wizard.SetWebServer(QStringLiteral("http://127.0.0.1:%1").arg(nobody));
     reserve.close();
     EXPECT_EQ(queryFileList().answer, QString());
     wizard.SetWebServer(answering->baseUrl());
@@ -227,24 +228,31 @@ TEST_P(CancelDuringTheLoad, EndsEveryWaitAtOnceAndThePickerOpensAsAfterFailedReq
     EXPECT_EQ(entries(p.funcCategoryLgl()), QStringList{QString()});
     EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QString()});
     EXPECT_FALSE(p.cmdNextLgl()->isEnabled());
-    // In the load's order, each request waited in a window of its own and was cancelled.
-    EXPECT_EQ(answering->queries(), (Lines{"MAIN", "", ""}));
-    ASSERT_EQ(watch.seen.size(), 3u);
-    EXPECT_EQ(watch.shown, 3);
+    // One window, one Cancel: the load's other requests were never sent. Without the fix each
+    // of the three waited in a window of its own.
+    EXPECT_EQ(answering->queries(), (Lines{"MAIN"}));
+    ASSERT_EQ(watch.seen.size(), 1u);
+    EXPECT_EQ(watch.shown, 1);
     for (const auto& seen : watch.seen) {
         EXPECT_EQ(seen.owner, host.windowHandle());
         expectCentredOver(seen.frame, host.frameGeometry());
         EXPECT_EQ(seen.waiting, QStringLiteral("Waiting for the admin server\u2026"));
         EXPECT_EQ(seen.address, QStringLiteral("Server: ") + answering->baseUrl());
     }
-    // Why the request before failed, where that is news: not after the user's own Cancel.
-    EXPECT_TRUE(watch.seen[0].failure.startsWith(
-        QStringLiteral("The request before failed: cannot connect to the admin server")))
-        << watch.seen[0].failure.toStdString();
-    EXPECT_EQ(watch.seen[1].failure, QString());
-    EXPECT_EQ(watch.seen[2].failure, QString());
+    // Why the request before failed, in the wizard's words rather than the transport's.
+    EXPECT_EQ(watch.seen[0].failure,
+              QStringLiteral("The request before failed: The admin server at "
+                             "http://127.0.0.1:%1 could not be reached.")
+                  .arg(nobody));
     EXPECT_EQ(picker::serviceWaitFailure(),
               QStringLiteral("cancelled before the admin server answered"));
+    // The description pane says what happened, and no page without a name was asked for.
+    EXPECT_EQ(
+        p.lbdetailLgl()->toPlainText(),
+        QStringLiteral("The admin server's lists could not be loaded. Cancelled: the wizard asks "
+                       "the admin server nothing more for these lists."));
+    for (const std::string& page : answering->pages())
+        EXPECT_NE(page, ".HTM");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The picker takes input again.
     ASSERT_TRUE(test::activate(&p));
@@ -258,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelDuringTheLoad,
                                            Answer::Space, Answer::AccessKey, Answer::CloseBox),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
-TEST_F(ServerWait, InModuleModeTheLoadsWaitsAreCancelledAndThePickerRunsItsModalLoop)
+TEST_F(ServerWait, InModuleModeOneCancelEndsTheLoadAndThePickerRunsItsModalLoop)
 {
     answering->neverAnswer();
     WaitWindowWatch watch(Answer::Click);
@@ -276,7 +284,8 @@ TEST_F(ServerWait, InModuleModeTheLoadsWaitsAreCancelledAndThePickerRunsItsModal
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(pickerShown);
     EXPECT_FALSE(watch.timedOut);
-    EXPECT_EQ(watch.seen.size(), 3u);
+    EXPECT_EQ(watch.seen.size(), 1u);
+    EXPECT_EQ(answering->queries(), (Lines{"MAIN"}));
     EXPECT_EQ(wizard.strReturn(), QString());
     EXPECT_EQ(picker(), nullptr);
 }

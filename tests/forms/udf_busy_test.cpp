@@ -218,12 +218,21 @@ TEST_F(UdfBusy, AServerThatNeverAnswersIsBoundedByTheTransportTimeOut)
     QElapsedTimer clock;
     clock.start();
     auto& p = openWorksheetMode();
-    // Three requests at the load, each given up after a second.
+    // The first request given up after a second, and the load's others not sent: the server
+    // has shown that it does not answer.
     EXPECT_LT(clock.elapsed(), 2400 * 3);
+    EXPECT_EQ(answering->queries(), (std::vector<std::string>{"MAIN"}));
     EXPECT_EQ(entries(p.funcCategoryLgl()), QStringList{QString()});
     EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QString()});
     EXPECT_FALSE(p.cmdNextLgl()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The description pane says so in the wizard's words, and asks for no page without a name.
+    EXPECT_EQ(
+        p.lbdetailLgl()->toPlainText(),
+        QStringLiteral("The admin server's lists could not be loaded. The admin server did not "
+                       "answer in 1 s."));
+    for (const std::string& page : answering->pages())
+        EXPECT_NE(page, ".HTM");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // dialogs and browser views need a GUI application and an event loop. The user's configuration
 // and cache folders point at fresh temporary folders, so that what the wizard remembers per user
 // (the recently used statements, the catalogue's cache file) never reaches the real ones and
-// never leaks between runs. The library is started as a host's first call starts it.
+// never leaks between runs; the shell's LANGUAGE is dropped, so the tests' locales decide the
+// language. The library is started as a host's first call starts it.
 #include "library/LibraryStart.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The language comes from LC_ALL, LC_MESSAGES and LANG as each test sets them: a LANGUAGE of
+    // the shell would go before them.
+    qunsetenv("LANGUAGE");
     QTemporaryDir config;
     if (config.isValid())
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());

@@ -124,6 +124,71 @@ const ParseCase ParseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryPageKind, ParseRule, ::testing::ValuesIn(ParseCases));
 
+// Texts as people write them into a cell: read as the page composes them, then by the page's
+// own rule, so the table above grows by these forms.
+struct LooseCase {
+    PageKind page;
+    const char* name;
+    const char* text;
+    const char* canonical; // nullptr: not a reading of the statement
+    const char* inputs;    // as in the table above
+};
+
+std::ostream& operator<<(std::ostream& os, const LooseCase& c)
+{
+    return os << "LGF0" << static_cast<int>(c.page) + 1 << " '" << c.text << "'";
+}
+
+class LooseReading : public ::testing::TestWithParam<LooseCase> {};
+
+TEST_P(LooseReading, BlanksAroundTheSeparatorAndTheNamesCaseDoNotCount)
+{
+    const LooseCase& c = GetParam();
+    const auto canonical = canonicalStatementText(
+        QString::fromUtf8(c.text), QString::fromUtf8(c.name), c.page, QStringLiteral("="));
+    if (!c.canonical) {
+        EXPECT_FALSE(canonical) << canonical->toStdString();
+        return;
+    }
+    ASSERT_TRUE(canonical);
+    EXPECT_EQ(canonical->toStdString(), c.canonical);
+    const std::string text = canonical->toStdString();
+    const auto result = roundTrip({c.page, c.name, "=", text.c_str(), c.inputs});
+    if (!c.inputs) {
+        EXPECT_FALSE(result);
+        return;
+    }
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->first.toStdString(), c.inputs);
+    EXPECT_EQ(result->second.toStdString(), c.canonical);
+}
+
+const LooseCase LooseCases[] = {
+    {PageKind::LGF01, "CALC.ROUND", "CALC.ROUND =HALF_UP", "CALC.ROUND=HALF_UP", "HALF_UP"},
+    {PageKind::LGF01, "CALC.ROUND", "calc.round = HALF_UP", "CALC.ROUND=HALF_UP", "HALF_UP"},
+    {PageKind::LGF01, "CALC.ROUND", "CALC.ROUND=HALF_UP", "CALC.ROUND=HALF_UP", "HALF_UP"},
+    {PageKind::LGF01, "CALC.ROUND", "CALC.ROUNDS=1", nullptr, nullptr},
+    {PageKind::LGF01, "CALC.ROUND", "CALC.ROUND HALF_UP", nullptr, nullptr},
+    // Only the separator that ends the name: the value keeps its own blanks.
+    {PageKind::LGF03, "STEP.SKIPWHEN", "STEP.SKIPWHEN = COUNT(Entity) = 0",
+     "STEP.SKIPWHEN=COUNT(Entity) = 0", "COUNT(Entity) = 0"},
+    {PageKind::LGF02, "FOCUS", "FOCUS Entity = E1", "FOCUS Entity=E1", "Entity=E1"},
+    {PageKind::LGF02, "FOCUS", "focus entity=E1", "FOCUS entity=E1", "entity=E1"},
+    {PageKind::LGF02, "FOCUS", "Focus Entity =E1, Time= 2025.01", "FOCUS Entity=E1, Time=2025.01",
+     "Entity=E1|Time=2025.01"},
+    {PageKind::LGF02, "FOCUS", "focus", "FOCUS", ""},
+    {PageKind::LGF02, "FOCUS", "FOCUSED Entity=E1", nullptr, nullptr},
+    {PageKind::LGF04, "FOCUS.ADD", "focus.add Account = REVENUE", "FOCUS.ADD Account=REVENUE",
+     "Account|REVENUE"},
+    {PageKind::LGF04, "Scope", "Scope Entity =E1", "Scope Entity=E1", "Entity|E1"},
+    // The blank after the name is the page's own; an empty dimension stays empty.
+    {PageKind::LGF04, "Scope", "Scope =E100", "Scope =E100", "|E100"},
+    {PageKind::LGF05, "STEP", "step Allocate", "STEP Allocate", "Allocate"},
+    {PageKind::LGF05, "STEP", "STEPAllocate", nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(AsPeopleWriteThem, LooseReading, ::testing::ValuesIn(LooseCases));
+
 TEST(StatementParsing, TheNameMustEndWhereThePageWritesWhatFollowsIt)
 {
     const struct {

@@ -5,6 +5,7 @@
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
 #include "host/components/ResourceTextFile.h"
+#include "text/FeedbackTextIds.h"
 #include "text/TextLoading.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ using namespace nlw::host;
 namespace {
 
 struct LocaleCase {
+    const char* language; // LANGUAGE
     const char* lcAll;
     const char* lcMessages;
     const char* lang;
@@ -29,29 +31,40 @@ struct LocaleCase {
 
 void PrintTo(const LocaleCase& c, std::ostream* os)
 {
-    *os << "'" << c.lcAll << "' '" << c.lcMessages << "' '" << c.lang << "'";
+    *os << "'" << c.language << "' '" << c.lcAll << "' '" << c.lcMessages << "' '" << c.lang << "'";
 }
 
 class LocaleRule : public ::testing::TestWithParam<LocaleCase> {};
 
-TEST_P(LocaleRule, PicksTheFirstSetVariableAndFallsBackToEnglish)
+TEST_P(LocaleRule, PicksLanguageFirstThenTheFirstSetVariableAndFallsBackToEnglish)
 {
     const LocaleCase& c = GetParam();
-    EXPECT_EQ(localeCandidates(QString::fromUtf8(c.lcAll), QString::fromUtf8(c.lcMessages),
-                               QString::fromUtf8(c.lang)),
+    EXPECT_EQ(localeCandidates(QString::fromUtf8(c.language), QString::fromUtf8(c.lcAll),
+                               QString::fromUtf8(c.lcMessages), QString::fromUtf8(c.lang)),
               c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocaleRule,
     ::testing::Values(
-        LocaleCase{"de_DE.UTF-8", "fr_FR", "it_IT", {"de_DE", "de", "en"}},
-        LocaleCase{"", "fr_CA.UTF-8", "de_DE", {"fr_CA", "fr", "en"}},
-        LocaleCase{"", "", "de_AT.UTF-8@euro", {"de_AT", "de", "en"}},
-        LocaleCase{"", "", "de", {"de", "en"}}, LocaleCase{"", "", "en_GB.UTF-8", {"en_GB", "en"}},
-        LocaleCase{"C", "de_DE", "de_DE", {"en"}}, LocaleCase{"POSIX", "", "", {"en"}},
-        LocaleCase{"C.UTF-8", "", "", {"en"}}, LocaleCase{"", "", "", {"en"}},
-        LocaleCase{"../../etc/passwd", "", "", {"en"}}, LocaleCase{"de/../x", "", "", {"en"}}));
+        LocaleCase{"", "de_DE.UTF-8", "fr_FR", "it_IT", {"de_DE", "de", "en"}},
+        LocaleCase{"", "", "fr_CA.UTF-8", "de_DE", {"fr_CA", "fr", "en"}},
+        LocaleCase{"", "", "", "de_AT.UTF-8@euro", {"de_AT", "de", "en"}},
+        LocaleCase{"", "", "", "de", {"de", "en"}},
+        LocaleCase{"", "", "", "en_GB.UTF-8", {"en_GB", "en"}},
+        LocaleCase{"", "C", "de_DE", "de_DE", {"en"}}, LocaleCase{"", "POSIX", "", "", {"en"}},
+        LocaleCase{"", "C.UTF-8", "", "", {"en"}}, LocaleCase{"", "", "", "", {"en"}},
+        LocaleCase{"", "../../etc/passwd", "", "", {"en"}},
+        LocaleCase{"", "de/../x", "", "", {"en"}},
+        // LANGUAGE before the locale, as gettext reads it: a list, best first.
+        LocaleCase{"de", "", "", "en_US.UTF-8", {"de", "en_US", "en"}},
+        LocaleCase{"fr:de_AT", "", "", "en_US.UTF-8", {"fr", "de_AT", "de", "en_US", "en"}},
+        LocaleCase{"de_CH:de", "it_IT.UTF-8", "", "", {"de_CH", "de", "it_IT", "it", "en"}},
+        LocaleCase{"::de::", "", "", "en_US.UTF-8", {"de", "en_US", "en"}},
+        LocaleCase{"../x:de", "", "", "fr_FR", {"de", "fr_FR", "fr", "en"}},
+        // With the C locale (or none) LANGUAGE counts for nothing.
+        LocaleCase{"de", "C", "", "", {"en"}}, LocaleCase{"de", "", "", "C.UTF-8", {"en"}},
+        LocaleCase{"de", "", "", "", {"en"}}));
 
 // The components of the built installation, with the locale set per case.
 class ShippedTexts : public ::testing::TestWithParam<const char*> {
@@ -99,6 +112,14 @@ TEST_P(ShippedTexts, CoverEveryIdTheWizardUses)
          {&pickerStatementTab, &pickerUdfTab, &pickerTabs, &statementPage, &functionPage})
         used.insert(ids->begin(), ids->end());
     used.insert(2401);
+    // What the wizard says where a list or a pane would stay blank.
+    for (int id : {nlw::texts::SearchNoMatch, nlw::texts::WaitNoAnswer, nlw::texts::WaitUnreachable,
+                   nlw::texts::WaitServerError, nlw::texts::WaitFailed, nlw::texts::WaitCancelled,
+                   nlw::texts::ListsNotLoaded, nlw::texts::PaneHeading, nlw::texts::PaneUnreachable,
+                   nlw::texts::PaneTimeout, nlw::texts::PaneNotFound, nlw::texts::PaneBadAddress,
+                   nlw::texts::PaneTooLarge, nlw::texts::PaneHttpStatus, nlw::texts::PaneFailed,
+                   nlw::texts::PaneLoading})
+        used.insert(id);
     for (int id : used)
         EXPECT_FALSE(table.text(id).isEmpty()) << id;
     EXPECT_EQ(table.text(2201), "=");
@@ -184,7 +205,7 @@ TEST(ResourceLocale, GermanFileWithASlipStillComposesWithTheAssignmentSign)
         const char* next; // text 2005 afterwards
     } cases[] = {
         {"<text id=\"2201\">=</text>", "", "&Weiter"},
-        {"<text id=\"207\">52</text>", "<text id=\"207\">-5</text>", "&Next"},
+        {"<text id=\"207\">61</text>", "<text id=\"207\">-5</text>", "&Next"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);

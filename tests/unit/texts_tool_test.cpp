@@ -90,7 +90,7 @@ const CountCase CountCases[] = {
      201,
      "the count of block 1 (text 201) is \"ten\": a count is a whole number from 0 to 100"},
     {"BelowZero",
-     {{"<text id=\"207\">52</text>", "<text id=\"207\">-5</text>"}},
+     {{"<text id=\"207\">61</text>", "<text id=\"207\">-5</text>"}},
      207,
      "the count of block 7 (text 207) is \"-5\": a count is a whole number from 0 to 100"},
     {"RunsIntoTheNextBlock",
@@ -201,7 +201,7 @@ TEST(TextsTool, TheWizardLogsTheRefusedFileAndTheBorrowedText)
     const TextsFolder folder("de", {{"<text id=\"2201\">", nullptr}});
     const QString regional = folder.dir.path() + QStringLiteral("/texts/de_DE.xml");
     writeFile(regional, shippedTexts("de")
-                            .replace(QLatin1String("<text id=\"207\">52</text>"),
+                            .replace(QLatin1String("<text id=\"207\">61</text>"),
                                      QLatin1String("<text id=\"207\">-5</text>"))
                             .toUtf8());
     const ToolRun r =

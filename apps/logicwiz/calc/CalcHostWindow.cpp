@@ -7,6 +7,8 @@
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcWorkbook.h"
 
+#include "ui/MessageBox.h"
+
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
@@ -354,7 +356,7 @@ void CalcHostWindow::officeGone()
         emit finished();
         return;
     }
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    nlw::ui::MessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("officeGone"));
     box.setInformativeText(
         ht("The wizard cannot work without it, so logicwiz ends. Run logicwiz --calc again to "
@@ -377,10 +379,11 @@ bool CalcHostWindow::confirmEndingOffice()
     }
     if (modified.isEmpty())
         return true;
-    QMessageBox ask(QMessageBox::Question, windowTitle(),
-                    ht("LibreOffice Calc ends with logicwiz, and these documents have unsaved "
-                       "changes:"),
-                    QMessageBox::Discard | QMessageBox::Cancel, this);
+    nlw::ui::MessageBox ask(
+        QMessageBox::Question, windowTitle(),
+        ht("LibreOffice Calc ends with logicwiz, and these documents have unsaved "
+           "changes:"),
+        QMessageBox::Discard | QMessageBox::Cancel, this);
     ask.setObjectName(QStringLiteral("unsavedCalcDocuments"));
     ask.setInformativeText(modified.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
                            ht("Save them in Calc first, or discard the changes."));
@@ -431,8 +434,10 @@ void reportStartFailure(QWidget* parent, const QString& error)
     // Started from a desktop menu (or from Calc's), nobody reads stderr.
     if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
         QGuiApplication::platformName() != QLatin1String("minimal"))
-        QMessageBox::warning(parent, ht("Statement wizard for LibreOffice Calc"),
-                             ht("LibreOffice Calc could not be used: %1").arg(error));
+        nlw::ui::MessageBox(QMessageBox::Warning, ht("Statement wizard for LibreOffice Calc"),
+                            ht("LibreOffice Calc could not be used: %1").arg(error),
+                            QMessageBox::Ok, parent)
+            .exec();
 }
 
 } // namespace logicwiz::calc

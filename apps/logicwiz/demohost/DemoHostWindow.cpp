@@ -1,10 +1,15 @@
 #include "demohost/DemoHostWindow.h"
 
+#include "ui/Placement.h"
+#include "ui/QtTranslations.h"
+
 #include "demohost/HostActions.h"
 #include "demohost/HostTexts.h"
 #include "demohost/RecentFiles.h"
 #include "demohost/SheetGrid.h"
 #include "demohost/SheetModel.h"
+
+#include "ui/MessageBox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -55,6 +60,8 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
       app_(nlw::host::MemoryApplication::create())
 {
     setObjectName(QStringLiteral("DemoHostWindow"));
+    // Qt's file dialogs and message buttons in the host's language too.
+    nlw::ui::useQtTranslations(hostLanguage());
     qsettings_ = openHostSettings(options_);
     recent_ = loadRecentFiles(*qsettings_);
     actions_ = new WizardActions(
@@ -98,6 +105,9 @@ DemoHostWindow::DemoHostWindow(HostOptions options, QWidget* parent)
     resize(1040, 680);
     if (qsettings_->contains(QStringLiteral("window/geometry")))
         restoreGeometry(qsettings_->value(QStringLiteral("window/geometry")).toByteArray());
+    // On a small screen, or one scaled up, neither the design size nor a size remembered from
+    // a larger screen may reach beyond it.
+    nlw::ui::fitOnScreen(this);
 
     // The wizard's dialogs are owned by the host's main window, which needs its native window.
     winId();
@@ -227,6 +237,8 @@ void DemoHostWindow::rebuildWindowMenu()
 
 void DemoHostWindow::startUp()
 {
+    // Shown now: its frame is known, or nearly.
+    nlw::ui::fitOnScreen(this);
     actions_->startServerIfWanted();
     if (options_.workbook.isEmpty() || !openFile(options_.workbook))
         newWorkbook();
@@ -265,9 +277,9 @@ bool DemoHostWindow::saveActiveAs(const QString& path)
         return false;
     const QString target = QFileInfo(withXlsxSuffix(path)).absoluteFilePath();
     if (!book->losses().isEmpty()) {
-        QMessageBox ask(QMessageBox::Warning, windowTitle(),
-                        ht("Saving \"%1\" here keeps its values only.").arg(book->name()),
-                        QMessageBox::Cancel, this);
+        nlw::ui::MessageBox ask(QMessageBox::Warning, windowTitle(),
+                                ht("Saving \"%1\" here keeps its values only.").arg(book->name()),
+                                QMessageBox::Cancel, this);
         ask.setObjectName(QStringLiteral("saveLosesContent"));
         ask.setInformativeText(ht("The workbook holds what this host cannot keep: %1. It will "
                                   "not be in the saved file.")
@@ -322,9 +334,10 @@ bool DemoHostWindow::closeActiveWorkbook()
 bool DemoHostWindow::closeWorkbook(const std::shared_ptr<nlw::host::MemoryWorkbook>& book)
 {
     if (hasUnsavedChanges(book)) {
-        QMessageBox ask(QMessageBox::Question, windowTitle(),
-                        ht("Save changes to \"%1\" before closing?").arg(book->name()),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        nlw::ui::MessageBox ask(QMessageBox::Question, windowTitle(),
+                                ht("Save changes to \"%1\" before closing?").arg(book->name()),
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                this);
         ask.setObjectName(QStringLiteral("unsavedChanges"));
         ask.setDefaultButton(QMessageBox::Save);
         const int answer = ask.exec();

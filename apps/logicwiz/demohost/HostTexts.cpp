@@ -1,7 +1,8 @@
 #include "demohost/HostTexts.h"
 
+#include "host/components/ResourceTextFile.h"
+
 #include <QHash>
-#include <QLocale>
 
 namespace logicwiz::host {
 
@@ -92,14 +93,29 @@ const Table& germanTexts()
 }
 
 // One table per language; English needs none.
-const Table* translations(QLocale::Language language)
+const Table* translations(const QString& language)
 {
-    switch (language) {
-    case QLocale::German:
+    if (language == QLatin1String("de"))
         return &germanTexts();
-    default:
-        return nullptr;
+    return nullptr;
+}
+
+} // namespace
+
+QString hostLanguage()
+{
+    for (const QString& candidate : nlw::host::localeCandidates()) {
+        const QString language = candidate.section(u'_', 0, 0);
+        if (language == QLatin1String("en") || translations(language))
+            return language;
     }
+    return QStringLiteral("en");
+}
+
+namespace {
+const Table* hostTable()
+{
+    return translations(hostLanguage());
 }
 
 } // namespace
@@ -107,7 +123,7 @@ const Table* translations(QLocale::Language language)
 QString ht(const char* english)
 {
     const QString text = QString::fromUtf8(english);
-    const Table* table = translations(QLocale().language());
+    const Table* table = hostTable();
     return table ? table->value(text, text) : text;
 }
 

@@ -8,6 +8,8 @@
 #include "demohost/WriteTextDialog.h"
 #include "host/AutomationError.h"
 
+#include "ui/MessageBox.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
@@ -66,8 +68,8 @@ void WizardActions::own(QWidget& dialog) const
 
 void WizardActions::showFailure(const QString& objectName, const QString& what, const QString& why)
 {
-    QMessageBox box(QMessageBox::Warning, window_.windowTitle(), what, QMessageBox::Ok,
-                    dialogParent());
+    nlw::ui::MessageBox box(QMessageBox::Warning, window_.windowTitle(), what, QMessageBox::Ok,
+                            dialogParent());
     box.setObjectName(objectName);
     box.setInformativeText(why);
     box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("ok"));

@@ -2,6 +2,8 @@
 
 #include "demohost/HostTexts.h"
 
+#include "ui/MessageBox.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -25,6 +27,8 @@ WriteTextDialog::WriteTextDialog(const QString& text, const QString& mode, Write
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text_->setTabChangesFocus(true);
     text_->setMinimumSize(420, 120);
+    // The text offered again is selected, so that typing replaces it.
+    text_->selectAll();
     mode_ = new QComboBox(this);
     mode_->setObjectName(QStringLiteral("writeMode"));
     mode_->addItem(ht("One cell"), QStringLiteral("0"));
@@ -68,8 +72,8 @@ void WriteTextDialog::write()
         accept();
         return;
     }
-    QMessageBox box(QMessageBox::Warning, ht("Write text"), ht("The text could not be written."),
-                    QMessageBox::Ok, this);
+    nlw::ui::MessageBox box(QMessageBox::Warning, ht("Write text"),
+                            ht("The text could not be written."), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("writeTextFailed"));
     box.setInformativeText(failure + QStringLiteral("\n\n") +
                            ht("Your text is kept; correct the cause and write it again."));

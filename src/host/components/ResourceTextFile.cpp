@@ -13,12 +13,13 @@
 
 namespace nlw::host {
 
-QStringList localeCandidates(const QString& lcAll, const QString& lcMessages, const QString& lang)
+namespace {
+// "de_DE.UTF-8@euro" gives "de_DE" and "de"; names that are not a plain language (and
+// territory) code give nothing, so the environment cannot point elsewhere.
+QStringList namesOf(const QString& locale)
 {
-    QString value = !lcAll.isEmpty() ? lcAll : !lcMessages.isEmpty() ? lcMessages : lang;
-    // "de_DE.UTF-8@euro": the codeset and the modifier do not choose a file.
-    value = value.section(u'.', 0, 0).section(u'@', 0, 0);
-    // Only plain codes reach a file name, so the environment cannot point elsewhere.
+    // The codeset and the modifier do not choose a file.
+    const QString value = locale.section(u'.', 0, 0).section(u'@', 0, 0);
     static const QRegularExpression code(QStringLiteral("^([A-Za-z]{2,3})(_[A-Za-z0-9]{2,3})?$"));
     const auto match = code.match(value);
     QStringList names;
@@ -28,15 +29,41 @@ QStringList localeCandidates(const QString& lcAll, const QString& lcMessages, co
             names << language + match.captured(2).toUpper();
         names << language;
     }
-    if (!names.contains(QStringLiteral("en")))
-        names << QStringLiteral("en");
+    return names;
+}
+
+void addNew(QStringList& names, const QStringList& more)
+{
+    for (const QString& name : more) {
+        if (!names.contains(name))
+            names << name;
+    }
+}
+} // namespace
+
+QStringList localeCandidates(const QString& language, const QString& lcAll,
+                             const QString& lcMessages, const QString& lang)
+{
+    const QString locale = !lcAll.isEmpty() ? lcAll : !lcMessages.isEmpty() ? lcMessages : lang;
+    const QString base = locale.section(u'.', 0, 0).section(u'@', 0, 0);
+    // As gettext: the priority list of LANGUAGE goes first, unless the locale is C (or none is
+    // set), which asks for the untranslated texts.
+    const bool plainC =
+        base.isEmpty() || base == QLatin1String("C") || base == QLatin1String("POSIX");
+    QStringList names;
+    if (!plainC) {
+        for (const QString& entry : language.split(u':', Qt::SkipEmptyParts))
+            addNew(names, namesOf(entry));
+    }
+    addNew(names, namesOf(locale));
+    addNew(names, {QStringLiteral("en")});
     return names;
 }
 
 QStringList localeCandidates()
 {
-    return localeCandidates(qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_MESSAGES"),
-                            qEnvironmentVariable("LANG"));
+    return localeCandidates(qEnvironmentVariable("LANGUAGE"), qEnvironmentVariable("LC_ALL"),
+                            qEnvironmentVariable("LC_MESSAGES"), qEnvironmentVariable("LANG"));
 }
 
 namespace {
@@ -144,8 +171,10 @@ ResourceTexts loadResourceTexts(const QString& dataFolder)
         QString problem;
         if (readResourceTextFile(dataFolder + QStringLiteral("/texts/") + name +
                                      QStringLiteral(".xml"),
-                                 &texts, &problem))
+                                 &texts, &problem)) {
+            texts.language = name.section(u'_', 0, 0);
             break;
+        }
         if (!problem.isEmpty())
             problems << problem;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The localised texts of the resource components: texts/<locale>.xml in the data folder, the
-// locale taken from LC_ALL, LC_MESSAGES, then LANG, with English as the fallback.
+// locale taken from LANGUAGE, LC_ALL, LC_MESSAGES, then LANG, with English as the fallback.
 //
 //   <texts language="en">
 //     <shared> <text id="1">...</text> ... </shared>   clsResource
@@ -14,10 +14,12 @@
 
 namespace nlw::host {
 
-// The locale names to try, best first: "de_DE.UTF-8@euro" gives "de_DE", "de", then "en". The
-// first non-empty of the three values decides; "C", "POSIX" and names that are not a plain
-// language (and territory) code go straight to "en".
-QStringList localeCandidates(const QString& lcAll, const QString& lcMessages, const QString& lang);
+// The locale names to try, best first: "de_DE.UTF-8@euro" gives "de_DE", "de", then "en". As
+// gettext has it, the colon-separated list of LANGUAGE goes first, then the first non-empty of
+// LC_ALL, LC_MESSAGES and LANG; with that locale "C" or "POSIX" (or none), LANGUAGE counts for
+// nothing. Names that are not a plain language (and territory) code are skipped.
+QStringList localeCandidates(const QString& language, const QString& lcAll,
+                             const QString& lcMessages, const QString& lang);
 // The same from this process's environment.
 QStringList localeCandidates();
 
@@ -30,7 +32,8 @@ struct BorrowedText {
 };
 
 struct ResourceTexts {
-    QString file; // the file the texts came from; empty when none could be read
+    QString file;     // the file the texts came from; empty when none could be read
+    QString language; // the language of that file ("de" for texts/de_AT.xml)
     // Files that exist but were refused ("F is not a regular file", "F:12: the count of block
     // 7 (text 207) is "-5": ..."), in the order tried.
     QStringList problems;

@@ -1,0 +1,10 @@
+#pragma once
+// The description panes' own pages (a failure, the wait for a page) in the text table's words.
+class QWidget;
+
+namespace nlw {
+
+// Hands the text table's words to every description pane of the form.
+void applyPaneTexts(QWidget& form);
+
+} // namespace nlw
