@@ -6,9 +6,19 @@
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <cppuhelper/implbase1.hxx>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <random>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace logicwiz::extension {
 
@@ -34,7 +44,8 @@ private:
 };
 
 // A name nobody else picks: the office's process id and 64 random bits. The pipe's file lives
-// in the user's own name space (/tmp/OSL_PIPE_<uid>_...), so other users cannot connect.
+// in the user's own name space (/tmp/OSL_PIPE_<uid>_...); the office makes it with the mode
+// its umask gives, so we narrow it to the user, and check each peer besides (below).
 std::string pipeName()
 {
     std::random_device device;
@@ -46,13 +57,71 @@ std::string pipeName()
     return name;
 }
 
+// Where the office's pipe acceptor binds its socket for a pipe name.
+std::string socketPath(const std::string& name)
+{
+    return "/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_" + name;
+}
+
+// The sockets of this process bound to path: the listening one and every connection accepted
+// on it (an accepted socket carries its listener's address).
+std::vector<int> socketsOn(const std::string& path)
+{
+    std::vector<int> found;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return found;
+    while (const dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == ::dirfd(fds))
+            continue;
+        sockaddr_un address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&address), &length) ==
+                0 &&
+            address.sun_family == AF_UNIX && length > offsetof(sockaddr_un, sun_path) &&
+            std::strncmp(address.sun_path, path.c_str(), sizeof address.sun_path) == 0)
+            found.push_back(static_cast<int>(fd));
+    }
+    ::closedir(fds);
+    return found;
+}
+
+// Another user's process connected to our pipe (before its mode was narrowed, or as root
+// past it): every such connection is shut. True when there was one, so that the connection
+// just accepted, which is the one not yet checked, gets no bridge.
+bool shutForeignPeers(const std::string& path)
+{
+    bool foreign = false;
+    for (const int fd : socketsOn(path)) {
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
+            peer.uid != ::geteuid()) {
+            ::shutdown(fd, SHUT_RDWR);
+            foreign = true;
+        }
+    }
+    return foreign;
+}
+
 } // namespace
 
 PrivateAcceptor::PrivateAcceptor(const Reference<css::uno::XComponentContext>& context)
-    : context_(context), acceptor_(css::connection::Acceptor::create(context)),
-      connection_("pipe,name=" + pipeName())
+    : context_(context), acceptor_(css::connection::Acceptor::create(context)), name_(pipeName()),
+      connection_("pipe,name=" + name_), socketPath_(socketPath(name_))
 {
     thread_ = std::thread([this] { run(); });
+    // The acceptor makes its socket on that thread, with the office's umask: make it the
+    // user's only as soon as it is there.
+    const std::string& path = socketPath_;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    struct stat socketFile {};
+    while (::lstat(path.c_str(), &socketFile) != 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (S_ISSOCK(socketFile.st_mode) && socketFile.st_uid == ::geteuid())
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
 }
 
 PrivateAcceptor::~PrivateAcceptor()
@@ -68,6 +137,7 @@ PrivateAcceptor::~PrivateAcceptor()
 void PrivateAcceptor::run()
 {
     const rtl::OUString description = rtl::OUString::createFromAscii(connection_.c_str());
+    const std::string& path = socketPath_;
     Reference<css::bridge::XInstanceProvider> provider(new ContextProvider(context_));
     try {
         auto factory = css::bridge::BridgeFactory::create(context_);
@@ -76,6 +146,15 @@ void PrivateAcceptor::run()
             auto connection = acceptor_->accept(description);
             if (!connection.is())
                 return;
+            if (shutForeignPeers(path)) {
+                std::fprintf(stderr, "logicwiz extension: a connection from another user was "
+                                     "refused\n");
+                try {
+                    connection->close();
+                } catch (const css::uno::Exception&) {
+                }
+                continue;
+            }
             try {
                 // The bridge keeps itself alive while its connection lasts.
                 factory->createBridge(rtl::OUString(), "urp", connection, provider);

@@ -1,7 +1,9 @@
 #pragma once
 // Makes the office accept UNO connections on a pipe of its own, as `soffice --accept` would,
 // but only for the logicwiz processes this extension starts: each connection gets a bridge whose
-// one named object is the office's component context ("StarOffice.ComponentContext").
+// one named object is the office's component context ("StarOffice.ComponentContext"). The
+// pipe's socket is the user's alone (0600 whatever the office's umask), and a connection from a
+// process of another user gets no bridge.
 #include <com/sun/star/connection/XAcceptor.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
@@ -26,7 +28,9 @@ private:
 
     css::uno::Reference<css::uno::XComponentContext> context_;
     css::uno::Reference<css::connection::XAcceptor> acceptor_;
+    std::string name_;
     std::string connection_;
+    std::string socketPath_; // the pipe's socket file, the user's only
     std::thread thread_;
 };
 

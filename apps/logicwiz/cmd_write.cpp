@@ -7,14 +7,20 @@
 
 #include "host/AutomationError.h"
 #include "host/memory/CellReference.h"
+#include "write/TargetLock.h"
 #include "write/WriteJob.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <QTextStream>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <new>
 #include <optional>
+#include <poll.h>
+#include <unistd.h>
 
 namespace logicwiz {
 
@@ -25,6 +31,9 @@ using write::WriteJob;
 const char* const Synopsis = "--mode M (--text TEXT | --text-file FILE) --cell REF "
                              "[--sheet NAME] [--in BOOK] --out OUT [--engine calc|memory] "
                              "[--values-only]";
+
+// How long a write waits for another write of the same file to end.
+constexpr std::chrono::seconds TargetLockBound{10};
 
 // Text files beyond this are refused rather than read into memory.
 constexpr qint64 MaxTextFileBytes = 16LL * 1024 * 1024;
@@ -86,26 +95,52 @@ QString escape(const QString& text)
     return out;
 }
 
+// Every byte of fd up to its end, or more than limit bytes when it holds more; false on a read
+// error (errno says which). A pipe or FIFO gives its text in pieces as its writer sends them.
+bool readToEnd(int fd, qint64 limit, QByteArray& bytes)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Standard input that another program made non-blocking: wait for the next piece.
+            pollfd ready{fd, POLLIN, 0};
+            ::poll(&ready, 1, -1);
+            continue;
+        }
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(chunk, n);
+        if (bytes.size() > limit)
+            return true;
+    }
+}
+
 // The text of a file ("-": standard input) as it stands, UTF-8, without the one line break that
-// ends most files. Failures are AutomationErrors.
+// ends most files. Read to its end, so a pipe's text is never cut at its first piece. Failures
+// are AutomationErrors.
 QString readTextFile(const QString& name)
 {
     const bool fromStdin = name == QLatin1String("-");
     const QString shown = fromStdin ? QStringLiteral("standard input") : name;
     QFile file;
-    const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly)
+    const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
                                   : (file.setFileName(name), file.open(QIODevice::ReadOnly));
     if (!opened)
         throw nlw::AutomationError(
             QStringLiteral("Cannot read the text from %1: %2").arg(shown, file.errorString()));
-    const QByteArray bytes = file.read(MaxTextFileBytes + 1);
+    QByteArray bytes;
+    if (!readToEnd(file.handle(), MaxTextFileBytes, bytes))
+        throw nlw::AutomationError(QStringLiteral("Cannot read the text from %1: %2")
+                                       .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
     if (bytes.size() > MaxTextFileBytes)
         throw nlw::AutomationError(QStringLiteral("The text in %1 is larger than %2 MiB")
                                        .arg(shown)
                                        .arg(MaxTextFileBytes >> 20));
-    if (file.error() != QFileDevice::NoError)
-        throw nlw::AutomationError(
-            QStringLiteral("Cannot read the text from %1: %2").arg(shown, file.errorString()));
     // Stateless: a sequence cut off at the end is an error too, not a wait for more bytes.
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decode(bytes);
@@ -217,6 +252,8 @@ int runWrite(const QStringList& args)
     try {
         if (textFile)
             job.text = readTextFile(*textFile);
+        // From reading the workbook to replacing it, no other write of the target runs.
+        const write::TargetLock lock(job.out, TargetLockBound);
         const QString callerText = engine(job);
         QTextStream(stdout) << escape(callerText) << "\n";
         return ExitDone;

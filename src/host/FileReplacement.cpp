@@ -74,9 +74,15 @@ void replaceFileWithCopy(const QString& target, const QString& source)
     struct stat old {};
     if (::stat(QFile::encodeName(target).constData(), &old) == 0 &&
         (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        // Only a privileged user may give a file away; others keep their own ownership.
-        (void)::fchown(out.handle(), old.st_uid, old.st_gid);
-        (void)::fchmod(out.handle(), old.st_mode & 07777);
+        // Only a privileged user may give a file away; others keep their own ownership, with
+        // the target's mode that QSaveFile gave the copy.
+        if (::fchown(out.handle(), old.st_uid, old.st_gid) == 0) {
+            // The change of owner cleared the set-id bits.
+            if (::fchmod(out.handle(), old.st_mode & 07777) != 0)
+                throw saveError(target, QString::fromLocal8Bit(std::strerror(errno)));
+        } else if (errno != EPERM) {
+            throw saveError(target, QString::fromLocal8Bit(std::strerror(errno)));
+        }
     }
     char buffer[65536];
     for (;;) {

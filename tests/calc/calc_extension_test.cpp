@@ -22,6 +22,13 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace nlw::calc::test {
@@ -196,6 +203,82 @@ TEST_F(CalcExtensionTest, InstalledCommandsRunTheWizardInALogicwizOfTheirOwn)
     EXPECT_LT(quitting.elapsed(), 8000) << "ended by its own terminate, not killed";
     EXPECT_TRUE(driver.disconnected(10000));
     EXPECT_TRUE(waitFor([&] { return processGone(restarted); }, 10000));
+}
+// What a process of user uid meets at the socket file path: "bridge" when the office's bridge
+// talks to it (its first message arrives), "closed" when the connection is shut without a word,
+// "refused" when it cannot connect at all.
+std::string whatPeerMeets(const std::string& path, uid_t uid)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The child of a threaded process: only async-signal-safe calls from here on.
+        if (uid != ::geteuid() &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+             ::setresuid(uid, uid, uid) != 0))
+            ::_exit(4);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(3);
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) != 1)
+            ::_exit(2);
+        char byte;
+        ::_exit(::recv(fd, &byte, 1, 0) > 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return "lost";
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        return "bridge";
+    case 1:
+        return "closed";
+    case 3:
+        return "refused";
+    default:
+        return "no answer";
+    }
+}
+
+// Started under umask 000, the office would make the private pipe's socket world-writable:
+// it is the user's only, and a connection from another user's process gets no bridge.
+TEST_F(CalcExtensionTest, ThePrivatePipeIsTheUsersOnlyWhateverTheUmask)
+{
+    DriverServer driver(dir.filePath(QStringLiteral("driver")));
+    ASSERT_TRUE(driver.listening());
+    const mode_t umaskBefore = ::umask(0);
+    startOffice(false);
+    ::umask(umaskBefore);
+    ASSERT_TRUE(office);
+    auto book = office->newDocument();
+    dispatch(*office, *book, CommandUrls[0]);
+    const pid_t wizard = driver.nextWizard();
+    ASSERT_GT(wizard, 0);
+    const QStringList args = commandLineOf(wizard);
+    const QString pipe = args.value(args.indexOf(QStringLiteral("--calc-connect")) + 1);
+    ASSERT_TRUE(pipe.startsWith(QLatin1String("pipe,name="))) << pipe.toStdString();
+    const std::string path = QStringLiteral("/tmp/OSL_PIPE_%1_%2")
+                                 .arg(::getuid())
+                                 .arg(pipe.section(QLatin1Char('='), 1))
+                                 .toStdString();
+    struct stat socketFile {};
+    ASSERT_EQ(::lstat(path.c_str(), &socketFile), 0) << path;
+    EXPECT_TRUE(S_ISSOCK(socketFile.st_mode));
+    EXPECT_EQ(socketFile.st_mode & 07777, 0600u);
+    EXPECT_EQ(whatPeerMeets(path, ::geteuid()), "bridge");
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's connection needs root to be tried";
+    const uid_t nobody = 65534;
+    EXPECT_EQ(whatPeerMeets(path, nobody), "refused");
+    // As if it had connected before the mode was narrowed: still no bridge.
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    EXPECT_EQ(whatPeerMeets(path, nobody), "closed");
+    EXPECT_EQ(whatPeerMeets(path, ::geteuid()), "bridge") << "the owner is still served";
+    EXPECT_EQ(driver.request(QStringLiteral("wait frmPasteLogicFnc")), "ok");
 }
 
 TEST_F(CalcExtensionTest, ACommandFromASecondDocumentComposesThereAndAModuleCommandSaysWhyNot)

@@ -3,7 +3,11 @@
 // an office of its own, since most of them end it.
 #include "CalcTestSupport.h"
 
+#include "host/calc/CalcWorkbook.h"
+#include "host/calc/OfficeLink.h"
 #include "host/calc/OfficeProcess.h"
+
+#include <com/sun/star/frame/XTitle.hpp>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,7 +135,21 @@ TEST(CalcOfficeTest, ShutdownEndsTheOfficeAndRemovesItsFiles)
     const QString pipe = office->connection().section(QLatin1Char('='), 1);
     EXPECT_TRUE(QFile::exists(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(pipe)));
     EXPECT_EQ(added(before, runFolders()).size(), 1);
-    office->shutdown();
+    // A document closed before the end, as `write` does: a call on its disposed object fails
+    // for that call only, and the office still takes terminate() and ends by itself.
+    auto book = office->newDocument();
+    const auto document = book->document();
+    book->close();
+    EXPECT_THROW(book->close(), AutomationError);
+    EXPECT_THROW(office->link()->call(QStringLiteral("Reading the title"),
+                                      [&] {
+                                          return css::uno::Reference<css::frame::XTitle>(
+                                                     document, css::uno::UNO_QUERY_THROW)
+                                              ->getTitle();
+                                      }),
+                 AutomationError);
+    EXPECT_TRUE(office->alive());
+    EXPECT_TRUE(office->shutdown()) << "the office was killed instead of ending by itself";
     EXPECT_FALSE(groupExists(group));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(pipe)));
     EXPECT_TRUE(added(before, runFolders()).isEmpty());

@@ -2,13 +2,22 @@
 // loads the workbook, the writer runs against the Calc host, and the office stores the file in
 // its own format. Workbooks saved by openpyxl and by the office keep their formulas (moved
 // with the inserted rows), their formats, merged range and sheet names; read back with openpyxl.
+#include "CalcTestSupport.h"
 #include "OtherPrograms.h"
 #include "TempFiles.h"
 #include "ToolRun.h"
+#include "WriteCommandChecks.h"
+#include "host/calc/OfficeProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -85,6 +94,140 @@ TEST_F(CalcWriteCommand, AnOpenDocumentFileStaysOne)
     EXPECT_EQ(cellOf(book, "Zweite Größe", "A2").value, "L1");
     EXPECT_EQ(cellOf(book, "Zweite Größe", "A3").value, "L2");
     EXPECT_EQ(cellOf(book, "Übersicht", "C2").value, "=A2+B2");
+}
+
+// A text piped in slowly arrives whole through the office too, or is refused beyond the bound.
+TEST_F(CalcWriteCommand, PipedTextArrivesWholeInPieces)
+{
+    nlw::testing::expectPipedTextArrivesWhole(QStringLiteral("calc"), dir.path());
+}
+
+// Two writes of one file at the same moment, each with an office of its own: both land.
+TEST_F(CalcWriteCommand, OneWriteOfAFileAtATime)
+{
+    nlw::testing::expectSimultaneousWritesBothLand(QStringLiteral("calc"), dir.path(), 2);
+}
+
+// What a write's office leaves: nothing, however the command ends. The lock file beside the
+// workbook, the run folder and the pipe files of the office of the logicwiz with that pid.
+QStringList leftoversOf(qint64 pid, const QString& lockFile)
+{
+    QStringList left;
+    if (QFile::exists(lockFile))
+        left << lockFile;
+    const QString prefix = QStringLiteral("nlw_calc_%1_*").arg(pid);
+    left << QDir(officeRunRoot()).entryList({prefix}, QDir::Dirs);
+    left << QDir(QStringLiteral("/tmp"))
+                .entryList({QStringLiteral("OSL_PIPE_%1_").arg(::getuid()) + prefix}, QDir::System);
+    return left;
+}
+
+// INT and TERM end the write cleanly, KILL as cleanly as the office's guardian can: the file
+// stays as it was, and the office's lock file, run folder and pipes go. A lock file left by an
+// office of ours that is gone does not block the next write; nor does a completed one.
+TEST_F(CalcWriteCommand, AnInterruptedWriteLeavesNothingBehind)
+{
+    const QString book = path("book.xlsx");
+    const QString lock = path(".~lock.book.xlsx#");
+    const QByteArray before = contentOf(book);
+    const std::pair<int, const char*> endings[] = {
+        {SIGINT, "logicwiz write: interrupted by SIGINT; the file was not changed"},
+        {SIGTERM, "logicwiz write: interrupted by SIGTERM; the file was not changed"},
+        {SIGKILL, nullptr}};
+    for (const auto& [signal, told] : endings) {
+        SCOPED_TRACE(signal);
+        QProcess writer;
+        writer.start(QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"),
+                     {"write", "--mode", "0", "--text", "never", "--cell", "A1", "--in", book,
+                      "--out", book});
+        ASSERT_TRUE(writer.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(lock); }, 60000)) << "the office opened it";
+        ASSERT_EQ(::kill(static_cast<pid_t>(writer.processId()), signal), 0);
+        const qint64 pid = writer.processId();
+        ASSERT_TRUE(writer.waitForFinished(30000));
+        if (told) {
+            EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(writer.exitCode(), 2);
+            EXPECT_EQ(writer.readAllStandardError().trimmed().toStdString(), told);
+        } else {
+            EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
+        }
+        EXPECT_TRUE(waitFor([&] { return leftoversOf(pid, lock).isEmpty(); }, 15000))
+            << leftoversOf(pid, lock).join(u' ').toStdString();
+        EXPECT_EQ(contentOf(book), before);
+    }
+
+    // The lock file of an office of ours whose run folder is gone names nobody who has the file.
+    nlw::testing::writeFile(
+        lock,
+        (",root,host,01.01.2026 10:00," +
+         QUrl::fromLocalFile(officeRunRoot() + "/nlw_calc_1_0_0badf00d/profile").toString() + ";")
+            .toUtf8());
+    QProcess writer;
+    writer.start(
+        QStringLiteral(NLW_BINARY_DIR "/bin/logicwiz"),
+        {"write", "--mode", "0", "--text", "landed", "--cell", "A1", "--in", book, "--out", book});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    EXPECT_TRUE(writer.readAllStandardError().isEmpty());
+    EXPECT_EQ(cellOf(nlw::testing::readWithOpenpyxl(book), "Übersicht", "A1").value, "landed");
+    EXPECT_TRUE(leftoversOf(writer.processId(), lock).isEmpty())
+        << leftoversOf(writer.processId(), lock).join(u' ').toStdString();
+}
+
+// Packages that would make the office build gigabytes from a few hundred kilobytes are refused
+// by the bounded reader before the office opens them, as the memory engine refuses them, with
+// the whole command (the office included) under 1 GiB.
+TEST_F(CalcWriteCommand, HostilePackagesNeverReachTheOffice)
+{
+    nlw::testing::runPython(R"py(
+import sys, zipfile
+def package(path, workbook, parts):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", "<Types/>")
+        z.writestr("_rels/.rels", '<Relationships><Relationship Id="rId1" Type="http://schemas.'
+                   'openxmlformats.org/officeDocument/2006/relationships/officeDocument" '
+                   'Target="xl/workbook.xml"/></Relationships>')
+        z.writestr("xl/workbook.xml", workbook)
+        rels = "".join('<Relationship Id="%s" Type="http://schemas.openxmlformats.org/'
+                       'officeDocument/2006/relationships/%s" Target="%s"/>' % r for r, _ in parts)
+        z.writestr("xl/_rels/workbook.xml.rels", "<Relationships>%s</Relationships>" % rels)
+        for (_, _, target), content in parts:
+            z.writestr("xl/" + target, content)
+sheet = "<worksheet><sheetData>%s</sheetData></worksheet>" % "".join(
+    '<row r="%d"><c><v>1</v></c></row>' % r for r in range(1, 2001))
+names = "".join('<sheet name="S%d" sheetId="%d" r:id="rId1"/>' % (i, i) for i in range(1, 2001))
+package(sys.argv[1], "<workbook><sheets>%s</sheets></workbook>" % names,
+        [(("rId1", "worksheet", "worksheets/sheet1.xml"), sheet)])
+package(sys.argv[2], '<workbook><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        [(("rId1", "worksheet", "worksheets/sheet1.xml"), "<worksheet><sheetData/></worksheet>"),
+         (("rId2", "sharedStrings", "s.xml"), "<sst>" + "<si/>" * 5000000 + "</sst>")])
+)py",
+                            {path("sheets.xlsx"), path("strings.xlsx")});
+    const std::pair<const char*, const char*> cases[] = {
+        {"sheets.xlsx", "names the part xl/worksheets/sheet1.xml of an earlier sheet"},
+        {"strings.xlsx", "more than 4000000 shared strings"}};
+    for (const auto& [file, why] : cases) {
+        SCOPED_TRACE(file);
+        const QByteArray before = contentOf(path(file));
+        long peakKiB = -1;
+        const ToolRun run =
+            nlw::testing::runLogicwizMeasured({"write", "--mode", "0", "--text", "x", "--cell",
+                                               "A1", "--in", path(file), "--out", path(file)},
+                                              peakKiB, 120000);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(why)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_GT(peakKiB, 0);
+        EXPECT_LT(peakKiB, 1024L * 1024) << "peak " << peakKiB << " KiB";
+        EXPECT_EQ(contentOf(path(file)), before);
+        // The memory engine says the same.
+        const ToolRun memory =
+            nlw::testing::runLogicwiz({"write", "--engine", "memory", "--mode", "0", "--text", "x",
+                                       "--cell", "A1", "--in", path(file), "--out", path(file)});
+        EXPECT_EQ(memory.exitCode, 2);
+        EXPECT_EQ(memory.err.toStdString(), run.err.toStdString());
+    }
 }
 
 // A write that fails changes nothing: the file stays byte for byte.

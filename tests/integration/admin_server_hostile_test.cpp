@@ -152,8 +152,10 @@ TEST_F(AdminServerUnderAttack, AnAllocationThatFailsFailsItsRequestOnly)
                     statuses[i] == 0)
             << statuses[i];
     }
+    // A flood is refused by its bound, or, when the refusal itself finds no memory (a worker's
+    // stack, the answer), failed as a request; it is never served.
     for (std::size_t i = 6; i < statuses.size(); ++i) {
-        EXPECT_EQ(statuses[i], 431);
+        EXPECT_TRUE(statuses[i] == 431 || statuses[i] == 503) << statuses[i];
     }
     ASSERT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(statusOf(exchange(post)), 200);

@@ -33,4 +33,14 @@ ToolRun runProgram(const QString& program, const QStringList& args,
 ToolRun runLogicwiz(const QStringList& args, int timeoutMs = 30000,
                     const QByteArray& input = QByteArray());
 
+// bin/logicwiz of this build with args, its standard input opened from inputFile (a pipe's
+// path from ChunkedWriter, a FIFO, a file).
+ToolRun runLogicwizReading(const QStringList& args, const QString& inputFile,
+                           int timeoutMs = 30000);
+
+// bin/logicwiz of this build with args, as runLogicwiz runs it, and the peak resident memory
+// in KiB of it and every process below it that was waited for (the office, its guardian):
+// getrusage's figure from wait4.
+ToolRun runLogicwizMeasured(const QStringList& args, long& peakKiB, int timeoutMs = 30000);
+
 } // namespace nlw::testing

@@ -3,13 +3,19 @@
 #include "host/memory/MemoryApplication.h"
 #include "writer_steps.h"
 
+#include "OtherPrograms.h"
 #include "TempFiles.h"
 #include "ToolRun.h"
+#include "WriteCommandChecks.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace nlw::host;
 using nlw::testing::runLogicwiz;
@@ -162,6 +168,36 @@ TEST_F(WriterCommand, TextFromAFileAndFromStandardInput)
     EXPECT_EQ(run.out, "L\\\\1\\r\\nL2\n");
     EXPECT_EQ(nlw::writersteps::snapshot(*open("stdin.xlsx")->activeWorksheet()),
               (QStringList{"B2=L\\1\\r", "B3=L2", "@B4"}));
+}
+
+// A text piped in slowly arrives whole, or is refused beyond the bound.
+TEST_F(WriterCommand, PipedTextArrivesWholeInPieces)
+{
+    if (nlw::testing::pythonWithOpenpyxl().isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    nlw::testing::expectPipedTextArrivesWhole(QStringLiteral("memory"), dir.path());
+}
+
+// Two writes of one file at the same moment: the second waits for the first, so both land; one
+// that waits too long is refused and changes nothing.
+TEST_F(WriterCommand, OneWriteOfAFileAtATime)
+{
+    if (nlw::testing::pythonWithOpenpyxl().isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    nlw::testing::expectSimultaneousWritesBothLand(QStringLiteral("memory"), dir.path(), 6);
+
+    const QString book = path("shared.xlsx");
+    const QByteArray before = nlw::testing::contentOf(book);
+    const int held = ::open(QFile::encodeName(book).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0) << "as a write of it that never ends";
+    const ToolRun run =
+        logicwiz({"--mode", "0", "--text", "late", "--cell", "D1", "--in", book, "--out", book});
+    ::close(held);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("another logicwiz write of it did not end within 10 s"))
+        << run.err.toStdString();
+    EXPECT_EQ(nlw::testing::contentOf(book), before);
 }
 
 // The save names what is wrong with the target's folder, in one line of its own: no line of

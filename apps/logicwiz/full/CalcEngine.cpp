@@ -7,10 +7,15 @@
 #include "host/calc/CalcApplication.h"
 #include "host/calc/CalcOffice.h"
 #include "host/calc/CalcWorkbook.h"
+#include "host/calc/OfficeProcess.h"
+#include "host/memory/MemoryApplication.h"
+#include "host/memory/XlsxPackage.h"
+#include "write/Interruption.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QTextStream>
 #endif
 
 namespace logicwiz::write {
@@ -36,6 +41,29 @@ QString filterForName(const QString& path)
     return QString();
 }
 
+// The office has no bounds of its own on what a package makes it build: a file of a few
+// kilobytes can take it gigabytes. A workbook package (Office Open XML) goes through the
+// bounded reader of the in-memory host first, and what that refuses never reaches the office,
+// with the same message as the memory engine gives.
+void requireWithinReaderBounds(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(4) != QByteArrayLiteral("PK\x03\x04"))
+        return; // not a zip package: the office reads it (.xls) or says what it is not
+    {
+        nlw::host::xlsx::Budget budget(path, nlw::host::xlsx::Limits());
+        try {
+            nlw::host::xlsx::Package package(path, budget);
+            if (!package.has(QStringLiteral("[Content_Types].xml")) ||
+                package.has(QStringLiteral("content.xml")))
+                return; // an OpenDocument file, or no package the office knows
+        } catch (const nlw::AutomationError&) {
+            return; // a damaged zip: the office's own message names it
+        }
+    }
+    nlw::host::MemoryApplication::create()->openWorkbook(path);
+}
+
 QString writeWithCalc(const WriteJob& job)
 {
     using namespace nlw;
@@ -44,17 +72,24 @@ QString writeWithCalc(const WriteJob& job)
     if (job.in && !QFileInfo(*job.in).isFile())
         throw AutomationError(QStringLiteral("Cannot open \"%1\": no such file").arg(*job.in));
     // An office that has the file open keeps a lock file beside it, and a headless office
-    // then refuses to load it without saying why.
+    // then refuses to load it without saying why. One left by an office of ours that is gone
+    // (its command was killed) stands for nobody and goes.
     if (job.in) {
-        const QFileInfo in(*job.in);
-        const QString lock = QStringLiteral(".~lock.") + in.fileName() + QLatin1Char('#');
-        if (QFileInfo::exists(in.absoluteDir().filePath(lock)))
+        const QString lock = calc::lockFileOf(*job.in);
+        if (QFileInfo::exists(lock) && calc::isLeftoverOfOurOffice(lock))
+            QFile::remove(lock);
+        if (QFileInfo::exists(lock))
             throw AutomationError(QStringLiteral("Cannot open \"%1\": it is open in an office "
                                                  "program (its lock file %2 exists); close it "
                                                  "there, or remove the lock file if no program "
                                                  "has it open")
-                                      .arg(*job.in, lock));
+                                      .arg(*job.in, QFileInfo(lock).fileName()));
     }
+    if (job.in)
+        requireWithinReaderBounds(*job.in);
+    // From here an interruption ends the command at once; the office's guardian ends the
+    // office and removes what it left.
+    const Interruption interruption;
 
     // One office for the command, with a fresh profile of its own; ended when it returns.
     std::shared_ptr<calc::CalcOffice> office;
@@ -92,15 +127,19 @@ QString writeWithCalc(const WriteJob& job)
     auto sheet = std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet());
     const QString callerText = callSaveFuncWiz(job, book, sheet);
 
-    // The office writes into a private folder; the target is then replaced safely from there.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw AutomationError(QStringLiteral("Cannot save \"%1\": no temporary folder (%2)")
-                                  .arg(job.out, scratch.errorString()));
-    const QString written = scratch.filePath(QStringLiteral("book.") + QFileInfo(job.out).suffix());
+    // The office writes into its private folder, which goes with it however the command ends;
+    // the target is then replaced safely from there.
+    const QString written = QDir(office->scratchFolder())
+                                .filePath(QStringLiteral("book.") + QFileInfo(job.out).suffix());
     book->saveCopyAs(written, filter);
     book->close();
-    host::replaceFileWithCopy(job.out, written);
+    {
+        const Interruption::Replacing replacing;
+        host::replaceFileWithCopy(job.out, written);
+    }
+    if (!office->shutdown())
+        QTextStream(stderr) << "logicwiz write: LibreOffice did not end within 10 s after the "
+                               "work was done and was stopped\n";
     return callerText;
 }
 

@@ -98,7 +98,12 @@ CalcApplication::CalcApplication(std::shared_ptr<OfficeLink> link) : link_(std::
 
 CalcApplication::~CalcApplication()
 {
-    if (!link_->alive())
+    endSubscription();
+}
+
+void CalcApplication::endSubscription() noexcept
+{
+    if (!link_->alive() || !listener_.is())
         return;
     try {
         link_->call(QStringLiteral("Ending the event subscription"), [&] {
@@ -118,6 +123,8 @@ CalcApplication::~CalcApplication()
         // The office went away; nothing is left to release.
         qCDebug(logCalc) << "nothing to release:" << e.message();
     }
+    locked_.clear();
+    listener_.clear();
 }
 
 void CalcApplication::listen()

@@ -29,7 +29,11 @@ class CalcApplication final : public host::Application,
 public:
     // Use create(): the application subscribes to the office's events on behalf of itself.
     static std::shared_ptr<CalcApplication> create(std::shared_ptr<OfficeLink> link);
+    // Ends the subscription (endSubscription).
     ~CalcApplication() override;
+    // Gives back the controller locks we hold and ends the subscription to the office's events,
+    // so that no call of the office into us is under way while the office ends. Idempotent.
+    void endSubscription() noexcept;
 
     int activeRow() const override;
     int activeColumn() const override;

@@ -14,6 +14,7 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -66,6 +67,15 @@ CalcOffice::~CalcOffice()
 bool CalcOffice::alive() const
 {
     return link_ && link_->alive();
+}
+
+QString CalcOffice::scratchFolder() const
+{
+    if (!process_)
+        return QString();
+    const QString folder = process_->runFolder() + QStringLiteral("/saved");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 pid_t CalcOffice::processGroup() const
@@ -122,6 +132,8 @@ std::shared_ptr<CalcWorkbook> CalcOffice::openDocument(const QString& path)
     const QFileInfo file(path);
     if (!file.isFile())
         throw AutomationError(QStringLiteral("Opening %1 failed: no such file").arg(path));
+    if (process_)
+        process_->noteDocument(file.absoluteFilePath());
     return load(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded),
                 QStringLiteral("Opening %1").arg(path));
 }
@@ -155,8 +167,12 @@ std::shared_ptr<CalcWorkbook> CalcOffice::findDocument(const QString& id)
     return application_->adopt(document);
 }
 
-void CalcOffice::shutdown() noexcept
+bool CalcOffice::shutdown() noexcept
 {
+    // An event the office sends us while it ends (the close of the application) can be cut
+    // off by its exit, and the bridge's disposal would then wait for that call forever.
+    if (application_)
+        application_->endSubscription();
     if (process_ && link_ && link_->alive()) {
         try {
             link_->call(QStringLiteral("Ending the office"), std::chrono::seconds(10),
@@ -171,10 +187,12 @@ void CalcOffice::shutdown() noexcept
     application_.reset();
     if (link_)
         link_->disconnect();
+    bool endedByItself = true;
     if (process_) {
-        process_->waitForExit(std::chrono::seconds(10));
+        endedByItself = process_->waitForExit(std::chrono::seconds(10));
         process_.reset(); // ends whatever is left of the group and removes its files
     }
+    return endedByItself;
 }
 
 } // namespace nlw::calc

@@ -69,11 +69,15 @@ public:
     std::shared_ptr<CalcWorkbook> findDocument(const QString& id);
 
     // Ends an office of our own (XDesktop::terminate, then its process group if it lingers),
-    // or disconnects from an attached one. Idempotent; the destructor calls it.
-    void shutdown() noexcept;
+    // or disconnects from an attached one. Idempotent; the destructor calls it. False when the
+    // office of our own had to be killed because it did not end within 10 s.
+    bool shutdown() noexcept;
     bool alive() const;
     // The office's process group; -1 for an attached office.
     pid_t processGroup() const;
+    // A private folder (0700) that goes with an office of our own however it ends, for files
+    // it saves before they are moved into place; "" for an attached office.
+    QString scratchFolder() const;
     // The UNO connection, for callers that work with the office directly (tests, tools).
     const std::shared_ptr<OfficeLink>& link() const { return link_; }
     // The connection part others can attach() with.

@@ -140,6 +140,9 @@ void CalcWorkbook::close()
     name();
     link_->call(what,
                 [&] { Reference<css::util::XCloseable>(document_, UNO_QUERY_THROW)->close(true); });
+    // The office's report of the close arrives later, on the UI thread; the document is closed
+    // now.
+    closed_ = true;
 }
 
 CalcWorksheet::CalcWorksheet(std::shared_ptr<OfficeLink> link, std::weak_ptr<CalcWorkbook> workbook,

@@ -176,10 +176,17 @@ void OfficeLink::fail(const QString& what, const QString& detail, bool expired, 
         throw AutomationError(QStringLiteral("%1 failed: LibreOffice did not answer within %2 s "
                                              "and was ended")
                                   .arg(what, seconds(bound)));
-    if (disposed || !alive()) {
+    // A disposed bridge means the office (or the connection) is gone; a disposed object of a
+    // living office, such as a document closed meanwhile, leaves the connection usable.
+    const bool bridgeGone = !alive() || detail.contains(QLatin1String("URP bridge")) ||
+                            (settings_.officeRunning && !settings_.officeRunning());
+    if (bridgeGone) {
         state_->alive = false;
         throw AutomationError(goneMessage(what));
     }
+    if (disposed)
+        throw AutomationError(
+            QStringLiteral("%1 failed: LibreOffice has closed the document").arg(what));
     if (detail.isEmpty())
         throw AutomationError(QStringLiteral("%1 failed in LibreOffice").arg(what));
     throw AutomationError(QStringLiteral("%1 failed in LibreOffice: %2").arg(what, detail));

@@ -83,8 +83,26 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return result;
 }
 
-// Runs in the forked guardian: only async-signal-safe calls from here on.
-[[noreturn]] void guard(int lifeline, int log, const char* program, char** argv, char** envp)
+// Run by the sweeper once the guardian and its group are gone: removes the lock files the
+// office made beside the documents it had open (only those that name its own profile, so that a
+// lock of an office that opened the file since is left alone), its pipe files and the run
+// folder. $1 is the run folder, $2 the user id.
+const char* const SweepScript = R"sh(run=$1; uid=$2; name=${run##*/}
+if [ -r "$run/locks" ]; then
+  while IFS= read -r lock; do
+    [ -f "$lock" ] && grep -qF -- "/$name/profile" "$lock" && rm -f -- "$lock"
+  done < "$run/locks"
+fi
+if [ -r "$run/pipes" ]; then
+  while IFS= read -r pipe; do rm -f -- "/tmp/OSL_PIPE_${uid}_$pipe"; done < "$run/pipes"
+fi
+rm -rf -- "$run")sh";
+
+// Runs in the forked guardian: only async-signal-safe calls from here on. The sweeper, in a
+// process group of its own, outlives the group's end and then cleans up after the office,
+// however the office and we ended.
+[[noreturn]] void guard(int lifeline, int log, const char* program, char** argv, char** envp,
+                        char** sweepArgv)
 {
     setsid();
     // Nothing else of the caller's stays open here, above all no other guardian's lifeline.
@@ -95,6 +113,29 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     if (high > low + 1)
         close_range(low + 1, high - 1, 0);
     close_range(high + 1, ~0U, 0);
+    int sweep[2];
+    if (pipe2(sweep, O_CLOEXEC) == 0) {
+        const pid_t sweeper = fork();
+        if (sweeper == 0) {
+            setpgid(0, 0);
+            close(sweep[1]);
+            close(lifeline);
+            const int null = open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                dup2(null, 0);
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            close(log);
+            char c;
+            // The guardian holds the other end: the end of file says it is gone.
+            while (read(sweep[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            execve("/bin/sh", sweepArgv, envp);
+            _exit(127);
+        }
+        close(sweep[0]);
+    }
     const pid_t office = fork();
     if (office == 0) {
         close(lifeline);
@@ -130,6 +171,40 @@ QString officeRunRoot()
 {
     const QString root = qEnvironmentVariable("NLW_CALC_RUN_ROOT");
     return root.isEmpty() ? QStringLiteral("/tmp/nlw-calc-%1").arg(getuid()) : root;
+}
+
+QString lockFileOf(const QString& documentPath)
+{
+    const QFileInfo document(documentPath);
+    return document.absoluteDir().filePath(QStringLiteral(".~lock.") + document.fileName() +
+                                           QLatin1Char('#'));
+}
+
+bool isLeftoverOfOurOffice(const QString& lockPath)
+{
+    QFile lock(lockPath);
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    // ",user,host,date,file:///…/<run folder>/profile;": the profile of the office that has it.
+    const QString text = QString::fromUtf8(lock.read(4096));
+    const QString ours = QUrl::fromLocalFile(officeRunRoot()).toString() + QLatin1Char('/');
+    const qsizetype at = text.indexOf(ours);
+    if (at < 0)
+        return false;
+    const qsizetype from = at + ours.size();
+    const qsizetype to = text.indexOf(QLatin1String("/profile"), from);
+    const QString folder = text.mid(from, to - from);
+    if (to < 0 || folder.isEmpty() || folder.contains(QLatin1Char('/')) ||
+        !folder.startsWith(QLatin1String("nlw_calc_")))
+        return false;
+    const QString runDir = officeRunRoot() + QLatin1Char('/') + folder;
+    if (!QFileInfo(runDir).isDir())
+        return true;
+    QFile groupFile(runDir + QStringLiteral("/pgid"));
+    if (!groupFile.open(QIODevice::ReadOnly))
+        return false; // still starting: its group is not written yet
+    const pid_t group = groupFile.readAll().trimmed().toInt();
+    return group > 0 && kill(-group, 0) != 0 && errno == ESRCH;
 }
 
 OfficeProcess::OfficeProcess(const QString& soffice, bool headless,
@@ -193,9 +268,16 @@ OfficeProcess::OfficeProcess(const QString& soffice, bool headless,
         throw AutomationError(QStringLiteral("LibreOffice cannot be started: %1")
                                   .arg(QString::fromLocal8Bit(strerror(errno))));
     }
+    std::vector<std::string> sweep{"/bin/sh",
+                                   "-c",
+                                   SweepScript,
+                                   "nlw-office-sweeper",
+                                   runDir_.toStdString(),
+                                   std::to_string(getuid())};
+    auto sweepArgv = pointers(sweep);
     const pid_t guardian = fork();
     if (guardian == 0)
-        guard(fds[0], log, programPath.c_str(), argv.data(), envp.data());
+        guard(fds[0], log, programPath.c_str(), argv.data(), envp.data(), sweepArgv.data());
     const int forkError = errno;
     close(fds[0]);
     close(log);
@@ -269,8 +351,18 @@ void OfficeProcess::removeFiles()
         if (!profileUrl_.isEmpty())
             QFile::remove(pipeFile(instancePipeName(profileUrl_)));
     }
-    if (!runDir_.isEmpty())
+    // The sweeper may be removing the same files: an entry it took first fails our pass, which
+    // then keeps the folder, so go again while it is there.
+    for (int pass = 0; pass < 5 && !runDir_.isEmpty() && QFileInfo::exists(runDir_); ++pass)
         QDir(runDir_).removeRecursively();
+}
+
+void OfficeProcess::noteDocument(const QString& path)
+{
+    const QFileInfo document(path);
+    QFile locks(runDir_ + QStringLiteral("/locks"));
+    if (locks.open(QIODevice::WriteOnly | QIODevice::Append))
+        locks.write(QFile::encodeName(lockFileOf(document.absoluteFilePath())) + '\n');
 }
 
 QString OfficeProcess::logTail() const

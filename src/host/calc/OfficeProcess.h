@@ -1,7 +1,8 @@
 #pragma once
 // An office process of our own: soffice in a session and process group of its own, with a fresh
 // profile, a private TMPDIR and a unique pipe name. A small guardian process (the group leader)
-// ends the whole group when this process dies, so no office outlives a crashed caller.
+// ends the whole group when this process dies, so no office outlives a crashed caller; then a
+// sweeper removes the run folder, the pipe files and the lock files the office left.
 #include <QString>
 
 #include <atomic>
@@ -37,6 +38,12 @@ public:
     void killGroup() noexcept;
     // The last lines the office wrote to its output, for error messages.
     QString logTail() const;
+    // The office is about to open the file at path: however it ends, the lock file it makes
+    // beside it goes with it.
+    void noteDocument(const QString& path);
+    // The run folder, which goes when the office goes (its profile, temporary files and a
+    // folder for what we save through it).
+    const QString& runFolder() const { return runDir_; }
 
 private:
     void reap(std::chrono::milliseconds bound);
@@ -54,5 +61,11 @@ private:
 // process group id): $NLW_CALC_RUN_ROOT, or /tmp/nlw-calc-<uid>. Leftovers can be cleaned up
 // from there after a crash.
 QString officeRunRoot();
+
+// The lock file an office makes beside a document it opens (.~lock.NAME#).
+QString lockFileOf(const QString& documentPath);
+// Whether the office lock file at lockPath was left by an office of ours that is gone: it names
+// a profile in our run root whose run folder is gone or whose process group no longer runs.
+bool isLeftoverOfOurOffice(const QString& lockPath);
 
 } // namespace nlw::calc
