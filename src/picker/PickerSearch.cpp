@@ -4,7 +4,7 @@
 // tabs' lists are the plain ones and their handlers run as always.
 #include "base/Trim.h"
 #include "entry/WizardState.h"
-#include "host/RecentUse.h"
+#include "picker/RecentOffer.h"
 #include "picker/SearchRanking.h"
 #include "picker/ServiceWait.h"
 #include "picker/UdfNames.h"
@@ -16,7 +16,6 @@
 #include "text/FeedbackTextIds.h"
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
-#include "ui/ClickAway.h"
 #include "ui/Controls.h"
 #include "ui/ShortcutFirst.h"
 #include "ui/Twips.h"
@@ -38,13 +37,9 @@
 namespace nlw::picker {
 
 namespace {
-// Between a result's place and its name, as the lists show them.
-const QString InBetween = QStringLiteral(" \u203A ");
 // The best matches only: a word common to a huge catalogue would otherwise fill the list with
 // a hundred thousand rows at every keystroke.
 constexpr size_t MaxShownMatches = 500;
-// The recently used entries' list at its highest.
-constexpr double RecentListTwips = 1995;
 
 bool isTypedText(const QKeyEvent* key)
 {
@@ -72,6 +67,12 @@ bool focusedByPerson(const QWidget* field, const QFocusEvent* event)
 }
 } // namespace
 
+QString placeAndName(const QString& place, const QString& name)
+{
+    // Between them as the lists show them.
+    return place + QStringLiteral(" \u203A ") + name;
+}
+
 void frmPasteLogicFnc::buildSearchRow()
 {
     lblSearch_ = ui::makeLabel(this, QStringLiteral("lblSearch"), QStringLiteral("**&Find:"),
@@ -87,8 +88,7 @@ void frmPasteLogicFnc::buildSearchRow()
         ui::makeList(this, QStringLiteral("lstRecent"), {1035, 465, 5835, RecentListTwips});
     lstRecent_->setFocusPolicy(Qt::NoFocus);
     lstRecent_->hide();
-    recentClickAway_ = new ui::ClickAway(this, {txtSearch_, lstRecent_}, [this] { hideRecent(); });
-    recentClickAway_->setParent(this);
+    recent_.emplace(this, lstRecent_, txtSearch_);
 
     txtSearch_->installEventFilter(this);
     connect(txtSearch_, &QLineEdit::textChanged, this, &frmPasteLogicFnc::txtSearch_Change);
@@ -139,7 +139,7 @@ void frmPasteLogicFnc::applyAssistCaptions()
 
 std::function<void(pages::StatementPage&)> frmPasteLogicFnc::takePagePreparation()
 {
-    return std::exchange(pagePreparation_, {});
+    return editCell_.takePreparation();
 }
 
 bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
@@ -173,7 +173,7 @@ bool frmPasteLogicFnc::eventFilter(QObject* watched, QEvent* event)
 
 bool frmPasteLogicFnc::searchKey(QKeyEvent* key)
 {
-    const bool offering = lstRecent_->isVisible();
+    const bool offering = recent_->isShown();
     // An empty field without an offer leaves every key to the dialog (Enter, Escape).
     if (!offering && txtSearch_->text().isEmpty())
         return false;
@@ -182,8 +182,7 @@ bool frmPasteLogicFnc::searchKey(QKeyEvent* key)
     case Qt::Key_Down: {
         const int step = key->key() == Qt::Key_Up ? -1 : 1;
         if (offering) {
-            const int row = std::clamp(lstRecent_->currentRow() + step, 0, lstRecent_->count() - 1);
-            lstRecent_->setCurrentRow(row);
+            recent_->move(step);
         } else {
             moveInResults(step);
         }
@@ -191,8 +190,8 @@ bool frmPasteLogicFnc::searchKey(QKeyEvent* key)
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (offering && lstRecent_->currentRow() >= 0)
-            chooseRecent(lstRecent_->currentRow());
+        if (offering && recent_->currentRow() >= 0)
+            chooseRecent(recent_->currentRow());
         else
             pressNextOfCurrentTab();
         return true;
@@ -292,7 +291,7 @@ void frmPasteLogicFnc::searchStatements(const QStringList& words)
     showsResults_[0] = true;
     for (int i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
         const auto& s = all[static_cast<size_t>(i)];
-        auto* item = new QListWidgetItem(s.category + InBetween + s.name);
+        auto* item = new QListWidgetItem(placeAndName(s.category, s.name));
         item->setData(EntryRole, s.name);
         item->setData(CategoryRole, s.categoryIndex);
         item->setData(PositionRole, s.statementIndex);
@@ -366,7 +365,7 @@ void frmPasteLogicFnc::searchFunctions(const QStringList& words)
     showsResults_[1] = true;
     for (int i : std::span(order).first(std::min(order.size(), MaxShownMatches))) {
         const auto& [file, entry] = found[static_cast<size_t>(i)];
-        auto* item = new QListWidgetItem(file + InBetween + entry);
+        auto* item = new QListWidgetItem(placeAndName(file, entry));
         item->setData(EntryRole, entry);
         item->setData(FileRole, file);
         funcSubCategoryLgl()->addItem(item);
@@ -381,56 +380,26 @@ void frmPasteLogicFnc::searchFunctions(const QStringList& words)
 
 void frmPasteLogicFnc::showRecent()
 {
-    if (!txtSearch_->hasFocus() || !txtSearch_->text().isEmpty()) {
-        hideRecent();
-        return;
-    }
-    const bool functions = SSTab1_->currentIndex() == 1;
-    const auto wanted =
-        functions ? host::RecentEntry::Kind::Function : host::RecentEntry::Kind::Statement;
-    lstRecent_->clear();
-    for (const host::RecentEntry& e : host::loadRecentUse()) {
-        if (e.kind != wanted)
-            continue;
-        auto* item = new QListWidgetItem(functions ? e.file + InBetween + e.name : e.name);
-        item->setData(EntryRole, e.name);
-        if (functions)
-            item->setData(FileRole, e.file);
-        lstRecent_->addItem(item);
-    }
-    if (lstRecent_->count() == 0) {
-        hideRecent();
-        return;
-    }
-    lstRecent_->setCurrentRow(0);
-    // As high as its entries, up to its design height: below them the lists take the clicks.
-    const int frame = 2 * lstRecent_->frameWidth();
-    const int rows = lstRecent_->sizeHintForRow(0) * lstRecent_->count();
-    lstRecent_->resize(lstRecent_->width(),
-                       std::min(rows + frame, ui::twipsToPixelsY(RecentListTwips)));
-    lstRecent_->show();
-    lstRecent_->raise();
-    recentClickAway_->watch(true);
+    if (!txtSearch_->hasFocus() || !txtSearch_->text().isEmpty())
+        recent_->hide();
+    else
+        recent_->show(SSTab1_->currentIndex() == 1);
 }
 
 void frmPasteLogicFnc::hideRecent()
 {
-    recentClickAway_->watch(false);
-    lstRecent_->hide();
+    recent_->hide();
 }
 
 void frmPasteLogicFnc::chooseRecent(int row)
 {
-    const QListWidgetItem* item = lstRecent_->item(row);
-    if (!item)
+    const auto choice = recent_->take(row);
+    if (!choice)
         return;
-    const QString entry = entryOf(item);
-    const QVariant file = item->data(FileRole);
-    hideRecent();
-    if (file.isValid())
-        chooseFunction(file.toString(), entry);
+    if (choice->file)
+        chooseFunction(*choice->file, choice->entry);
     else
-        chooseStatement(entry);
+        chooseStatement(choice->entry);
 }
 
 bool frmPasteLogicFnc::chooseStatementAt(int categoryIndex, int statementIndex)

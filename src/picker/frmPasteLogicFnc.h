@@ -4,10 +4,12 @@
 // the statement to the page dispatch. The UDF tab's controls are here too; their behaviour
 // lives in the UDF tab's handlers. Above the tabs a search row finds statements and functions
 // (and offers the recently used ones) and "Edit Cell" reopens the statement in the active cell
-// on its page (PickerSearch.cpp, EditActiveCell.cpp); with the search field empty the lists
+// on its page (PickerSearch.cpp, EditCell.h); with the search field empty the lists
 // behave as they always do.
 #include "catalogue/CatalogueSearch.h"
 #include "entry/ConnectionFacts.h"
+#include "picker/EditCell.h"
+#include "picker/RecentOffer.h"
 #include "ui/Form.h"
 
 #include <QHash>
@@ -30,7 +32,6 @@ class QTabWidget;
 
 namespace nlw::ui {
 class BrowserView;
-class ClickAway;
 } // namespace nlw::ui
 namespace nlw::pages {
 class StatementPage;
@@ -54,6 +55,8 @@ inline constexpr int PositionRole = 0x0103; // Qt::UserRole + 3
 
 // The entry an item stands for: its EntryRole when it is a search result, else its text.
 QString entryOf(const QListWidgetItem* item);
+// A search result or recently used function as the lists show it: where it is, then its name.
+QString placeAndName(const QString& place, const QString& name);
 
 class frmPasteLogicFnc final : public ui::Form {
     Q_OBJECT
@@ -122,7 +125,7 @@ public:
     // Search (PickerSearch.cpp).
     void txtSearch_Change();
     void chooseRecent(int row);
-    // Edit Cell (EditActiveCell.cpp): reads the active cell and opens its statement's page.
+    // Edit Cell (EditCell.h): reads the active cell and opens its statement's page.
     void cmdEdit_Click();
     // A modal page closed by Ctrl+E asks for Edit Cell once its loop is over.
     void askEditCellAfterPage() { editCellAfterPage_ = true; }
@@ -211,13 +214,6 @@ private:
     bool chooseStatementAt(int categoryIndex, int statementIndex);
     bool chooseStatement(const QString& name);
     bool chooseFunction(const QString& file, const QString& entry);
-    // Edit Cell for a statement of the catalogue, or for a call of a function of this
-    // application's files; false when the text is neither.
-    // The preparation takes the page and the text it is to read back.
-    using EditPreparation = std::function<void(pages::StatementPage&, const QString&)>;
-    bool editStatement(const QString& text, const EditPreparation& prepare);
-    bool editFunctionCall(const QString& text, const EditPreparation& prepare);
-    void showEditMessage(const QString& message);
 
     QTabWidget* SSTab1_ = nullptr;
     TabControls statementTab_;
@@ -227,8 +223,7 @@ private:
     QLineEdit* txtSearch_ = nullptr;
     QPushButton* cmdEdit_ = nullptr;
     QListWidget* lstRecent_ = nullptr;
-    // Closes the recently used entries when the mouse goes elsewhere in the picker.
-    ui::ClickAway* recentClickAway_ = nullptr;
+    std::optional<RecentOffer> recent_;
     // Which tab's right-hand list holds search results instead of its plain entries.
     bool showsResults_[2] = {false, false};
     std::optional<std::vector<catalogue::CatalogueStatement>> catalogue_;
@@ -237,7 +232,9 @@ private:
     QString udfListsFailure_;
     // The function entries of each logic file, as the server answered this load.
     QHash<QString, QStringList> functionsByFile_;
-    std::function<void(pages::StatementPage&)> pagePreparation_;
+    // Edit Cell chooses in the lists and opens the page as the picker's own handlers do.
+    friend class EditCell;
+    EditCell editCell_{*this};
 
     // Fetches the UDF tab's lists again when the facts differ from those they came with.
     void refetchIfFactsChanged();

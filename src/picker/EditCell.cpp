@@ -3,6 +3,7 @@
 // writes after the name, or by the end) is chosen as clicks would choose it, and its page
 // takes the text back by its composition rule; a call Name(value) of a function in this
 // application's logic files reopens LGF06. Paste then writes over that cell.
+#include "picker/EditCell.h"
 #include "base/Logging.h"
 #include "base/Trim.h"
 #include "catalogue/PageKind.h"
@@ -50,15 +51,20 @@ QString withName(const QString& format, const QString& name)
 }
 } // namespace
 
-void frmPasteLogicFnc::showEditMessage(const QString& message)
+void EditCell::showMessage(const QString& message)
 {
     const auto& state = wizardState();
     ui::MessageBox::tell(QMessageBox::Information,
                          state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
-                         message, this, QStringLiteral("EditCellMessage"));
+                         message, &picker_, QStringLiteral("EditCellMessage"));
 }
 
 void frmPasteLogicFnc::cmdEdit_Click()
+{
+    editCell_.run();
+}
+
+void EditCell::run()
 {
     const auto& state = wizardState();
     const auto& texts = state.textTable;
@@ -70,38 +76,37 @@ void frmPasteLogicFnc::cmdEdit_Click()
         const auto sheet =
             book ? std::dynamic_pointer_cast<host::Worksheet>(book->activeSheet()) : nullptr;
         if (!sheet) {
-            showEditMessage(texts.text(texts::EditNoActiveCell));
+            showMessage(texts.text(texts::EditNoActiveCell));
             return;
         }
         target = {sheet, app->activeRow(), app->activeColumn()};
         text = app->activeCellText();
     } catch (const std::exception& e) {
         qCWarning(logForms) << "Edit Cell cannot read the active cell:" << e.what();
-        showEditMessage(texts.text(texts::EditNoActiveCell));
+        showMessage(texts.text(texts::EditNoActiveCell));
         return;
     }
     // An input would keep only the start of it, and Paste would write that back.
     if (text.size() > pages::MaxInputLength) {
-        showEditMessage(
-            texts.text(texts::EditTooLong)
-                .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
+        showMessage(texts.text(texts::EditTooLong)
+                        .arg(QString::number(text.size()), QString::number(pages::MaxInputLength)));
         return;
     }
     const auto prepare = [this, target](pages::StatementPage& page, const QString& read) {
         page.setEditTarget(target);
         if (!page.takeStatementText(read))
-            showEditMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
-                                     trimBlanks(ui::caption(page.frmSet()))));
+            showMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
+                                 trimBlanks(ui::caption(page.frmSet()))));
     };
-    QPointer<frmPasteLogicFnc> self(this);
+    QPointer<frmPasteLogicFnc> self(&picker_);
     if (editStatement(text, prepare) || !self)
         return;
     if (editFunctionCall(text, prepare) || !self)
         return;
-    showEditMessage(texts.text(texts::EditNoStatement));
+    showMessage(texts.text(texts::EditNoStatement));
 }
 
-bool frmPasteLogicFnc::editStatement(const QString& text, const EditPreparation& prepare)
+bool EditCell::editStatement(const QString& text, const ReadBack& prepare)
 {
     const auto& state = wizardState();
     const QString separator = trimBlanks(state.textTable.text(2201));
@@ -112,7 +117,7 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const EditPreparation&
     QString bestText;
     bool bestExact = false;
     bool ambiguous = false;
-    for (const auto& s : catalogueForSearch()) {
+    for (const auto& s : picker_.catalogueForSearch()) {
         const QString name = trimBlanks(s.name);
         if (name.isEmpty() || (best && name.size() < trimBlanks(best->name).size()))
             continue;
@@ -144,36 +149,37 @@ bool frmPasteLogicFnc::editStatement(const QString& text, const EditPreparation&
         return false;
     const catalogue::CatalogueStatement chosen = *best;
     // The plain lists are where a click chooses.
-    txtSearch_->clear();
-    QPointer<frmPasteLogicFnc> self(this);
-    if (!chooseStatementAt(chosen.categoryIndex, chosen.statementIndex) || !self || !recordReady_)
+    picker_.txtSearch_->clear();
+    QPointer<frmPasteLogicFnc> self(&picker_);
+    if (!picker_.chooseStatementAt(chosen.categoryIndex, chosen.statementIndex) || !self ||
+        !picker_.recordReady_)
         return true;
     if (!textAfterName(state.statementRecord.pageKind(), separator)) {
-        showEditMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
+        showMessage(withName(state.textTable.text(texts::EditNoPage), trimBlanks(chosen.name)));
         return true;
     }
-    pagePreparation_ = [prepare, bestText](pages::StatementPage& page) { prepare(page, bestText); };
-    cmdNext_Click();
+    preparation_ = [prepare, bestText](pages::StatementPage& page) { prepare(page, bestText); };
+    picker_.cmdNext_Click();
     // The dispatch opened nothing (a kind it does not know): nothing is left waiting.
     if (self)
-        pagePreparation_ = {};
+        preparation_ = {};
     return true;
 }
 
-bool frmPasteLogicFnc::editFunctionCall(const QString& text, const EditPreparation& prepare)
+bool EditCell::editFunctionCall(const QString& text, const ReadBack& prepare)
 {
     const auto call = pages::parseFunctionCall(text);
     if (!call)
         return false;
-    QPointer<frmPasteLogicFnc> self(this);
-    if (!fetchAllFunctions())
+    QPointer<frmPasteLogicFnc> self(&picker_);
+    if (!picker_.fetchAllFunctions())
         return !self;
     // The exact name first; the server's files may write it in another case.
     QString file, entry;
     for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-        for (int i = 0; i < funcCategoryLgl()->count() && entry.isEmpty(); ++i) {
-            const QString f = entryOf(funcCategoryLgl()->item(i));
-            for (const QString& e : functionsByFile_.value(f)) {
+        for (int i = 0; i < picker_.funcCategoryLgl()->count() && entry.isEmpty(); ++i) {
+            const QString f = entryOf(picker_.funcCategoryLgl()->item(i));
+            for (const QString& e : picker_.functionsByFile_.value(f)) {
                 if (udfCallName(e).compare(call->name, cs) == 0) {
                     file = f;
                     entry = e;
@@ -186,14 +192,19 @@ bool frmPasteLogicFnc::editFunctionCall(const QString& text, const EditPreparati
     }
     if (entry.isEmpty())
         return false;
-    txtSearch_->clear();
-    if (!chooseFunction(file, entry) || !self)
+    picker_.txtSearch_->clear();
+    if (!picker_.chooseFunction(file, entry) || !self)
         return !self;
-    pagePreparation_ = [prepare, text](pages::StatementPage& page) { prepare(page, text); };
-    cmdNextLgl_Click();
+    preparation_ = [prepare, text](pages::StatementPage& page) { prepare(page, text); };
+    picker_.cmdNextLgl_Click();
     if (self)
-        pagePreparation_ = {};
+        preparation_ = {};
     return true;
+}
+
+EditCell::Preparation EditCell::takePreparation()
+{
+    return std::exchange(preparation_, {});
 }
 
 } // namespace nlw::picker
