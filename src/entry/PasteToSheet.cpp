@@ -1,14 +1,15 @@
 #include "entry/PasteToSheet.h"
 
-#include "entry/clsZuLogicFuncWiz.h"
+#include "entry/WizardState.h"
+#include "entry/WorksheetWriter.h"
 
 namespace nlw {
 
 void PasteToSheet(QString& text, const QString& mode)
 {
-    const WizardState& state = wizardState();
-    clsZuLogicFuncWiz writer;
-    (void)writer.SaveFuncWiz(text, mode, state.activeBook, state.targetSheet);
+    // Straight to the writer with the recorded sheet: what SaveFuncWiz on a fresh instance
+    // would do, without an automation object for each paste.
+    writeToWorksheet(text, mode, wizardState().targetSheet);
 }
 
 } // namespace nlw

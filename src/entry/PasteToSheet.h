@@ -1,6 +1,6 @@
 #pragma once
-// The one way the dialogs write into the worksheet: a fresh automation class instance writes
-// the text with the wizard state's workbook and sheet. Mode "2" changes text.
+// The one way the dialogs write into the worksheet: the worksheet writer with the sheet that
+// EditFuncWiz recorded in the wizard state. Mode "2" changes text.
 #include <QString>
 
 namespace nlw {

@@ -5,7 +5,6 @@
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryAdminService.h"
 #include "service/RequestCancel.h"
-#include "service/ServiceFailure.h"
 #include "text/FeedbackTextIds.h"
 #include "ui/FormRegistry.h"
 
@@ -207,12 +206,11 @@ QString wordsFor(const WaitOutcome& outcome, bool cancelled)
     return value.isEmpty() ? format : format.arg(value);
 }
 
-// The end of every wait: what the caller and the next wait learn of it.
-QString ended(const QString& answer, bool cancelled, const WaitOutcome& outcome)
+// The end of every wait: what the caller and the next wait of this thread learn of it.
+ServiceResult ended(const QString& answer, bool cancelled, const WaitOutcome& outcome)
 {
     lastCancelled = cancelled;
     lastOutcome = outcome;
-    service::setServiceFailure(outcome.reason, outcome.facts);
     if (batch.active && !batch.stopped) {
         using Kind = service::FailureFacts::Kind;
         // Asking again in the same step would only wait as long once more.
@@ -223,16 +221,23 @@ QString ended(const QString& answer, bool cancelled, const WaitOutcome& outcome)
             batch.outcome = outcome;
         }
     }
-    return answer;
+    return {answer, outcome.reason, outcome.facts};
 }
 
 } // namespace
 
-QString queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
-                                 const QString& queryFragment)
+QString serviceWaitFailure()
+{
+    return lastOutcome.reason;
+}
+
+ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
+                                       const QString& queryFragment)
 {
     if (requestRunning)
-        return QString();
+        return {QString(),
+                QStringLiteral("another request of this dialog is still running"),
+                {service::FailureFacts::Kind::Other, 0, 0}};
     // The step this request belongs to has given up on the server: nothing is sent.
     if (batch.active && batch.stopped)
         return ended(QString(), batch.cancelled, batch.outcome);
@@ -241,10 +246,9 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const ConnectionFacts facts = wizardState().connectionFacts();
     if (!app || QThread::currentThread() != app->thread()) {
-        const QString answer = QueryAdminService(dataObject, serviceName, queryFragment, facts);
-        return ended(
-            answer, false,
-            {service::lastServiceFailure(), service::lastServiceFailureFacts(), facts.serverUrl});
+        const ServiceResult result =
+            queryAdminService(dataObject, serviceName, queryFragment, facts);
+        return ended(result.answer, false, {result.failure, result.facts, facts.serverUrl});
     }
 
     // Why the request before failed, if it did: it may well go wrong again, and the user may
@@ -254,15 +258,11 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
     BusyCursor cursor;
     WaitGuard guard;
     service::RequestCancel cancel;
-    QString answer;
-    QString failure;
-    service::FailureFacts failureFacts;
-    // The worker's own copies; it is joined before they go.
-    std::unique_ptr<QThread> worker(QThread::create(
-        [&answer, &failure, &failureFacts, &cancel, dataObject, serviceName, queryFragment, facts] {
-            answer = QueryAdminService(dataObject, serviceName, queryFragment, facts, &cancel);
-            failure = service::lastServiceFailure();
-            failureFacts = service::lastServiceFailureFacts();
+    // Written by the worker, read here once it is joined: the result comes back as a value.
+    ServiceResult result;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&result, &cancel, dataObject, serviceName, queryFragment, facts] {
+            result = queryAdminService(dataObject, serviceName, queryFragment, facts, &cancel);
         }));
     QEventLoop loop;
     WaitEnd end = WaitEnd::Running;
@@ -322,8 +322,7 @@ QString queryAdminServiceWaiting(const QString& dataObject, const QString& servi
                       {service::FailureFacts::Kind::Other, 0, 0},
                       facts.serverUrl});
     }
-    // Why it failed, for this thread too.
-    return ended(answer, false, {failure, failureFacts, facts.serverUrl});
+    return ended(result.answer, false, {result.failure, result.facts, facts.serverUrl});
 }
 
 QString serviceWaitFailureWords()

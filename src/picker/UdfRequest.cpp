@@ -13,8 +13,10 @@ QStringList udfAnswerEntries(const QString& answer)
 
 QStringList udfRequest(const QString& queryFragment)
 {
-    return udfAnswerEntries(queryAdminServiceWaiting(
-        QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"), queryFragment));
+    return udfAnswerEntries(queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
+                                                     QStringLiteral("AdminMainService"),
+                                                     queryFragment)
+                                .answer);
 }
 
 } // namespace nlw::picker

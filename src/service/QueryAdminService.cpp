@@ -4,7 +4,6 @@
 
 #include "service/AnswerReader.h"
 #include "service/ServiceConfig.h"
-#include "service/ServiceFailure.h"
 #include "service/ServiceRequest.h"
 #include "service/Transport.h"
 
@@ -16,93 +15,102 @@ namespace service {
 
 namespace {
 // Nothing goes out with settings that could not be used.
-bool refusedBySettings(const ServiceConfig& config)
+bool refusedBySettings(const ServiceConfig& config, ServiceResult& result)
 {
     if (config.problem.isEmpty())
         return false;
-    setServiceFailure(config.problem + QStringLiteral(": nothing was sent"));
+    result.failure = config.problem + QStringLiteral(": nothing was sent");
     return true;
 }
 
-QString sendWith(const HttpPost& post, const ServiceConfig& config, RequestCancel* cancel = nullptr)
+ServiceResult sendWith(const HttpPost& post, const ServiceConfig& config,
+                       RequestCancel* cancel = nullptr)
 {
-    if (refusedBySettings(config))
-        return QString();
+    ServiceResult result;
+    if (refusedBySettings(config, result))
+        return result;
     HttpAnswer answer = postRequest(
         post, {config.connectTimeoutSeconds, config.totalTimeoutSeconds, config.answerCapBytes},
         cancel);
+    result.failure = answer.failure;
+    result.facts = answer.facts;
     // A failed read leaves the answer text as it started: empty.
     if (!answer.ok)
-        return QString();
+        return result;
     QString refusal;
-    const QString text = readAnswer(std::move(answer.body), config.answerCapBytes, &refusal);
+    result.answer = readAnswer(std::move(answer.body), config.answerCapBytes, &refusal);
     if (!refusal.isEmpty())
-        setServiceFailure(refusal);
-    return text;
+        result.failure = refusal;
+    return result;
 }
 
-// The caller sees a failed request as "" (the UDF tab as an empty list): its reason goes to the
-// log as the request ends.
-QString logFailure(QString text)
+// The caller may see a failed request only as "" (the UDF tab as an empty list): its reason
+// goes to the log as the request ends.
+ServiceResult logFailure(ServiceResult result)
 {
-    if (const QString failure = lastServiceFailure(); !failure.isEmpty())
-        qCWarning(logService).noquote() << "service request:" << failure;
-    return text;
+    if (result.failure.isEmpty())
+        return result;
+    // Failures of the steps around the transfer (settings, building, reading) are of no kind
+    // of their own.
+    if (result.facts.kind == FailureFacts::Kind::None)
+        result.facts = {FailureFacts::Kind::Other, 0, 0};
+    qCWarning(logService).noquote() << "service request:" << result.failure;
+    return result;
 }
 
-QString sendOnce(const HttpPost& post)
+// Runs a step of a request; what it throws becomes the result's failure.
+template <class Step> ServiceResult guarded(Step step)
 {
-    clearServiceFailure();
     try {
-        return sendWith(post, ServiceConfig::current());
+        return step();
     } catch (const std::exception& e) {
-        service::setServiceFailure(QString::fromLocal8Bit(e.what()));
-        return QString();
+        return {QString(), QString::fromLocal8Bit(e.what()), {FailureFacts::Kind::Other, 0, 0}};
     } catch (...) {
-        service::setServiceFailure(QStringLiteral("the request failed"));
-        return QString();
+        return {QString(), QStringLiteral("the request failed"), {FailureFacts::Kind::Other, 0, 0}};
     }
 }
 
-QString queryOnce(const QString& dataObject, const QString& serviceName,
-                  const QString& queryFragment, const ConnectionFacts& facts, RequestCancel* cancel)
+ServiceResult queryOnce(const QString& dataObject, const QString& serviceName,
+                        const QString& queryFragment, const ConnectionFacts& facts,
+                        RequestCancel* cancel)
 {
-    clearServiceFailure();
-    try {
-        const service::ServiceConfig config = service::ServiceConfig::current();
-        if (service::refusedBySettings(config))
-            return QString();
-        const auto post = service::buildServiceRequest(dataObject, serviceName, queryFragment,
-                                                       facts, config.namespaceBase);
+    return guarded([&] {
+        const ServiceConfig config = ServiceConfig::current();
+        ServiceResult result;
+        if (refusedBySettings(config, result))
+            return result;
+        const auto post = buildServiceRequest(dataObject, serviceName, queryFragment, facts,
+                                              config.namespaceBase);
         if (!post) {
-            service::setServiceFailure(
-                QStringLiteral("the request could not be built: a client component failed"));
-            return QString();
+            result.failure =
+                QStringLiteral("the request could not be built: a client component failed");
+            return result;
         }
-        return service::sendWith(*post, config, cancel);
-    } catch (const std::exception& e) {
-        service::setServiceFailure(QString::fromLocal8Bit(e.what()));
-        return QString();
-    } catch (...) {
-        service::setServiceFailure(QStringLiteral("the request failed"));
-        return QString();
-    }
+        return sendWith(*post, config, cancel);
+    });
 }
 } // namespace
 
-QString sendServiceRequest(const HttpPost& post)
+ServiceResult sendServiceRequest(const HttpPost& post)
 {
-    return logFailure(sendOnce(post));
+    return logFailure(guarded([&] { return sendWith(post, ServiceConfig::current()); }));
 }
 
 } // namespace service
+
+ServiceResult queryAdminService(const QString& dataObject, const QString& serviceName,
+                                const QString& queryFragment, const ConnectionFacts& facts,
+                                service::RequestCancel* cancel)
+{
+    return service::logFailure(
+        service::queryOnce(dataObject, serviceName, queryFragment, facts, cancel));
+}
 
 QString QueryAdminService(const QString& dataObject, const QString& serviceName,
                           const QString& queryFragment, const ConnectionFacts& facts,
                           service::RequestCancel* cancel)
 {
-    return service::logFailure(
-        service::queryOnce(dataObject, serviceName, queryFragment, facts, cancel));
+    return queryAdminService(dataObject, serviceName, queryFragment, facts, cancel).answer;
 }
 
 } // namespace nlw

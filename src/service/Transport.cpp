@@ -2,7 +2,6 @@
 
 #include "base/Logging.h"
 #include "service/RequestCancel.h"
-#include "service/ServiceFailure.h"
 
 #include <QElapsedTimer>
 
@@ -206,13 +205,14 @@ private:
 HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, RequestCancel* cancel)
 {
     HttpAnswer answer;
-    setServiceFailure(QStringLiteral("the request could not be set up"));
+    answer.failure = QStringLiteral("the request could not be set up");
+    answer.facts = {FailureFacts::Kind::Other, 0, 0};
     try {
         // Without a scheme libcurl would guess one; the address is sent as it stands or not.
         if (!hasHttpScheme(post.address)) {
-            setServiceFailure(QStringLiteral("refused scheme in '%1': only http:// and "
-                                             "https:// addresses are sent")
-                                  .arg(post.address));
+            answer.failure = QStringLiteral("refused scheme in '%1': only http:// and "
+                                            "https:// addresses are sent")
+                                 .arg(post.address);
             return answer;
         }
         initialiseCurlOnce();
@@ -232,9 +232,9 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
         for (const auto& [name, value] : post.headers) {
             // A line break would end the header and start another; a NUL would cut it short.
             if (name.contains(':') || hasLineBreakOrNul(name) || hasLineBreakOrNul(value)) {
-                setServiceFailure(QStringLiteral("the header %1 holds a line break, a NUL or, in "
-                                                 "its name, a colon: nothing was sent")
-                                      .arg(QString::fromUtf8(name.toPercentEncoding(": "))));
+                answer.failure = QStringLiteral("the header %1 holds a line break, a NUL or, in "
+                                                "its name, a colon: nothing was sent")
+                                     .arg(QString::fromUtf8(name.toPercentEncoding(": ")));
                 return answer;
             }
             if (!addHeader(name + ": " + value))
@@ -287,33 +287,39 @@ HttpAnswer postRequest(const HttpPost& post, const TransportLimits& limits, Requ
         waited.start();
         const CURLcode done = performTransfer(c, handles.multi(), cancel);
         if (cancel && cancel->cancelled()) {
-            setServiceFailure(QStringLiteral("cancelled before the admin server answered"));
+            answer.failure = QStringLiteral("cancelled before the admin server answered");
             answer.body.clear();
             return answer;
         }
         if (done != CURLE_OK) {
             long osError = 0;
             curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
-            setServiceFailure(failureReason(done, detail, osError, limits),
-                              failureFacts(done, int((waited.elapsed() + 500) / 1000)));
+            answer.failure = failureReason(done, detail, osError, limits);
+            answer.facts = failureFacts(done, int((waited.elapsed() + 500) / 1000));
             answer.body.clear();
             return answer;
         }
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
         answer.ok = true;
         // The answer is read whatever its status; the status is still worth telling.
-        if (answer.status >= 200 && answer.status < 300)
-            clearServiceFailure();
-        else
-            setServiceFailure(
-                QStringLiteral("the admin server answered HTTP status %1").arg(answer.status),
-                {FailureFacts::Kind::HttpStatus, 0, int(answer.status)});
+        if (answer.status >= 200 && answer.status < 300) {
+            answer.failure.clear();
+            answer.facts = {};
+        } else {
+            answer.failure =
+                QStringLiteral("the admin server answered HTTP status %1").arg(answer.status);
+            answer.facts = {FailureFacts::Kind::HttpStatus, 0, int(answer.status)};
+        }
     } catch (const std::exception& e) {
         qCWarning(logService) << "the transfer ended without an answer:" << e.what();
         answer = HttpAnswer();
+        answer.failure = QString::fromLocal8Bit(e.what());
+        answer.facts = {FailureFacts::Kind::Other, 0, 0};
     } catch (...) {
         qCWarning(logService) << "the transfer ended without an answer";
         answer = HttpAnswer();
+        answer.failure = QStringLiteral("the request failed");
+        answer.facts = {FailureFacts::Kind::Other, 0, 0};
     }
     return answer;
 }

@@ -2,6 +2,8 @@
 // The HTTP POST of one service request: one libcurl transfer that blocks its thread, HTTP(S)
 // only, TLS certificates verified, connect and total time-outs, a cap on the answer size, and a
 // cancel that another thread may give.
+#include "service/ServiceResult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +20,9 @@ struct HttpPost {
     // Sent in this order, after the Host header.
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // Why the request failed, or why its status tells of trouble; empty after a success.
+    QString failure;
+    FailureFacts facts;
 };
 
 struct TransportLimits {
@@ -30,6 +35,9 @@ struct HttpAnswer {
     bool ok = false; // the answer body was read completely
     long status = 0;
     QByteArray body;
+    // Why the request failed, or why its status tells of trouble; empty after a success.
+    QString failure;
+    FailureFacts facts;
 };
 
 // Never throws. A connection that fails, a time-out, an answer above the cap and a header that

@@ -5,7 +5,6 @@
 #include "udf_fixture.h"
 
 #include "picker/ServiceWait.h"
-#include "service/ServiceFailure.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -149,7 +148,7 @@ private:
     QElapsedTimer clock_;
 };
 
-QString queryFileList()
+ServiceResult queryFileList()
 {
     return picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
                                             QStringLiteral("AdminMainService"),
@@ -186,7 +185,6 @@ protected:
     void SetUp() override
     {
         UdfTest::SetUp();
-        service::clearServiceFailure();
         // A wait that nobody cancels ends well before a test run's patience does.
         useCatalogue(shipped(QStringLiteral("NorvoLogicCatg.xml")),
                      shipped(QStringLiteral("NorvoLogicDesc.xml")));
@@ -214,7 +212,7 @@ TEST_P(CancelDuringTheLoad, OneCancelEndsTheWholeLoadAndThePickerOpensAsAfterFai
     const quint16 nobody = reserve.serverPort();
     wizard.SetWebServer(QStringLiteral("http://127.0.0.1:%1").arg(nobody));
     reserve.close();
-    EXPECT_EQ(queryFileList(), QString());
+    EXPECT_EQ(queryFileList().answer, QString());
     wizard.SetWebServer(answering->baseUrl());
     answering->neverAnswer();
 
@@ -246,7 +244,7 @@ TEST_P(CancelDuringTheLoad, OneCancelEndsTheWholeLoadAndThePickerOpensAsAfterFai
               QStringLiteral("The request before failed: The admin server at "
                              "http://127.0.0.1:%1 could not be reached.")
                   .arg(nobody));
-    EXPECT_EQ(service::lastServiceFailure(),
+    EXPECT_EQ(picker::serviceWaitFailure(),
               QStringLiteral("cancelled before the admin server answered"));
     // The description pane says what happened, and no page without a name was asked for.
     EXPECT_EQ(
@@ -313,7 +311,7 @@ TEST_P(WaitLength, OnlyAWaitOfMoreThanHalfASecondShowsTheWindowWhichGoesWithTheA
     EXPECT_EQ(answering->queries(), (Lines{"MAIN", "one.lgc", "one.lgc"}));
     EXPECT_EQ(watch.shown, GetParam().windows ? 3 : 0);
     EXPECT_FALSE(visibleTopLevelNames().contains(WindowName));
-    EXPECT_EQ(service::lastServiceFailure(), QString());
+    EXPECT_EQ(picker::serviceWaitFailure(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WaitLength,
@@ -386,9 +384,10 @@ TEST_P(WaitOnARoad, ShowsTheWindowOverThePickerAndACancelLetsThePickerGoOn)
     // The next request is answered as usual, without a window.
     answering->setDelay(0ms);
     WaitWindowWatch watch(Answer::Wait);
-    EXPECT_EQ(queryFileList(), QStringLiteral("one.lgc\r\ntwo.lgc"));
+    const ServiceResult next = queryFileList();
+    EXPECT_EQ(next.answer, QStringLiteral("one.lgc\r\ntwo.lgc"));
     EXPECT_FALSE(picker::serviceWaitCancelled());
-    EXPECT_EQ(service::lastServiceFailure(), QString());
+    EXPECT_EQ(next.failure, QString());
     EXPECT_EQ(watch.shown, 0);
 }
 
@@ -464,7 +463,7 @@ TEST_P(CloseDuringTheWait, EndsTheWaitAtOnceAndLeavesNoWindow)
     EXPECT_EQ(picker(), nullptr);
     EXPECT_TRUE(visibleTopLevelNames().isEmpty())
         << visibleTopLevelNames().join(u',').toStdString();
-    EXPECT_EQ(service::lastServiceFailure(),
+    EXPECT_EQ(picker::serviceWaitFailure(),
               QStringLiteral("the wizard closed before the admin server answered"));
     flushDeferredDeletes();
     EXPECT_TRUE(guard.isNull());

@@ -183,7 +183,8 @@ TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
     });
     const QString answer = picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
                                                             QStringLiteral("AdminMainService"),
-                                                            QStringLiteral("<UDF>MAIN</UDF>"));
+                                                            QStringLiteral("<UDF>MAIN</UDF>"))
+                               .answer;
     EXPECT_EQ(answer, QStringLiteral("alice|Finance|Budget"));
 
     // Another thread has its own wizard state and no dialogs: its request runs as it is.
@@ -197,7 +198,8 @@ TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
         state.selectedApp = QStringLiteral("Stock");
         other = picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
                                                  QStringLiteral("AdminMainService"),
-                                                 QStringLiteral("<UDF>MAIN</UDF>"));
+                                                 QStringLiteral("<UDF>MAIN</UDF>"))
+                    .answer;
     });
     thread.join();
     EXPECT_EQ(other, QStringLiteral("bob|Operations|Stock"));

@@ -5,7 +5,6 @@
 
 #include "service/QueryAdminService.h"
 #include "service/RequestCancel.h"
-#include "service/ServiceFailure.h"
 
 namespace {
 
@@ -50,12 +49,13 @@ TEST_P(CancelledRequest, EndsAtOnceWithEmptyTextAndSaysWhy)
         cancel.cancel();
     }
     const auto start = Clock::now();
-    EXPECT_EQ(askFileList(nlw::service::fileListFragment(), &cancel), QString());
+    const auto cancelled = askFileListResult(nlw::service::fileListFragment(), &cancel);
+    EXPECT_EQ(cancelled.answer, QString());
     // Without the cancel the call waits for the total time-out.
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(TotalTimeOutSeconds / 2));
     if (canceller.joinable())
         canceller.join();
-    EXPECT_EQ(nlw::service::lastServiceFailure(), Cancelled);
+    EXPECT_EQ(cancelled.failure, Cancelled);
     EXPECT_EQ(silent.requests().size(), GetParam().requestsSeen);
 
     // The next request, with a signal of its own, is sent and answered.
@@ -65,9 +65,9 @@ TEST_P(CancelledRequest, EndsAtOnceWithEmptyTextAndSaysWhy)
                    "&lt;/DMResult&gt;")));
     setConnection(answering.url());
     nlw::service::RequestCancel next;
-    EXPECT_EQ(askFileList(nlw::service::fileListFragment(), &next),
-              QStringLiteral("Rates.lgc\r\nTotals.lgc"));
-    EXPECT_EQ(nlw::service::lastServiceFailure(), QString());
+    const auto answered = askFileListResult(nlw::service::fileListFragment(), &next);
+    EXPECT_EQ(answered.answer, QStringLiteral("Rates.lgc\r\nTotals.lgc"));
+    EXPECT_EQ(answered.failure, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CancelledRequest,
@@ -82,11 +82,12 @@ TEST(CancelledRequest, ACancelAfterTheAnswerChangesNothing)
         soapAnswer("&lt;DMResult&gt;&lt;result&gt;Rates.lgc&lt;/result&gt;&lt;/DMResult&gt;")));
     setConnection(answering.url());
     nlw::service::RequestCancel cancel;
-    EXPECT_EQ(askFileList(nlw::service::fileListFragment(), &cancel), QStringLiteral("Rates.lgc"));
+    const auto answered = askFileListResult(nlw::service::fileListFragment(), &cancel);
+    EXPECT_EQ(answered.answer, QStringLiteral("Rates.lgc"));
     // The waiting side may cancel just as the answer comes: nothing is left to wake.
     cancel.cancel();
     EXPECT_TRUE(cancel.cancelled());
-    EXPECT_EQ(nlw::service::lastServiceFailure(), QString());
+    EXPECT_EQ(answered.failure, QString());
 }
 
 } // namespace

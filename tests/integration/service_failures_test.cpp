@@ -7,7 +7,6 @@
 #include "service/ClientComponents.h"
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
-#include "service/ServiceFailure.h"
 
 #include <httplib.h>
 #include <openssl/pem.h>
@@ -174,8 +173,9 @@ TEST(ServiceFailure, AnswerOfEmptyElementsUpToTheCapIsRefused)
     body += "</x>";
     RawHttpServer server(RawHttpServer::answer(200, "text/xml", body));
     setConnection(server.url());
-    EXPECT_EQ(askFileList(), QString());
-    EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("XML nodes")));
+    const auto result = askFileListResult();
+    EXPECT_EQ(result.answer, QString());
+    EXPECT_TRUE(result.failure.contains(QLatin1String("XML nodes")));
     EXPECT_EQ(server.requests().size(), 1u);
 }
 

@@ -6,7 +6,6 @@
 
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
-#include "service/ServiceFailure.h"
 #include "service/Transport.h"
 
 namespace {
@@ -34,13 +33,14 @@ TEST_P(NamespaceSetting, WithAControlCharacterIsRefused)
     setConnection(server.url());
 
     const QString problem = nlw::service::ServiceConfig::current().problem;
-    const QString answer = nlw::QueryAdminService(
+    const auto result = nlw::queryAdminService(
         QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
         QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts());
+    const QString& answer = result.answer;
     const auto requests = server.requests();
     if (c.refused) {
         EXPECT_TRUE(problem.contains(QLatin1String("ServiceNamespace"))) << problem.toStdString();
-        EXPECT_TRUE(nlw::service::lastServiceFailure().contains(problem));
+        EXPECT_TRUE(result.failure.contains(problem));
         EXPECT_EQ(answer, QString());
         EXPECT_TRUE(requests.empty());
         return;
@@ -87,7 +87,7 @@ TEST_P(BrokenHeader, IsNotSent)
     post.body = "<a/>";
     const auto answer = nlw::service::postRequest(post, {});
     EXPECT_FALSE(answer.ok);
-    EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("nothing was sent")));
+    EXPECT_TRUE(answer.failure.contains(QLatin1String("nothing was sent")));
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -7,7 +7,6 @@
 #include "service/QueryAdminService.h"
 #include "service/QueryMessage.h"
 #include "service/ServiceConfig.h"
-#include "service/ServiceFailure.h"
 
 #include <httplib.h>
 
@@ -91,14 +90,16 @@ TEST(KeptHandles, RequestAfterFailedOnesIsAnsweredWithItsOwnLimits)
     {
         const nlw::service::ScopedAnswerCap cap(1024);
         setConnection(large.url());
-        EXPECT_EQ(askFileList(), QString());
-        EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("larger than")));
+        const auto result = askFileListResult();
+        EXPECT_EQ(result.answer, QString());
+        EXPECT_TRUE(result.failure.contains(QLatin1String("larger than")));
     }
     {
         ScopedSettingsFile settings("TotalTimeoutSeconds=1\n");
         setConnection(silent.url());
-        EXPECT_EQ(askFileList(), QString());
-        EXPECT_TRUE(nlw::service::lastServiceFailure().contains(QLatin1String("time-out")));
+        const auto result = askFileListResult();
+        EXPECT_EQ(result.answer, QString());
+        EXPECT_TRUE(result.failure.contains(QLatin1String("time-out")));
     }
     setConnection("http://127.0.0.1:1");
     EXPECT_EQ(askFileList(), QString());

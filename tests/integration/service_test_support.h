@@ -183,11 +183,18 @@ inline void setConnection(const std::string& serverUrl, const QString& user = "b
 
 // One request of the UDF tab's kind (the admin main service's file list, with this query
 // fragment) over the connection facts in the wizard state.
+inline nlw::ServiceResult
+askFileListResult(const QString& fragment = nlw::service::fileListFragment(),
+                  nlw::service::RequestCancel* cancel = nullptr)
+{
+    return nlw::queryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                                  fragment, nlw::wizardState().connectionFacts(), cancel);
+}
+// Its answer text alone.
 inline QString askFileList(const QString& fragment = nlw::service::fileListFragment(),
                            nlw::service::RequestCancel* cancel = nullptr)
 {
-    return nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  fragment, nlw::wizardState().connectionFacts(), cancel);
+    return askFileListResult(fragment, cancel).answer;
 }
 
 // A SOAP answer whose NewQueryMethodResult holds the result document of these lines.

@@ -8,7 +8,6 @@
 #include "service/ClientComponents.h"
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
-#include "service/ServiceFailure.h"
 #include "service/ServiceRequest.h"
 
 #include <cstdio>
@@ -64,7 +63,7 @@ int runQuery(const QStringList& args)
 
     const QString dataObject = QStringLiteral("GETFILELIST");
     const QString serviceName = QStringLiteral("AdminMainService");
-    QString answer;
+    nlw::ServiceResult result;
     if (line.isSet(QStringLiteral("dump-request"))) {
         const auto post = nlw::service::buildServiceRequest(
             dataObject, serviceName, fragment, nlw::wizardState().connectionFacts(),
@@ -76,18 +75,18 @@ int runQuery(const QStringList& args)
         for (const auto& [name, value] : post->headers)
             write(name + ": " + value + "\n");
         write("\n" + post->body + "\n\n");
-        answer = nlw::service::sendServiceRequest(*post);
+        result = nlw::service::sendServiceRequest(*post);
     } else {
-        answer = nlw::QueryAdminService(dataObject, serviceName, fragment, state.connectionFacts());
+        result = nlw::queryAdminService(dataObject, serviceName, fragment, state.connectionFacts());
     }
+    QString& answer = result.answer;
     // The answer's lines as a terminal and the text tools expect them: LF, the last one ended.
     answer.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (!answer.isEmpty() && !answer.endsWith(u'\n'))
         answer += u'\n';
     write(answer.toUtf8());
     std::fflush(stdout);
-    const QString failure = nlw::service::lastServiceFailure();
-    return failure.isEmpty() ? ExitDone : line.failed(failure);
+    return result.failure.isEmpty() ? ExitDone : line.failed(result.failure);
 }
 
 } // namespace
