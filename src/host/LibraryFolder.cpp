@@ -21,15 +21,27 @@
 namespace nlw {
 
 namespace {
+// The two overrides (empty: none), made on first use: a caller may come before this file's
+// statics are.
+enum class Override { Library, Data };
 std::mutex overrideMutex;
-struct Overrides {
-    QString library;
-    QString data;
-};
-Overrides& overrides()
+QString& slotOf(Override which)
 {
-    static Overrides set;
-    return set;
+    static QString library;
+    static QString data;
+    return which == Override::Library ? library : data;
+}
+
+QString overrideOf(Override which)
+{
+    std::lock_guard lock(overrideMutex);
+    return slotOf(which);
+}
+
+void setOverride(Override which, const QString& folder)
+{
+    std::lock_guard lock(overrideMutex);
+    slotOf(which) = folder;
 }
 
 QString loadedFrom()
@@ -77,43 +89,30 @@ QString userConfigHome()
 
 QString libraryFolder()
 {
-    {
-        std::lock_guard lock(overrideMutex);
-        if (!overrides().library.isEmpty())
-            return overrides().library;
-    }
-    return loadedFrom();
+    const QString folder = overrideOf(Override::Library);
+    return folder.isEmpty() ? loadedFrom() : folder;
 }
 
 void setLibraryFolderOverride(const QString& folder)
 {
-    std::lock_guard lock(overrideMutex);
-    overrides().library = folder;
+    setOverride(Override::Library, folder);
 }
 
 QString dataFolder()
 {
-    {
-        std::lock_guard lock(overrideMutex);
-        if (!overrides().data.isEmpty())
-            return overrides().data;
-    }
-    return besideLibrary(NLW_LIBRARY_TO_DATA_FOLDER);
+    const QString folder = overrideOf(Override::Data);
+    return folder.isEmpty() ? besideLibrary(NLW_LIBRARY_TO_DATA_FOLDER) : folder;
 }
 
 void setDataFolderOverride(const QString& folder)
 {
-    std::lock_guard lock(overrideMutex);
-    overrides().data = folder;
+    setOverride(Override::Data, folder);
 }
 
 QStringList settingsFolders()
 {
-    {
-        std::lock_guard lock(overrideMutex);
-        if (!overrides().data.isEmpty())
-            return {overrides().data};
-    }
+    if (const QString folder = overrideOf(Override::Data); !folder.isEmpty())
+        return {folder};
     QStringList folders;
     if (const QString packaged = besideLibrary(NLW_LIBRARY_TO_SETTINGS_FOLDER); !packaged.isEmpty())
         folders << packaged;

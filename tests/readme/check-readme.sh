@@ -84,18 +84,10 @@ while IFS=$'\t' read -r line command; do
   run=$((run + 1))
   quoted="$(printf '%q' "$command")"
   if [[ "$command" =~ \&[[:space:]]*$ ]]; then
-    # A server left running: it is ready once its port takes connections, as the user sees
-    # its first line before typing the next command.
-    port="$(grep -oE -- '--port [0-9]+' <<<"$command" | grep -oE '[0-9]+$' || true)"
+    # A server left running (the README waits for it itself): it must not have ended at once.
     cat >>"$script" <<EOF_BG
 echo "README.md:$line: \$ "$quoted
 $command
-for _ in \$(seq 100); do
-  (exec 3<>/dev/tcp/127.0.0.1/${port:-0}) 2>/dev/null && break
-  kill -0 \$! 2>/dev/null || { echo "README.md:$line: ended at once: "$quoted >&2; exit 1; }
-  sleep 0.1
-done
-# Still ours: a server that found its port taken has ended.
 sleep 0.2
 kill -0 \$! 2>/dev/null || { echo "README.md:$line: ended at once: "$quoted >&2; exit 1; }
 EOF_BG
