@@ -101,7 +101,7 @@ inline void printPaired(const char* name, const Paired& paired,
         std::printf("  against %-30s %7.2f ms: %5.2fx", floor.c_str(), median(runs) * 1e3,
                     median(paired.ratios.at(floor)));
         if (const auto goal = goals.find(floor); goal != goals.end())
-            std::printf(" (goal: at most %.0fx)", goal->second);
+            std::printf(" (goal: at most %gx)", goal->second);
         std::printf("\n");
     }
 }

@@ -96,6 +96,29 @@ TEST_F(CalcWriteCommand, AnOpenDocumentFileStaysOne)
     EXPECT_EQ(cellOf(book, "Übersicht", "C2").value, "=A2+B2");
 }
 
+// The saved workbook opens where the writer left the cursor, on the sheet it wrote, as the
+// memory engine saves it: B7 after two lines of mode 3 from B5 (the second in a row inserted).
+TEST_F(CalcWriteCommand, TheActiveCellIsKept)
+{
+    for (const char* engine : {"calc", "memory"}) {
+        SCOPED_TRACE(engine);
+        const QString out = path(engine) + ".xlsx";
+        const ToolRun run = runLogicwiz({"write", "--engine", engine, "--mode", "3", "--text",
+                                         "L1\\nL2", "--cell", "B5", "--sheet", "Zweite Größe",
+                                         "--in", path("book.xlsx"), "--out", out, "--values-only"},
+                                        120000);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString view = nlw::testing::runPython(R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.active
+print(ws.title, ws.sheet_view.selection[0].activeCell, ws["B5"].value, ws["B6"].value)
+)py",
+                                                     {out});
+        EXPECT_EQ(view.trimmed().toStdString(), "Zweite Größe B7 L1 L2");
+    }
+}
+
 // A text piped in slowly arrives whole through the office too, or is refused beyond the bound.
 TEST_F(CalcWriteCommand, PipedTextArrivesWholeInPieces)
 {
@@ -228,6 +251,39 @@ package(sys.argv[2], '<workbook><sheets><sheet name="S" sheetId="1" r:id="rId1"/
         EXPECT_EQ(memory.exitCode, 2);
         EXPECT_EQ(memory.err.toStdString(), run.err.toStdString());
     }
+}
+
+// On a full file system the office cannot write its lock file beside the workbook and says only
+// "not a spreadsheet": the command names the full device instead, and the file stays.
+TEST_F(CalcWriteCommand, AFullDiskIsNamed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString mount = path("small");
+    ASSERT_TRUE(QDir().mkpath(mount));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mount}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QString at;
+        ~Unmount() { QProcess::execute("umount", {at}); }
+    } unmount{mount};
+    const QString book = mount + "/book.xlsx";
+    ASSERT_TRUE(QFile::copy(path("book.xlsx"), book));
+    {
+        QFile fill(mount + "/fill");
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        for (int i = 0; i < 128 && fill.write(block) == block.size() && fill.flush(); ++i) {
+        }
+    }
+    const QByteArray before = contentOf(book);
+    const ToolRun run = runLogicwiz(
+        {"write", "--mode", "0", "--text", "x", "--cell", "A1", "--in", book, "--out", book},
+        120000);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("there is no space left on the device of " + mount))
+        << run.err.toStdString();
+    EXPECT_EQ(contentOf(book), before);
 }
 
 // A write that fails changes nothing: the file stays byte for byte.

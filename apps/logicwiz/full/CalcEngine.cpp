@@ -14,8 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+
 #include <QFileInfo>
 #include <QTextStream>
+#include <cerrno>
+#include <unistd.h>
 #endif
 
 namespace logicwiz::write {
@@ -64,6 +68,27 @@ void requireWithinReaderBounds(const QString& path)
     nlw::host::MemoryApplication::create()->openWorkbook(path);
 }
 
+// "there is no space left on the device of FOLDER" when a small file cannot be written there;
+// "" when it can (or fails for another reason, which the caller's own error names).
+QString noRoomIn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".logicwiz-room-XXXXXX")));
+    int error = 0;
+    if (!probe.open()) {
+        error = errno;
+    } else {
+        const QByteArray block(4096, '\0');
+        if (::write(probe.handle(), block.constData(), block.size()) != block.size() ||
+            ::fsync(probe.handle()) != 0)
+            error = errno;
+    }
+    if (error != ENOSPC && error != EDQUOT)
+        return QString();
+    return QStringLiteral("there is no space left on the device of %1").arg(folder);
+}
+
 QString writeWithCalc(const WriteJob& job)
 {
     using namespace nlw;
@@ -99,8 +124,23 @@ QString writeWithCalc(const WriteJob& job)
         throw AutomationError(e.message() + QStringLiteral("\n(--engine memory writes without "
                                                            "the office, keeping values only)"));
     }
-    auto book = job.in ? office->openDocument(QFileInfo(*job.in).absoluteFilePath())
-                       : office->newDocument();
+    std::shared_ptr<calc::CalcWorkbook> book;
+    try {
+        book = job.in ? office->openDocument(QFileInfo(*job.in).absoluteFilePath())
+                      : office->newDocument();
+    } catch (const AutomationError&) {
+        // The office says only "not a spreadsheet" when it cannot write its lock file beside
+        // the workbook, or its profile: name a full disk instead.
+        if (job.in)
+            if (const QString full = noRoomIn(QFileInfo(*job.in).absolutePath()); !full.isEmpty())
+                throw AutomationError(QStringLiteral("Cannot open \"%1\": %2 for the office's "
+                                                     "lock file")
+                                          .arg(*job.in, full));
+        if (const QString full = noRoomIn(office->scratchFolder()); !full.isEmpty())
+            throw AutomationError(
+                QStringLiteral("LibreOffice cannot work: %1 for its profile").arg(full));
+        throw;
+    }
     // Closed on every way out, so that the office removes its lock file beside the file.
     struct CloseDocument {
         std::shared_ptr<calc::CalcWorkbook> book;
@@ -131,6 +171,8 @@ QString writeWithCalc(const WriteJob& job)
     // the target is then replaced safely from there.
     const QString written = QDir(office->scratchFolder())
                                 .filePath(QStringLiteral("book.") + QFileInfo(job.out).suffix());
+    // The saved file opens where the writer left the cursor, as with the memory engine.
+    book->bringViewForward();
     book->saveCopyAs(written, filter);
     book->close();
     {

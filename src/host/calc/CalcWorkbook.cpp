@@ -2,9 +2,11 @@
 
 #include "host/calc/CalcApplication.h"
 
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
@@ -143,6 +145,18 @@ void CalcWorkbook::close()
     // The office's report of the close arrives later, on the UI thread; the document is closed
     // now.
     closed_ = true;
+}
+
+void CalcWorkbook::bringViewForward()
+{
+    const QString what = QStringLiteral("Bringing the workbook's view forward");
+    requireOpen(what);
+    link_->call(what, [&] {
+        Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+        const auto frame = model->getCurrentController()->getFrame();
+        frame->getContainerWindow()->setVisible(true);
+        frame->activate();
+    });
 }
 
 CalcWorksheet::CalcWorksheet(std::shared_ptr<OfficeLink> link, std::weak_ptr<CalcWorkbook> workbook,

@@ -43,6 +43,10 @@ public:
     void saveCopyAs(const QString& path, const QString& filter) const;
     // Closes the document as a program does (the model's close()), without asking.
     void close();
+    // Makes the document's view the office's current one by showing its window (a headless
+    // office draws nothing), so that a save in a format that keeps the view (.xlsx) keeps its
+    // active sheet and cell: the office takes them only from the view in front.
+    void bringViewForward();
 
 private:
     void requireOpen(const QString& what) const;
