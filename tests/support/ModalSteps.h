@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace nlw::test {
 
@@ -62,19 +64,21 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != steps_.front().name || !modal->isVisible())
             return;
-        // A step acts on a window the step before did not: that one may still be closing, as
-        // a page does whose loop ends once its key has been handled.
-        if (modal == lastTarget_)
+        // A step's action waits in nested event loops (activation, typing); meanwhile its own
+        // window is still the active modal one, and is not the next step's window even when it
+        // bears the same name: that one opens once the running action has closed this one.
+        if (std::find(acting_.begin(), acting_.end(), modal) != acting_.end())
             return;
         Action action = std::move(steps_.front().action);
         steps_.pop_front();
-        lastTarget_ = modal;
         // Run from the event loop, not from this timer's slot: an action that opens the next
         // modal window blocks, and a timer does not fire again while its own slot runs.
         QPointer<QWidget> target(modal);
-        QTimer::singleShot(0, this, [action = std::move(action), target] {
+        acting_.push_back(modal);
+        QTimer::singleShot(0, this, [this, action = std::move(action), target, modal] {
             if (target)
                 action(target);
+            acting_.erase(std::find(acting_.begin(), acting_.end(), modal));
         });
     }
 
@@ -83,7 +87,8 @@ private:
         Action action;
     };
     std::deque<Step> steps_;
-    QPointer<QWidget> lastTarget_;
+    // The windows whose step's action is still running (it may run nested inside another's).
+    std::vector<const QWidget*> acting_;
     QTimer timer_;
     QElapsedTimer elapsed_;
     int timeoutMs_;
