@@ -137,26 +137,32 @@ TEST_F(AdminServerUnderAttack, AnAllocationThatFailsFailsItsRequestOnly)
     const pid_t pid = pid_t(process.processId());
     ASSERT_EQ(prlimit(pid, RLIMIT_AS, nullptr, &unlimited), 0);
     // Room for about one large body at a time, not for six, nor for a header flood as the
-    // parser's map.
-    rlimit tight = unlimited;
-    tight.rlim_cur = rlim_t(statusField("VmSize")) * 1024 + (48u << 20);
-    ASSERT_EQ(prlimit(pid, RLIMIT_AS, &tight, nullptr), 0);
-    std::vector<std::string> attack(6, post);
-    attack.resize(10, helpRequest(manyHeaders(300000)));
-    const std::vector<int> statuses = allAtOnce(attack);
-    ASSERT_EQ(prlimit(pid, RLIMIT_AS, &unlimited, nullptr), 0);
-    // Some of the bodies did not fit (else the bound tested nothing); those requests failed.
-    EXPECT_LT(std::count(statuses.begin(), statuses.begin() + 6, 200), 6);
-    for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_TRUE(statuses[i] == 200 || statuses[i] == 500 || statuses[i] == 503 ||
-                    statuses[i] == 0)
-            << statuses[i];
+    // parser's map. Whether the bodies overlap in time is up to the scheduler: the attack is
+    // repeated (a few rounds at most) until some body did not fit, else the bound tested nothing.
+    bool someBodyFailed = false;
+    for (int round = 0; round < 5 && !someBodyFailed; ++round) {
+        rlimit tight = unlimited;
+        tight.rlim_cur = rlim_t(statusField("VmSize")) * 1024 + (48u << 20);
+        ASSERT_EQ(prlimit(pid, RLIMIT_AS, &tight, nullptr), 0);
+        std::vector<std::string> attack(6, post);
+        attack.resize(10, helpRequest(manyHeaders(300000)));
+        const std::vector<int> statuses = allAtOnce(attack);
+        ASSERT_EQ(prlimit(pid, RLIMIT_AS, &unlimited, nullptr), 0);
+        // A body that did not fit failed its request.
+        someBodyFailed = std::count(statuses.begin(), statuses.begin() + 6, 200) < 6;
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_TRUE(statuses[i] == 200 || statuses[i] == 500 || statuses[i] == 503 ||
+                        statuses[i] == 0)
+                << statuses[i];
+        }
+        // A flood is refused by its bound, or, when the refusal itself finds no memory (a
+        // worker's stack, the answer), failed as a request; it is never served.
+        for (std::size_t i = 6; i < statuses.size(); ++i) {
+            EXPECT_TRUE(statuses[i] == 431 || statuses[i] == 503) << statuses[i];
+        }
+        ASSERT_EQ(process.state(), QProcess::Running);
     }
-    // A flood is refused by its bound, or, when the refusal itself finds no memory (a worker's
-    // stack, the answer), failed as a request; it is never served.
-    for (std::size_t i = 6; i < statuses.size(); ++i) {
-        EXPECT_TRUE(statuses[i] == 431 || statuses[i] == 503) << statuses[i];
-    }
+    EXPECT_TRUE(someBodyFailed) << "every body fitted under the bound in every round";
     ASSERT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(statusOf(exchange(post)), 200);
 }
