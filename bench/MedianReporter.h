@@ -13,6 +13,9 @@ class MedianReporter : public benchmark::ConsoleReporter {
 public:
     // Real time per iteration in the benchmark's unit, by benchmark function name.
     std::map<std::string, double> medians;
+    // The same by function name and arguments ("Cold/statements:0"), for benchmarks run at
+    // several arguments.
+    std::map<std::string, double> runMedians;
     // The median of each user counter over the repetitions, by function name and arguments
     // ("BM_Paired/0") and counter name.
     std::map<std::string, std::map<std::string, double>> counterMedians;
@@ -25,10 +28,18 @@ public:
             medians[run.run_name.function_name] = run.GetAdjustedRealTime();
             const std::string name = run.run_name.function_name +
                                      (run.run_name.args.empty() ? "" : "/") + run.run_name.args;
+            runMedians[name] = run.GetAdjustedRealTime();
             for (const auto& [counter, value] : run.counters)
                 counterMedians[name][counter] = value;
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The run's median, or -1 when it did not run.
+    double runMedian(const std::string& name) const
+    {
+        const auto it = runMedians.find(name);
+        return it == runMedians.end() ? -1 : it->second;
     }
 };
 

@@ -16,6 +16,7 @@
 #include "ui/FormRegistry.h"
 
 #include "GeneratedCatalogue.h"
+#include "MedianReporter.h"
 #include "PickerHarness.h"
 
 #include <QApplication>
@@ -131,26 +132,6 @@ BENCHMARK_CAPTURE(editCell, ColdPainted, "cold", true)->NLW_CHILD_SIZES(0, 10000
 BENCHMARK_CAPTURE(editCell, WarmWork, "warm", false)->NLW_CHILD_SIZES(0, 10000, 100000);
 BENCHMARK_CAPTURE(editCell, WarmPainted, "warm", true)->NLW_CHILD_SIZES(0, 10000, 100000);
 
-// Keeps the median of each run by its name and arguments ("editCell/ColdWork/statements:0").
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double median(const std::string& name) const
-    {
-        const auto it = medians.find(name);
-        return it == medians.end() ? -1 : it->second;
-    }
-    std::map<std::string, double> medians; // milliseconds
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,15 +144,15 @@ int main(int argc, char** argv)
 
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    nlw::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nEdit Cell on %s, medians, and ratio to the shipped catalogue's:\n",
                 qgetenv("QT_QPA_PLATFORM").constData());
     for (const char* kind : {"ColdWork", "ColdPainted", "WarmWork", "WarmPainted"}) {
         const std::string name = std::string("editCell/") + kind + "/statements:";
-        const double shipped = reporter.median(name + "0");
+        const double shipped = reporter.runMedian(name + "0");
         for (const char* n : {"0", "10000", "100000"}) {
-            const double ms = reporter.median(name + n);
+            const double ms = reporter.runMedian(name + n);
             if (ms > 0 && shipped > 0)
                 std::printf("  %-12s %-8s %7.2f ms (%.2fx)\n", kind,
                             std::string(n) == "0" ? "shipped" : n, ms, ms / shipped);

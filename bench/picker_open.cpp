@@ -21,6 +21,7 @@
 
 #include "AdminServer.h"
 #include "GeneratedCatalogue.h"
+#include "MedianReporter.h"
 #include "PickerHarness.h"
 
 #include <QApplication>
@@ -187,20 +188,6 @@ BENCHMARK(ColdWithIndex)->NLW_CHILD_SIZES(0, 100, 10000, 100000);
 BENCHMARK(ColdFirstRunEver)->NLW_CHILD_SIZES(0, 100, 10000, 100000);
 BENCHMARK(Warm)->NLW_CHILD_SIZES(0, 100, 10000, 100000);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians; // milliseconds
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,16 +206,16 @@ int main(int argc, char** argv)
     serverUrl = QString::fromStdString(server->baseUrl());
 
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    nlw::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\npicker open on %s, medians, EditFuncWiz to first paint, and ratio to the "
                 "shipped catalogue's open:\n",
                 qgetenv("QT_QPA_PLATFORM").constData());
     for (const char* kind : {"Cold", "ColdWithIndex", "ColdFirstRunEver", "Warm"}) {
-        const double shipped = reporter.medians[std::string(kind) + "/statements:0"];
+        const double shipped = reporter.runMedian(std::string(kind) + "/statements:0");
         std::printf("  %s:\n", kind);
         for (const char* n : {"0", "100", "10000", "100000"}) {
-            const double ms = reporter.medians[std::string(kind) + "/statements:" + n];
+            const double ms = reporter.runMedian(std::string(kind) + "/statements:" + n);
             if (ms <= 0 || shipped <= 0)
                 continue;
             std::printf("    %-8s %7.1f ms (%.2fx)\n", std::string(n) == "0" ? "shipped" : n, ms,

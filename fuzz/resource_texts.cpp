@@ -3,6 +3,7 @@
 // the file.
 #include "FuzzSupport.h"
 
+#include "base/Trim.h"
 #include "host/components/ResourceTextFile.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             const int block = (id - 2001) / 100 + 1;
             const int count =
-                texts.logic.value(static_cast<std::int16_t>(200 + block)).trimmed().toInt();
+                nlw::trimBlanks(texts.logic.value(static_cast<std::int16_t>(200 + block))).toInt();
             if (id > 2000 + 100 * (block - 1) + count)
                 nlw::fuzz::fail("a text lies beyond the count of its block");
         }
