@@ -89,11 +89,8 @@ void frmPasteLogicFnc::refetchIfFactsChanged()
     // are asked for again, and the description follows the new address.
     QPointer<frmPasteLogicFnc> self(this);
     functionsByFile_.clear();
+    // The load selects the first file, and that selection fetches its functions.
     UdfTab_Load();
-    if (!self || isUnloading())
-        return;
-    if (funcCategoryLgl()->count() > 0)
-        FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
     if (!self || isUnloading())
         return;
     if (recordReady_)
