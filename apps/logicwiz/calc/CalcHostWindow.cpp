@@ -1,6 +1,7 @@
 #include "calc/CalcHostWindow.h"
 
 #include "calc/CalcExtensionSession.h"
+#include "calc/TransientOwner.h"
 
 #include "demohost/HostActions.h"
 #include "demohost/HostTexts.h"
@@ -242,10 +243,7 @@ void CalcHostWindow::ownByCalc(QWidget& window)
     if (!options_.servesExtension() || !office_)
         return;
     try {
-        if (QWindow* calcWindow = office_->application()->mainWindow()) {
-            window.winId();
-            window.windowHandle()->setTransientParent(calcWindow);
-        }
+        setTransientOwner(window, office_->application()->mainWindow());
     } catch (const nlw::AutomationError&) {
         // Without the office's window the dialog is simply not owned.
     }
