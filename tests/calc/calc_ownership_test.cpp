@@ -43,17 +43,6 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 using nlw::test::XClients;
 
-// The office's desktop part: one of its window system plug-ins.
-bool officeHasDesktopPart()
-{
-    for (const char* plugin : {"libvclplug_genlo.so", "libvclplug_gtk3lo.so", "libvclplug_kf5lo.so",
-                               "libvclplug_qt5lo.so", "libvclplug_gtk4lo.so"})
-        if (QFileInfo::exists(QStringLiteral(NLW_LIBREOFFICE_PROGRAM_DIR "/") +
-                              QLatin1String(plugin)))
-            return true;
-    return false;
-}
-
 // The frame's window as the office hands it out to a caller of another process.
 xcb_window_t frameHandle(const CalcWorkbook& book)
 {

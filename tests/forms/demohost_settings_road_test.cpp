@@ -137,8 +137,8 @@ TEST_F(HostSettingsRoad, ANewServerConfirmedInSettingsRefillsTheOpenPickersUdfLi
     // The open picker now lists the second server's files, and the functions of its first.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return listEntries(files) == QStringList{QStringLiteral("beta.lgc"),
-                                                     QStringLiteral("gamma.lgc")} &&
+            return listEntries(files) ==
+                       QStringList{QStringLiteral("beta.lgc"), QStringLiteral("gamma.lgc")} &&
                    listEntries(functions).join(u',').contains(QStringLiteral("Beta"));
         },
         10000))

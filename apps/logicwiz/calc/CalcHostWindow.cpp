@@ -1,6 +1,7 @@
 #include "calc/CalcHostWindow.h"
 
 #include "calc/CalcExtensionSession.h"
+#include "calc/RemoteDriver.h"
 #include "calc/TransientOwner.h"
 
 #include "demohost/HostActions.h"
@@ -188,10 +189,7 @@ bool CalcHostWindow::startUp()
     setStatus(ht("Working with “%1” in %2.").arg(document_->name(), where));
     // On the desktop the control window stays above the Calc window it serves.
     try {
-        if (QWindow* calcWindow = office_->application()->mainWindow()) {
-            winId();
-            windowHandle()->setTransientParent(calcWindow);
-        }
+        setTransientOwner(*this, office_->application()->mainWindow());
     } catch (const nlw::AutomationError&) {
     }
     watch_.start();
@@ -414,6 +412,7 @@ int runCalcHost(const host::HostOptions& options)
     CalcHostWindow window(options);
     QObject::connect(&window, &CalcHostWindow::finished, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    const auto driver = RemoteDriver::fromEnvironment([&window] { return window.statusText(); });
     window.show();
     QCoreApplication::processEvents();
     if (!window.startUp()) {
