@@ -1,8 +1,9 @@
 // `logicwiz --calc` as a user starts it, a process of its own on a real X server with a window
 // manager: it starts a desktop office of its own, whose Calc window opens after the control
 // window, and the control window then comes to the front: the active window, stacked above
-// Calc's, as the window manager reports it, and owned by Calc's window so that it stays there. What it says of the office fits in it, the status
-// text wrapped to its full height and the server's name whole. Ctrl+Q ends it and its office.
+// Calc's, as the window manager reports it, and owned by Calc's window so that it stays there. What
+// it says of the office fits in it, the status text wrapped to its full height and the server's
+// name whole. Ctrl+Q ends it and its office.
 //
 // Needs an office with a desktop part and an X display; ctest runs it on Xvfb with openbox.
 #include "CalcTestSupport.h"
@@ -27,10 +28,7 @@ using nlw::test::XClients;
 struct Fit {
     QSize size;
     QSize needed;
-    bool fits() const
-    {
-        return size.width() >= needed.width() && size.height() >= needed.height();
-    }
+    bool fits() const { return size.width() >= needed.width() && size.height() >= needed.height(); }
 };
 
 Fit fitOf(const QString& answer)
@@ -55,7 +53,8 @@ TEST(CalcControlWindow, ComesToTheFrontOverItsCalcWindowWithItsTextWhole)
 
     QProcess logicwiz;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LOGICWIZ_TEST_DRIVER"), dir.filePath(QStringLiteral("driver")));
+    environment.insert(QStringLiteral("LOGICWIZ_TEST_DRIVER"),
+                       dir.filePath(QStringLiteral("driver")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     logicwiz.setProcessEnvironment(environment);
     logicwiz.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -95,21 +94,19 @@ TEST(CalcControlWindow, ComesToTheFrontOverItsCalcWindowWithItsTextWhole)
     EXPECT_TRUE(waitFor(
         [&] {
             calcWindow();
-            return x.activeWindow() == control &&
-                   x.stackingIndex(control) > x.stackingIndex(calc);
+            return x.activeWindow() == control && x.stackingIndex(control) > x.stackingIndex(calc);
         },
         10000))
-        << "active 0x" << std::hex << x.activeWindow() << ", control window 0x" << control
-        << " at " << std::dec << x.stackingIndex(control) << ", Calc 0x" << std::hex << calc
-        << " at " << std::dec << x.stackingIndex(calc);
+        << "active 0x" << std::hex << x.activeWindow() << ", control window 0x" << control << " at "
+        << std::dec << x.stackingIndex(control) << ", Calc 0x" << std::hex << calc << " at "
+        << std::dec << x.stackingIndex(calc);
 
     // Its texts fit: the wrapped status at its full height, the server's name at its width.
     const Fit status = fitOf(driver.request(QStringLiteral("size CalcHostWindow calcStatus")));
-    EXPECT_TRUE(status.fits()) << "status " << status.size.width() << "x" << status.size.height()
-                               << " needs " << status.needed.width() << "x"
-                               << status.needed.height() << ": "
-                               << driver.request(QStringLiteral("text CalcHostWindow calcStatus"))
-                                      .toStdString();
+    EXPECT_TRUE(status.fits())
+        << "status " << status.size.width() << "x" << status.size.height() << " needs "
+        << status.needed.width() << "x" << status.needed.height() << ": "
+        << driver.request(QStringLiteral("text CalcHostWindow calcStatus")).toStdString();
     const Fit server = fitOf(driver.request(QStringLiteral("size CalcHostWindow serverLabel")));
     EXPECT_TRUE(server.fits()) << "server label " << server.size.width() << " wide, needs "
                                << server.needed.width();
