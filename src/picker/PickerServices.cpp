@@ -14,7 +14,8 @@ std::function<PickerServices()> installed;
 std::shared_ptr<WaitingServiceClient> threadClient()
 {
     // Made with the thread's wizard state, and gone with it.
-    thread_local const auto client = std::make_shared<WaitingServiceClient>(wizardState().textTable);
+    thread_local const auto client =
+        std::make_shared<WaitingServiceClient>(wizardState().textTable);
     return client;
 }
 } // namespace

@@ -22,21 +22,16 @@ bool cancelled(const ServiceResult& result)
 }
 } // namespace
 
-ServiceResult UdfFunctionCache::send(const QString& queryFragment, const ConnectionFacts& facts)
-{
-    return client_.request(queryFragment, facts);
-}
-
 QStringList UdfFunctionCache::ask(const QString& queryFragment)
 {
-    return udfAnswerEntries(send(queryFragment, wizardState().connectionFacts()).answer);
+    return udfAnswerEntries(client_.request(queryFragment, wizardState().connectionFacts()).answer);
 }
 
 QStringList UdfFunctionCache::fetchFiles()
 {
     facts_ = wizardState().connectionFacts();
     QPointer<frmPasteLogicFnc> self(&picker_);
-    const ServiceResult result = send(service::fileListFragment(), facts_);
+    const ServiceResult result = client_.request(service::fileListFragment(), facts_);
     if (!self)
         return {};
     listsFailure_ = serviceFailureWords(result, facts_.serverUrl, wizardState().textTable);
@@ -47,7 +42,7 @@ QStringList UdfFunctionCache::fetchFunctions(const QString& file)
 {
     const ConnectionFacts facts = wizardState().connectionFacts();
     QPointer<frmPasteLogicFnc> self(&picker_);
-    const ServiceResult result = send(service::functionListFragment(file), facts);
+    const ServiceResult result = client_.request(service::functionListFragment(file), facts);
     if (!self)
         return {};
     listsFailure_ = serviceFailureWords(result, facts.serverUrl, wizardState().textTable);
@@ -67,7 +62,7 @@ bool UdfFunctionCache::fetchAll(const QStringList& files)
         if (busy())
             return false;
         const ServiceResult result =
-            send(service::functionListFragment(file), wizardState().connectionFacts());
+            client_.request(service::functionListFragment(file), wizardState().connectionFacts());
         if (!self || picker_.isUnloading())
             return false;
         // The user would rather not wait: the search goes on over the files known so far, and

@@ -51,8 +51,6 @@ public:
 
 private:
     void refetchIfFactsChanged();
-    // Sends the request; the answer and why it failed, in the text table's words.
-    ServiceResult send(const QString& queryFragment, const ConnectionFacts& facts);
 
     frmPasteLogicFnc& picker_;
     service::ServiceClient& client_;
