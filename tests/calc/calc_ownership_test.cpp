@@ -468,7 +468,8 @@ TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARe
 
 // Ctrl+Q asks first whether to save; cancelled there, the office and the wizard go on, its value
 // still typed, writing into its document. A command from a second document then composes
-// there; closing the document the wizard serves ends the wizard and its logicwiz.
+// there; the first document closing leaves the wizard, which now serves the second; closing
+// that one with Window > Close Window ends the wizard and its logicwiz.
 TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsDocument)
 {
     startWizard(CommandUrls[0], "frmPasteLogicFnc");
@@ -516,12 +517,22 @@ TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsD
         << cellText(*second, 1, 1).toStdString();
     EXPECT_EQ(cellText(*book, 2, 1), QString()) << "the first document is left alone";
 
-    // Closed for real, the document the wizard serves takes the wizard with it.
-    second->close();
+    // The first document closes for real: the wizard serves the second and stays.
+    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(false);
+    book->close();
+    waitFor([] { return false; }, 1500);
+    EXPECT_FALSE(processGone(wizard));
+    EXPECT_EQ(driver()->request(QStringLiteral("text LGF05 txtLGF05Val")),
+              QStringLiteral("ok QuitSecond"));
+
+    // Window > Close Window on the second, saved: it closes, and the wizard ends with it.
+    Reference<css::util::XModifiable>(second->document(), UNO_QUERY_THROW)->setModified(false);
+    Reference<css::frame::XDispatchProvider> provider(frameOf(*second), UNO_QUERY_THROW);
+    css::frame::DispatchHelper::create(suiteOffice()->link()->context())
+        ->executeDispatch(provider, ".uno:CloseWin", "_self", 0, {});
     EXPECT_TRUE(driver()->disconnected(10000));
     EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
     wizard = -1;
-    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(false);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The host application over a Calc office: the active cell and sheet of the current spreadsheet
 // document, cell writes, row insertion, selection, screen updating, the frame's title and
-// window, and WorkbookBeforeClose from the office's document events.
+// window, and WorkbookBeforeClose from the office's document events (while one document is
+// served, only that document's close).
 //
 // Threading: create and use it on the UI thread. The office reports closing documents on bridge
 // threads; those reports are queued to the QCoreApplication's thread (or, without one, kept
@@ -57,6 +58,11 @@ public:
     // the host works on it, and its frame's window owns the dialogs, whichever document the
     // office has in front; nullptr goes back to the office's current document.
     void serveOnly(std::shared_ptr<CalcWorkbook> book);
+
+    // A document closes for real (the office's notifyClosing, which a close listener of the
+    // caller's received): WorkbookBeforeClose now, once; the document's OnUnload later raises
+    // nothing more.
+    void reportClosing(const std::shared_ptr<CalcWorkbook>& book, const QString& title);
 
     // The wrapper of a document of this office, made the current one.
     std::shared_ptr<CalcWorkbook>
