@@ -235,6 +235,20 @@ protected:
             << "active: 0x" << std::hex << x().activeWindow();
     }
 
+    // The wizard's LGF05 page with the value typed, over a document with unsaved changes.
+    void openPageWithUnsavedValue(const char* value)
+    {
+        startWizard(CommandUrls[0], "frmPasteLogicFnc");
+        for (const QString& step :
+             {QStringLiteral("tab frmPasteLogicFnc SSTab1 0"),
+              QStringLiteral("select frmPasteLogicFnc funcCategory Focus"),
+              QStringLiteral("select frmPasteLogicFnc funcSubCategory FOCUS.KEEP"),
+              QStringLiteral("click frmPasteLogicFnc cmdNext"),
+              QStringLiteral("type LGF05 txtLGF05Val ") + QLatin1String(value)})
+            ASSERT_EQ(driver()->request(step), QStringLiteral("ok")) << step.toStdString();
+        Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
+    }
+
     void startWizard(const QString& command, const char* window)
     {
         dispatch(*suiteOffice(), *book, command);
@@ -322,15 +336,7 @@ TEST_F(CalcWindowOwnership, PickerAndPageStayAboveTheirCalcWindow)
     // With Calc's window active, the menu command once more brings the open page to the front
     // (the window manager gives it the focus) instead of starting a second wizard.
     // The page may still be taking the focus it asked for when it was shown.
-    EXPECT_TRUE(waitFor(
-        [&] {
-            if (x().activeWindow() == calc)
-                return true;
-            x().activate(calc);
-            return false;
-        },
-        5000))
-        << "active: 0x" << std::hex << x().activeWindow();
+    activateCalc(calc);
     dispatch(*suiteOffice(), *book, CommandUrls[0]);
     EXPECT_TRUE(waitFor([&] { return x().activeWindow() == page; }, 10000))
         << "active: 0x" << std::hex << x().activeWindow() << "; the page is 0x" << page;
@@ -428,13 +434,7 @@ TEST_F(CalcWindowOwnership, TheCommandsDocumentOwnsTheWizardNotTheOneInFront)
 
 TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARealCloseEndsIt)
 {
-    startWizard(CommandUrls[0], "frmPasteLogicFnc");
-    for (const char* step :
-         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
-          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
-          "type LGF05 txtLGF05Val Typed"})
-        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
-    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
+    ASSERT_NO_FATAL_FAILURE(openPageWithUnsavedValue("Typed"));
 
     // Window > Close Window: the office asks whether to save, and the dispatch waits for the
     // answer, so it runs beside the test.
@@ -472,13 +472,7 @@ TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARe
 // that one with Window > Close Window ends the wizard and its logicwiz.
 TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsDocument)
 {
-    startWizard(CommandUrls[0], "frmPasteLogicFnc");
-    for (const char* step :
-         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
-          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
-          "type LGF05 txtLGF05Val Quit"})
-        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
-    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
+    ASSERT_NO_FATAL_FAILURE(openPageWithUnsavedValue("Quit"));
 
     // Ctrl+Q in Calc's window, then Cancel in the question.
     activateCalc(calc);

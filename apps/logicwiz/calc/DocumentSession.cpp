@@ -8,7 +8,6 @@
 #include <cppuhelper/implbase1.hxx>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <functional>
@@ -101,21 +100,14 @@ DocumentSession::~DocumentSession()
 
 QWindow* DocumentSession::owner()
 {
-    if (workbook_->closed() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (workbook_->closed())
         return nullptr;
-    long long id = 0;
     try {
-        id = workbook_->frameWindowId();
+        return owner_.of(workbook_->frameWindowId());
     } catch (const nlw::AutomationError& e) {
         qCDebug(nlw::logCalc) << "no window for the document:" << e.message();
-    }
-    if (id == 0)
         return nullptr;
-    if (!owner_ || ownerId_ != id) {
-        owner_.reset(QWindow::fromWinId(static_cast<WId>(id)));
-        ownerId_ = id;
     }
-    return owner_.get();
 }
 
 } // namespace logicwiz::calc

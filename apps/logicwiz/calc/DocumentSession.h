@@ -6,6 +6,7 @@
 // anywhere on the way changes nothing. Only notifyClosing, the close the office goes through
 // with, is reported, as closing() on the UI thread.
 #include "host/calc/CalcWorkbook.h"
+#include "host/calc/ForeignWindow.h"
 
 #include <com/sun/star/util/XCloseListener.hpp>
 
@@ -40,8 +41,7 @@ private:
     std::shared_ptr<nlw::calc::CalcWorkbook> workbook_;
     std::shared_ptr<Relay> relay_;
     css::uno::Reference<css::util::XCloseListener> listener_;
-    std::unique_ptr<QWindow> owner_;
-    long long ownerId_ = 0;
+    nlw::calc::ForeignWindow owner_;
 };
 
 } // namespace logicwiz::calc

@@ -23,7 +23,6 @@
 #include <cppuhelper/implbase1.hxx>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <map>
@@ -516,16 +515,7 @@ QString CalcApplication::caption() const
 
 QWindow* CalcApplication::mainWindow() const
 {
-    const long long id =
-        currentWorkbook(QStringLiteral("Finding the main window"))->frameWindowId();
-    // A headless office has no system window; a foreign X11 id means nothing off xcb.
-    if (id == 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    if (!window_ || windowId_ != id) {
-        window_.reset(QWindow::fromWinId(static_cast<WId>(id)));
-        windowId_ = id;
-    }
-    return window_.get();
+    return window_.of(currentWorkbook(QStringLiteral("Finding the main window"))->frameWindowId());
 }
 
 } // namespace nlw::calc

@@ -9,6 +9,7 @@
 // until deliverPendingEvents()), so subscribers always run on the UI thread.
 #include "host/ExcelHost.h"
 #include "host/calc/CalcWorkbook.h"
+#include "host/calc/ForeignWindow.h"
 #include "host/calc/OfficeLink.h"
 
 #include <com/sun/star/document/XDocumentEventListener.hpp>
@@ -93,8 +94,7 @@ private:
     std::weak_ptr<CalcWorkbook> served_;
     mutable std::optional<std::pair<int, int>> sheetSize_;
     std::vector<css::uno::Reference<css::frame::XModel>> locked_; // our lockControllers calls
-    mutable std::unique_ptr<QWindow> window_;
-    mutable long long windowId_ = 0;
+    mutable ForeignWindow window_;
     // Closing reports waiting for deliverPendingEvents(), filled on bridge threads.
     struct PendingReports {
         std::mutex mutex;
