@@ -90,10 +90,10 @@ private:
 
 } // namespace
 
-// Ends logicwiz and the private pipe when the office ends. The office asks queryTermination
-// before its "Save Document?" questions, where the user may still cancel the quit: only
-// notifyTermination, when nothing can stop it any more, ends logicwiz, so a cancelled quit keeps
-// the wizard and what was typed into it.
+// Ends logicwiz and the private pipe when the office ends. queryTermination comes while the
+// quit may still be cancelled (another listener's veto, the user's Cancel at "Save Document?"):
+// only notifyTermination, when nothing can stop it any more, ends logicwiz, so a cancelled quit
+// keeps the wizard and what was typed into it.
 class TerminationWatch : public cppu::WeakImplHelper1<css::frame::XTerminateListener> {
 public:
     void SAL_CALL queryTermination(const css::lang::EventObject&) override
