@@ -15,31 +15,40 @@
 
 namespace nlw::picker {
 
-bool UdfFunctionCache::busy() const
+namespace {
+bool cancelled(const ServiceResult& result)
 {
-    return serviceRequestRunning();
+    return result.facts.kind == service::FailureFacts::Kind::Cancelled;
+}
+} // namespace
+
+QStringList UdfFunctionCache::ask(const QString& queryFragment)
+{
+    return udfAnswerEntries(client_.request(queryFragment, wizardState().connectionFacts()).answer);
 }
 
 QStringList UdfFunctionCache::fetchFiles()
 {
     facts_ = wizardState().connectionFacts();
     QPointer<frmPasteLogicFnc> self(&picker_);
-    QStringList files = udfRequest(service::fileListFragment());
+    const ServiceResult result = client_.request(service::fileListFragment(), facts_);
     if (!self)
         return {};
-    listsFailure_ = serviceWaitFailureWords();
-    return files;
+    listsFailure_ = serviceFailureWords(result, facts_.serverUrl, wizardState().textTable);
+    return udfAnswerEntries(result.answer);
 }
 
 QStringList UdfFunctionCache::fetchFunctions(const QString& file)
 {
+    const ConnectionFacts facts = wizardState().connectionFacts();
     QPointer<frmPasteLogicFnc> self(&picker_);
-    const QStringList functions = udfRequest(service::functionListFragment(file));
+    const ServiceResult result = client_.request(service::functionListFragment(file), facts);
     if (!self)
         return {};
-    listsFailure_ = serviceWaitFailureWords();
+    listsFailure_ = serviceFailureWords(result, facts.serverUrl, wizardState().textTable);
+    const QStringList functions = udfAnswerEntries(result.answer);
     // Kept for the search over all files; a list the user did not wait for is asked for again.
-    if (!serviceWaitCancelled())
+    if (!cancelled(result))
         functionsByFile_.insert(file, functions);
     return functions;
 }
@@ -52,14 +61,15 @@ bool UdfFunctionCache::fetchAll(const QStringList& files)
             continue;
         if (busy())
             return false;
-        const QStringList functions = udfRequest(service::functionListFragment(file));
+        const ServiceResult result =
+            client_.request(service::functionListFragment(file), wizardState().connectionFacts());
         if (!self || picker_.isUnloading())
             return false;
         // The user would rather not wait: the search goes on over the files known so far, and
         // the file is asked for again by the next search.
-        if (serviceWaitCancelled())
+        if (cancelled(result))
             break;
-        functionsByFile_.insert(file, functions);
+        functionsByFile_.insert(file, udfAnswerEntries(result.answer));
     }
     return true;
 }
@@ -85,11 +95,8 @@ void UdfFunctionCache::refetchIfFactsChanged()
     // are asked for again, and the description follows the new address.
     QPointer<frmPasteLogicFnc> self(&picker_);
     functionsByFile_.clear();
+    // The load selects the first file, and that selection fetches its functions.
     picker_.UdfTab_Load();
-    if (!self || picker_.isUnloading())
-        return;
-    if (picker_.funcCategoryLgl()->count() > 0)
-        picker_.FillLogicFunctionList(selectedEntryText(picker_.funcCategoryLgl()));
     if (!self || picker_.isUnloading())
         return;
     if (picker_.recordReady()) {

@@ -7,9 +7,7 @@
 #include "host/RecentUse.h"
 #include "pages/LGF06.h"
 #include "picker/PageDispatch.h"
-#include "picker/ServiceWait.h"
 #include "picker/UdfNames.h"
-#include "picker/UdfRequest.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryMessage.h"
 #include "text/FeedbackTextIds.h"
@@ -149,7 +147,7 @@ void frmPasteLogicFnc::FillLogicOptions()
     if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    const QStringList options = udfRequest(service::functionOptionsFragment(
+    const QStringList options = udfCache_.ask(service::functionOptionsFragment(
         selectedFileEntry(), selectedEntryText(funcSubCategoryLgl())));
     // The last entry remains; an answer without entries keeps the text of the last Next.
     for (const QString& option : options)
@@ -206,7 +204,7 @@ void frmPasteLogicFnc::Command1_Click()
     if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    const QStringList results = udfRequest(service::fileCheckFragment());
+    const QStringList results = udfCache_.ask(service::fileCheckFragment());
     if (!self || isUnloading())
         return;
     funcCategoryLgl()->clear();

@@ -3,8 +3,6 @@
 // time-outs. The server answers slowly on purpose.
 #include "udf_fixture.h"
 
-#include "picker/ServiceWait.h"
-
 #include <QElapsedTimer>
 #include <QMessageBox>
 
@@ -22,7 +20,7 @@ public:
         painted->installEventFilter(this);
         timer_.setInterval(10);
         connect(&timer_, &QTimer::timeout, this, [this] {
-            if (!picker::serviceRequestRunning())
+            if (!requestRunning())
                 return;
             ++ticksWhileRunning;
             const QCursor* cursor = QApplication::overrideCursor();
@@ -39,7 +37,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && picker::serviceRequestRunning())
+        if (event->type() == QEvent::Paint && requestRunning())
             ++paintsWhileRunning;
         return false;
     }
@@ -74,7 +72,7 @@ TEST_F(UdfBusy, UserInputDuringARequestIsNotHandled)
     QTimer typist;
     typist.setInterval(20);
     QObject::connect(&typist, &QTimer::timeout, &p, [&] {
-        if (!picker::serviceRequestRunning() || !picker())
+        if (!requestRunning() || !picker())
             return;
         // A click on Cancel, Escape, a click on the other file, a key posted to Cancel.
         QTest::mouseClick(p.cmdCancelLgl(), Qt::LeftButton);
@@ -112,7 +110,7 @@ TEST_F(UdfBusy, NoSecondRequestStartsWhileOneRuns)
     QTimer intruder;
     intruder.setInterval(20);
     QObject::connect(&intruder, &QTimer::timeout, &p, [&] {
-        if (!picker::serviceRequestRunning())
+        if (!requestRunning())
             return;
         // Code, not the user: timers run during the wait.
         p.Command1_Click();
@@ -148,7 +146,7 @@ TEST_P(UdfBusyUnload, AFormUnloadedDuringARequestIsNotDestroyedUnderItsWaitingHa
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (closed || !picker::serviceRequestRunning())
+        if (closed || !requestRunning())
             return;
         closed = true;
         if (byWorkbook) {
@@ -181,10 +179,7 @@ TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
     startAnsweringServer([](const admin::ServiceQuery& q) {
         return Lines{q.userId + "|" + q.appSet + "|" + q.app};
     });
-    const QString answer = picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
-                                                            QStringLiteral("AdminMainService"),
-                                                            QStringLiteral("<UDF>MAIN</UDF>"))
-                               .answer;
+    const QString answer = queryFileList().answer;
     EXPECT_EQ(answer, QStringLiteral("alice|Finance|Budget"));
 
     // Another thread has its own wizard state and no dialogs: its request runs as it is.
@@ -196,10 +191,7 @@ TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
         state.userId = QStringLiteral("bob");
         state.appSet = QStringLiteral("Operations");
         state.selectedApp = QStringLiteral("Stock");
-        other = picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
-                                                 QStringLiteral("AdminMainService"),
-                                                 QStringLiteral("<UDF>MAIN</UDF>"))
-                    .answer;
+        other = queryFileList().answer;
     });
     thread.join();
     EXPECT_EQ(other, QStringLiteral("bob|Operations|Stock"));

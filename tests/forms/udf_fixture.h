@@ -10,7 +10,10 @@
 #include "ServiceQuery.h"
 
 #include "pages/LGF06.h"
+#include "picker/PickerServices.h"
+#include "picker/ServiceWait.h"
 #include "picker/frmPasteLogicFnc.h"
+#include "service/QueryMessage.h"
 #include "ui/BrowserView.h"
 
 #include <QSignalSpy>
@@ -35,6 +38,21 @@ inline std::string describe(const admin::ServiceQuery& q)
     if (q.udf == "CHKFILEOPTION")
         return q.udf + " " + q.fileName + " " + q.functionEntry;
     return q.udf;
+}
+
+// This thread's waiting client, which the pickers of the tests are handed.
+inline picker::WaitingServiceClient& serviceClient()
+{
+    return picker::threadServiceClient();
+}
+inline bool requestRunning()
+{
+    return serviceClient().isBusy();
+}
+// The UDF tab's file list, asked for as the picker asks, with this thread's connection facts.
+inline ServiceResult queryFileList()
+{
+    return serviceClient().request(service::fileListFragment(), wizardState().connectionFacts());
 }
 
 // The texts of a list's rows, in order.
