@@ -138,7 +138,7 @@ TEST_F(PickerServicesTest, AClientOfTheHostsOwnServesTheWholeUdfTab)
     EXPECT_EQ(entries(p.funcSubCategoryLgl()).first(), QStringLiteral("*FUNCTION GetRate()"));
     // The load as one step, every request with the host's facts.
     EXPECT_EQ(client->steps, 1);
-    EXPECT_EQ(fragments(*client),
+    ASSERT_EQ(fragments(*client),
               (QStringList{service::fileListFragment(),
                            service::functionListFragment(QStringLiteral("Rates.lgc")),
                            service::functionListFragment(QStringLiteral("Rates.lgc"))}));
@@ -179,8 +179,7 @@ struct LoadFailure {
     Lines served;      // what the server received
 };
 
-class FailedLoad : public PickerServicesTest, public ::testing::WithParamInterface<LoadFailure> {
-};
+class FailedLoad : public PickerServicesTest, public ::testing::WithParamInterface<LoadFailure> {};
 
 TEST_P(FailedLoad, EachRequestsResultSaysWhyAndThePaneSaysItInTheWizardsWords)
 {
@@ -222,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // An error status is the server's answer: the load's other requests are still sent.
         LoadFailure{"ErrorStatus", true, service::FailureFacts::Kind::HttpStatus,
-                    "The admin server answered with an error (HTTP 500).",
-                    Lines{"MAIN", "", ""}},
+                    "The admin server answered with an error (HTTP 500).", Lines{"MAIN", "", ""}},
         // Nobody there: the load's step sends nothing more, each request fails as the first.
         LoadFailure{"NobodyListening", false, service::FailureFacts::Kind::Unreachable,
                     "The admin server at %1 could not be reached.", Lines{}}),
@@ -249,8 +247,8 @@ TEST_F(PickerServicesTest, FactsChangedOneByOneAskForTheListsOnceWithAllOfThem)
                               QStringLiteral("Stock")};
     ASSERT_EQ(client->fileLists().size(), 2u);
     EXPECT_EQ(client->fileLists().back(), now);
-    EXPECT_EQ(client->sent.back().first, service::functionListFragment(QStringLiteral("from ") +
-                                                                       other));
+    EXPECT_EQ(client->sent.back().first,
+              service::functionListFragment(QStringLiteral("from ") + other));
 
     // While a request of the client runs, a change asks for nothing; the picker catches up
     // when it is next activated.
@@ -275,16 +273,17 @@ TEST_F(PickerServicesTest, TheCatalogueHandedIsListedSearchedAndReadForEditCell)
     // A catalogue of its own in a folder of its own; the data folder keeps the shipped one.
     QTemporaryDir own;
     ASSERT_TRUE(own.isValid());
-    nlw::testing::writeFile(own.filePath(QStringLiteral("NorvoLogicCatg.xml")),
-              QStringLiteral("<c><k name=\"Own\"><s>OWN.ONE</s><s>OWN.TWO</s></k></c>").toUtf8());
+    nlw::testing::writeFile(
+        own.filePath(QStringLiteral("NorvoLogicCatg.xml")),
+        QStringLiteral("<c><k name=\"Own\"><s>OWN.ONE</s><s>OWN.TWO</s></k></c>").toUtf8());
     nlw::testing::writeFile(own.filePath(QStringLiteral("NorvoLogicDesc.xml")),
-              (QStringLiteral("<d>") +
-               statementXml(QStringLiteral("OWN.ONE"), QStringLiteral("1"),
-                            QStringLiteral("LGF05"), QStringLiteral("one.htm")) +
-               statementXml(QStringLiteral("OWN.TWO"), QStringLiteral("1"),
-                            QStringLiteral("LGF05"), QStringLiteral("two.htm")) +
-               QStringLiteral("</d>"))
-                  .toUtf8());
+                            (QStringLiteral("<d>") +
+                             statementXml(QStringLiteral("OWN.ONE"), QStringLiteral("1"),
+                                          QStringLiteral("LGF05"), QStringLiteral("one.htm")) +
+                             statementXml(QStringLiteral("OWN.TWO"), QStringLiteral("1"),
+                                          QStringLiteral("LGF05"), QStringLiteral("two.htm")) +
+                             QStringLiteral("</d>"))
+                                .toUtf8());
     startAnsweringServer(twoLogicFiles);
     handPickers(std::make_shared<catalogue::CatalogueFiles>(own.path()),
                 picker::standardPickerServices().client);
