@@ -469,7 +469,7 @@ TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARe
 // Ctrl+Q asks first whether to save; cancelled there, the office and the wizard go on, its value
 // still typed, writing into its document. A command from a second document then composes
 // there; the first document closing leaves the wizard, which now serves the second; closing
-// that one with Window > Close Window ends the wizard and its logicwiz.
+// that one with Close Window (Ctrl+W) ends the wizard and its logicwiz.
 TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsDocument)
 {
     ASSERT_NO_FATAL_FAILURE(openPageWithUnsavedValue("Quit"));
@@ -519,11 +519,11 @@ TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsD
     EXPECT_EQ(driver()->request(QStringLiteral("text LGF05 txtLGF05Val")),
               QStringLiteral("ok QuitSecond"));
 
-    // Window > Close Window on the second, saved: it closes, and the wizard ends with it.
+    // Close Window (Ctrl+W) in the second, saved: it closes, and the wizard ends with it.
     Reference<css::util::XModifiable>(second->document(), UNO_QUERY_THROW)->setModified(false);
-    Reference<css::frame::XDispatchProvider> provider(frameOf(*second), UNO_QUERY_THROW);
-    css::frame::DispatchHelper::create(suiteOffice()->link()->context())
-        ->executeDispatch(provider, ".uno:CloseWin", "_self", 0, {});
+    activateCalc(secondCalc);
+    ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+w"), 0);
+    EXPECT_TRUE(waitFor([&] { return second->closed(); }, 10000));
     EXPECT_TRUE(driver()->disconnected(10000));
     EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
     wizard = -1;
