@@ -64,8 +64,11 @@ DocumentSession::DocumentSession(std::shared_ptr<nlw::calc::OfficeLink> link,
 {
     std::weak_ptr<Relay> weak = relay_;
     listener_ = new CloseListener([weak](const QString& title) {
+        auto* core = QCoreApplication::instance();
+        if (!core)
+            return; // the program is ending; nothing is left to close
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            core,
             [weak, title] {
                 if (auto relay = weak.lock())
                     emit relay->session->closing(title);
