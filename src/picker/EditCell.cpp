@@ -8,7 +8,7 @@
 #include "base/Trim.h"
 #include "catalogue/PageKind.h"
 #include "catalogue/SearchMatch.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "pages/StatementPage.h"
 #include "pages/StatementParsing.h"
 #include "picker/UdfNames.h"
@@ -63,7 +63,7 @@ QString withName(const QString& format, const QString& name)
 
 void EditCell::showMessage(const QString& message)
 {
-    const auto& state = wizardState();
+    const auto& state = picker_.session();
     ui::MessageBox::tell(QMessageBox::Information,
                          state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
                          message, &picker_, QStringLiteral("EditCellMessage"));
@@ -76,7 +76,7 @@ void frmPasteLogicFnc::cmdEdit_Click()
 
 void EditCell::run()
 {
-    const auto& state = wizardState();
+    const auto& state = picker_.session();
     const auto& texts = state.textTable;
     pages::StatementPage::EditTarget target;
     QString text;
@@ -105,7 +105,7 @@ void EditCell::run()
     const auto prepare = [this, target](pages::StatementPage& page, const QString& read) {
         page.setEditTarget(target);
         if (!page.takeStatementText(read))
-            showMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
+            showMessage(withName(picker_.session().textTable.text(texts::EditNotComposable),
                                  trimBlanks(ui::caption(page.frmSet()))));
     };
     QPointer<frmPasteLogicFnc> self(&picker_);
@@ -118,7 +118,7 @@ void EditCell::run()
 
 bool EditCell::editStatement(const QString& text, const ReadBack& prepare)
 {
-    const auto& state = wizardState();
+    const auto& state = picker_.session();
     const QString separator = trimBlanks(state.textTable.text(2201));
     // The longest name the text begins with, as the page writes it or as a person writes it
     // (the name in another case, blanks around the separator). Written exactly beats written

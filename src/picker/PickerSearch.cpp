@@ -3,7 +3,7 @@
 // offered while the field is empty, and the keys that lead there. With the field empty the
 // tabs' lists are the plain ones and their handlers run as always.
 #include "base/Trim.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "picker/RecentOffer.h"
 #include "picker/SearchRanking.h"
 #include "picker/ServiceWait.h"
@@ -119,7 +119,7 @@ void frmPasteLogicFnc::buildSearchRow()
 
 void frmPasteLogicFnc::applyAssistCaptions()
 {
-    const auto& texts = wizardState().textTable;
+    const auto& texts = session().textTable;
     ui::setCaption(lblSearch_, texts.text(texts::SearchLabel));
     ui::setCaption(cmdEdit_, texts.text(texts::EditCellButton));
     ui::nameAfter(txtSearch_, lblSearch_);
@@ -309,7 +309,7 @@ void frmPasteLogicFnc::showNoMatch(QListWidget* left, QListWidget* right,
     // A line that says so, which cannot be chosen; nothing of the statement chosen before stays
     // in sight: neither its description nor its category's (or file's) highlight.
     auto* line = new QListWidgetItem(
-        wizardState().textTable.text(texts::SearchNoMatch).arg(trimBlanks(txtSearch_->text())));
+        session().textTable.text(texts::SearchNoMatch).arg(trimBlanks(txtSearch_->text())));
     line->setFlags(Qt::NoItemFlags);
     right->addItem(line);
     left->clearSelection();
@@ -327,7 +327,7 @@ bool frmPasteLogicFnc::fetchAllFunctions()
             continue;
         if (serviceRequestRunning())
             return false;
-        const QStringList functions = udfRequest(service::functionListFragment(file));
+        const QStringList functions = udfRequest(session(), service::functionListFragment(file));
         if (!self || isUnloading())
             return false;
         // The user would rather not wait: the search goes on over the files known so far, and

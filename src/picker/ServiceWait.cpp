@@ -1,6 +1,6 @@
 #include "picker/ServiceWait.h"
 
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "picker/ServiceWaitWindow.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryAdminService.h"
@@ -170,10 +170,9 @@ ServiceWaitBatch::~ServiceWaitBatch()
 namespace {
 
 // How a wait's end reads in the text table's words.
-QString wordsFor(const WaitOutcome& outcome, bool cancelled)
+QString wordsFor(const TextTable& table, const WaitOutcome& outcome, bool cancelled)
 {
     using Kind = service::FailureFacts::Kind;
-    const TextTable& table = wizardState().textTable;
     QString format;
     QString value;
     if (cancelled) {
@@ -231,8 +230,8 @@ QString serviceWaitFailure()
     return lastOutcome.reason;
 }
 
-ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
-                                       const QString& queryFragment)
+ServiceResult queryAdminServiceWaiting(WizardSession& session, const QString& dataObject,
+                                       const QString& serviceName, const QString& queryFragment)
 {
     if (requestRunning)
         return {QString(),
@@ -244,7 +243,7 @@ ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString&
     RunningFlag running;
     // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    const ConnectionFacts facts = wizardState().connectionFacts();
+    const ConnectionFacts facts = session.connectionFacts();
     if (!app || QThread::currentThread() != app->thread()) {
         const ServiceResult result =
             queryAdminService(dataObject, serviceName, queryFragment, facts);
@@ -253,7 +252,8 @@ ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString&
 
     // Why the request before failed, if it did: it may well go wrong again, and the user may
     // rather not wait. A cancel of the user's own tells nothing new.
-    const QString before = lastCancelled ? QString() : wordsFor(lastOutcome, false);
+    const QString before =
+        lastCancelled ? QString() : wordsFor(session.textTable, lastOutcome, false);
     lastCancelled = false;
     BusyCursor cursor;
     WaitGuard guard;
@@ -283,7 +283,7 @@ ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString&
     });
     // Every request serves the picker: once it unloads (a workbook closing, the close boxes),
     // nobody waits for the answer any more.
-    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>())
+    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>(session))
         QObject::connect(picker, &ui::Form::unloaded, &loop, [&] { endWith(WaitEnd::Abandoned); });
     worker->start();
     windowDue.start(WindowAfterMs);
@@ -291,7 +291,7 @@ ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString&
 
     if (end == WaitEnd::WindowDue && !worker->isFinished()) {
         const QPointer<QWidget> activeBefore = QApplication::activeWindow();
-        ServiceWaitWindow window(facts.serverUrl, before);
+        ServiceWaitWindow window(session, facts.serverUrl, before);
         QObject::connect(&window, &ServiceWaitWindow::cancelled, &loop, [&] {
             cancel.cancel();
             end = WaitEnd::Cancelled;
@@ -325,9 +325,9 @@ ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString&
     return ended(result.answer, false, {result.failure, result.facts, facts.serverUrl});
 }
 
-QString serviceWaitFailureWords()
+QString serviceWaitFailureWords(const WizardSession& session)
 {
-    return wordsFor(lastOutcome, lastCancelled);
+    return wordsFor(session.textTable, lastOutcome, lastCancelled);
 }
 
 } // namespace nlw::picker

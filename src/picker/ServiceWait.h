@@ -7,9 +7,13 @@
 
 #include <QString>
 
+namespace nlw {
+class WizardSession;
+}
+
 namespace nlw::picker {
 
-// queryAdminService(dataObject, serviceName, queryFragment) for this thread's wizard state.
+// queryAdminService(dataObject, serviceName, queryFragment) with the session's facts.
 // The request runs on a worker thread with the connection facts as a value; this thread waits in
 // a local event loop that leaves user input queued (and drops input sent straight to widgets)
 // until the answer is there, bounded by the transport's time-outs; objects deleted meanwhile
@@ -18,8 +22,8 @@ namespace nlw::picker {
 // with "", as a failed request; so does the unloading of the last form meanwhile. Returns ""
 // at once, without a request, when a request of this thread is still running. The result
 // says why a request failed; the worker hands it back as a value.
-ServiceResult queryAdminServiceWaiting(const QString& dataObject, const QString& serviceName,
-                                       const QString& queryFragment);
+ServiceResult queryAdminServiceWaiting(WizardSession& session, const QString& dataObject,
+                                       const QString& serviceName, const QString& queryFragment);
 
 // True when the last queryAdminServiceWaiting of this thread ended by the user's Cancel (or
 // because the wizard closed) before its answer.
@@ -34,8 +38,8 @@ bool serviceRequestRunning();
 
 // Why the last queryAdminServiceWaiting of this thread gave "" (the server did not answer in
 // N s, could not be reached, answered with an error, the user cancelled), in the words of the
-// text table; empty when it was answered.
-QString serviceWaitFailureWords();
+// session's text table; empty when it was answered.
+QString serviceWaitFailureWords(const WizardSession& session);
 
 // The requests of one step that a person sees as one wait, such as the picker's load: once the
 // user cancels one of them, or the server is found not to answer or not to be reached, the rest

@@ -11,9 +11,9 @@ QStringList udfAnswerEntries(const QString& answer)
     return answer.split(QStringLiteral("\r\n"), Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-QStringList udfRequest(const QString& queryFragment)
+QStringList udfRequest(WizardSession& session, const QString& queryFragment)
 {
-    return udfAnswerEntries(queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
+    return udfAnswerEntries(queryAdminServiceWaiting(session, QStringLiteral("GETFILELIST"),
                                                      QStringLiteral("AdminMainService"),
                                                      queryFragment)
                                 .answer);

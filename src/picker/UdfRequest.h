@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace nlw {
+class WizardSession;
+}
+
 namespace nlw::picker {
 
 // An answer split at every CR LF: none for an empty answer; otherwise one entry more than the
@@ -11,6 +15,6 @@ namespace nlw::picker {
 QStringList udfAnswerEntries(const QString& answer);
 
 // Sends one request while the dialog waits (ServiceWait.h) and returns the answer's entries.
-QStringList udfRequest(const QString& queryFragment);
+QStringList udfRequest(WizardSession& session, const QString& queryFragment);
 
 } // namespace nlw::picker

@@ -2,7 +2,7 @@
 // function's help page with its fallback, and Next, which prepares and shows LGF06.
 #include "picker/UdfTab.h"
 
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
 #include "host/RecentUse.h"
 #include "pages/LGF06.h"
@@ -55,11 +55,11 @@ void frmPasteLogicFnc::UdfTab_Load()
     if (serviceRequestRunning())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    udfFacts_ = wizardState().connectionFacts();
-    QStringList files = udfRequest(service::fileListFragment());
+    udfFacts_ = session().connectionFacts();
+    QStringList files = udfRequest(session(), service::fileListFragment());
     if (!self || isUnloading())
         return;
-    udfListsFailure_ = serviceWaitFailureWords();
+    udfListsFailure_ = serviceWaitFailureWords(session());
     // As for an empty function list: one empty entry, so that there is an entry to select.
     if (files.isEmpty())
         files << QString();
@@ -83,7 +83,7 @@ void frmPasteLogicFnc::connectionFactsChanged()
 
 void frmPasteLogicFnc::refetchIfFactsChanged()
 {
-    if (isUnloading() || serviceRequestRunning() || udfFacts_ == wizardState().connectionFacts())
+    if (isUnloading() || serviceRequestRunning() || udfFacts_ == session().connectionFacts())
         return;
     // What the old server answered is not this server's: the lists and the search's functions
     // are asked for again, and the description follows the new address.
@@ -97,8 +97,8 @@ void frmPasteLogicFnc::refetchIfFactsChanged()
     if (!self || isUnloading())
         return;
     if (recordReady_)
-        lbdetail()->navigate(helpFolderAddress(wizardState().serverUrl,
-                                               wizardState().statementRecord.descriptionPage()));
+        lbdetail()->navigate(
+            helpFolderAddress(session().serverUrl, session().statementRecord.descriptionPage()));
 }
 
 void frmPasteLogicFnc::funcCategoryLgl_Click()
@@ -111,10 +111,10 @@ void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
     if (serviceRequestRunning())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    const QStringList functions = udfRequest(service::functionListFragment(fileEntry));
+    const QStringList functions = udfRequest(session(), service::functionListFragment(fileEntry));
     if (!self || isUnloading())
         return;
-    udfListsFailure_ = serviceWaitFailureWords();
+    udfListsFailure_ = serviceWaitFailureWords(session());
     // Kept for the search over all files; a list the user did not wait for is asked for again.
     if (!serviceWaitCancelled())
         functionsByFile_.insert(fileEntry, functions);
@@ -133,7 +133,7 @@ void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
 
 void frmPasteLogicFnc::funcSubCategoryLgl_Click()
 {
-    auto& state = wizardState();
+    auto& state = session();
     state.logicHelpPage = udfHelpPageName(selectedEntryText(funcSubCategoryLgl()));
     // No function, so no page to ask for: the pane says why the list is empty, if it knows.
     if (state.logicHelpPage == QLatin1String(".HTM")) {
@@ -152,7 +152,7 @@ void frmPasteLogicFnc::lbdetailLgl_DocumentComplete(const QString& address,
     if (!udfNeedsFallbackPage(address, documentName))
         return;
     lbdetailLgl()->navigate(
-        helpFolderAddress(wizardState().serverUrl, QString::fromLatin1(UdfNoDocPage)));
+        helpFolderAddress(session().serverUrl, QString::fromLatin1(UdfNoDocPage)));
 }
 
 void frmPasteLogicFnc::FillLogicOptions()
@@ -160,11 +160,12 @@ void frmPasteLogicFnc::FillLogicOptions()
     if (serviceRequestRunning())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    const QStringList options = udfRequest(service::functionOptionsFragment(
-        selectedFileEntry(), selectedEntryText(funcSubCategoryLgl())));
+    const QStringList options =
+        udfRequest(session(), service::functionOptionsFragment(
+                                  selectedFileEntry(), selectedEntryText(funcSubCategoryLgl())));
     // The last entry remains; an answer without entries keeps the text of the last Next.
     for (const QString& option : options)
-        wizardState().logicOptionText = option;
+        session().logicOptionText = option;
     if (!self || isUnloading())
         return;
     cmdBackLgl()->setEnabled(false);
@@ -183,21 +184,21 @@ void frmPasteLogicFnc::cmdNextLgl_Click()
     QPointer<frmPasteLogicFnc> self(this);
     {
         // Touching the page loads it when it was closed since the picker's load.
-        auto& page = ui::form<pages::LGF06>();
+        auto& page = ui::form<pages::LGF06>(session());
         linkPageToPicker(page);
         page.setTop(ui::toTwips16(top()));
         page.setLeft(ui::toTwips16(left()));
     }
     FillLogicOptions();
     // The wizard closed while the server answered (a workbook closing, say).
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     if (!self || isUnloading() || !page)
         return;
 
     const QString name = udfCallName(selectedEntryText(funcSubCategoryLgl()));
     if (name.isEmpty())
         return;
-    const auto& state = wizardState();
+    const auto& state = session();
     ui::setCaption(page->frmSet(), name);
     page->funcName()->setText(QStringLiteral("Value : ") + state.logicOptionText);
     page->funcName()->setCursorPosition(0);
@@ -217,7 +218,7 @@ void frmPasteLogicFnc::Command1_Click()
     if (serviceRequestRunning())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    const QStringList results = udfRequest(service::fileCheckFragment());
+    const QStringList results = udfRequest(session(), service::fileCheckFragment());
     if (!self || isUnloading())
         return;
     funcCategoryLgl()->clear();

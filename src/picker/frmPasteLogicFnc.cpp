@@ -3,7 +3,7 @@
 #include "base/Trim.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/PageKind.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
 #include "host/LibraryFolder.h"
 #include "host/WindowOwnership.h"
@@ -68,7 +68,8 @@ ui::BrowserView* makeBrowser(QWidget* parent, const QString& name, ui::TwipsGeom
 }
 } // namespace
 
-frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc"))
+frmPasteLogicFnc::frmPasteLogicFnc(WizardSession& session)
+    : ui::Form(QStringLiteral("frmPasteLogicFnc"), session)
 {
     // The load fills the category list and selects the first statement: large catalogue files
     // are read meanwhile, while the window is made.
@@ -119,7 +120,7 @@ frmPasteLogicFnc::frmPasteLogicFnc() : ui::Form(QStringLiteral("frmPasteLogicFnc
 
     // In either delivery mode the picker opens over the middle of the host's window. Placed
     // before its window exists (the load makes it), so that it is placed by its frame.
-    placeOverOwner(FindExcelWindow(wizardState().excelApp.get()));
+    placeOverOwner(FindExcelWindow(session.excelApp.get()));
 
     for (QListWidget* list :
          {funcCategory(), funcSubCategory(), funcCategoryLgl(), funcSubCategoryLgl()})
@@ -203,7 +204,7 @@ void frmPasteLogicFnc::selectByCode(QListWidget* list, int row)
 
 void frmPasteLogicFnc::Form_Load()
 {
-    auto& state = wizardState();
+    auto& state = session();
     {
         TraceStep step("VersionSuffix");
         state.versionSuffix = versionSuffix();
@@ -224,17 +225,17 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("LoadSharedSettings");
-        loadSharedSettings();
+        loadSharedSettings(state);
     }
     {
         TraceStep step("LoadTextTable");
-        loadTextTable(200, 2001);
+        loadTextTable(state, 200, 2001);
         // Qt's own dialogs and buttons speak the language of the texts.
         ui::useQtTranslations(host::loadResourceTexts(dataFolder()).language);
     }
     {
         TraceStep step("ApplyCaptions");
-        runCaptionPass();
+        runCaptionPass(state);
     }
     {
         TraceStep step("PickerCaptions");
@@ -291,14 +292,14 @@ void frmPasteLogicFnc::FillStatementRecord()
     TraceStep step("FillStatementRecord");
     QListWidgetItem* item = funcSubCategory()->currentItem();
     catalogue::CatalogueReader().fillStatementRecord(item ? entryOf(item) : QString(),
-                                                     wizardState().statementRecord, recordReady_);
+                                                     session().statementRecord, recordReady_);
 }
 
 void frmPasteLogicFnc::funcSubCategory_Click()
 {
     TraceStep step("funcSubCategory_Click");
     FillStatementRecord();
-    const auto& state = wizardState();
+    const auto& state = session();
     if (recordReady_)
         lbdetail()->navigate(
             helpFolderAddress(state.serverUrl, state.statementRecord.descriptionPage()));
@@ -331,7 +332,7 @@ void frmPasteLogicFnc::cmdMore_Click()
 
 void frmPasteLogicFnc::cmdCancel_Click()
 {
-    auto& state = wizardState();
+    auto& state = session();
     state.returnText.clear();
     state.resultReady = false;
     ui::unloadForm(*this);
@@ -353,7 +354,7 @@ void frmPasteLogicFnc::applyActivateRule()
 {
     if (isUnloading())
         return;
-    if (wizardState().resultReady)
+    if (session().resultReady)
         ui::unloadForm(*this);
 }
 

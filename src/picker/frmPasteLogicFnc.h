@@ -61,7 +61,7 @@ QString placeAndName(const QString& place, const QString& name);
 class frmPasteLogicFnc final : public ui::Form {
     Q_OBJECT
 public:
-    frmPasteLogicFnc();
+    explicit frmPasteLogicFnc(WizardSession& session);
 
     QTabWidget* SSTab1() const { return SSTab1_; }
     // Statement tab.

@@ -148,9 +148,9 @@ private:
     QElapsedTimer clock_;
 };
 
-ServiceResult queryFileList()
+ServiceResult queryFileList(WizardSession& session)
 {
-    return picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
+    return picker::queryAdminServiceWaiting(session, QStringLiteral("GETFILELIST"),
                                             QStringLiteral("AdminMainService"),
                                             QStringLiteral("<UDF>MAIN</UDF>"));
 }
@@ -212,7 +212,7 @@ TEST_P(CancelDuringTheLoad, OneCancelEndsTheWholeLoadAndThePickerOpensAsAfterFai
     const quint16 nobody = reserve.serverPort();
     wizard.SetWebServer(QStringLiteral("http://127.0.0.1:%1").arg(nobody));
     reserve.close();
-    EXPECT_EQ(queryFileList().answer, QString());
+    EXPECT_EQ(queryFileList(session()).answer, QString());
     wizard.SetWebServer(answering->baseUrl());
     answering->neverAnswer();
 
@@ -341,7 +341,7 @@ const Road Roads[] = {
      "CHKFILEOPTION one.lgc *FUNCTION one()",
      [](picker::frmPasteLogicFnc& p, AnsweringServer&) {
          // As after a failed request: the page opens without an option text.
-         auto* page = ui::loadedForm<pages::LGF06>();
+         auto* page = ui::loadedForm<pages::LGF06>(p.session());
          ASSERT_NE(page, nullptr);
          EXPECT_TRUE(page->isVisible());
          EXPECT_FALSE(p.isVisible());
@@ -384,7 +384,7 @@ TEST_P(WaitOnARoad, ShowsTheWindowOverThePickerAndACancelLetsThePickerGoOn)
     // The next request is answered as usual, without a window.
     answering->setDelay(0ms);
     WaitWindowWatch watch(Answer::Wait);
-    const ServiceResult next = queryFileList();
+    const ServiceResult next = queryFileList(session());
     EXPECT_EQ(next.answer, QStringLiteral("one.lgc\r\ntwo.lgc"));
     EXPECT_FALSE(picker::serviceWaitCancelled());
     EXPECT_EQ(next.failure, QString());
@@ -448,7 +448,7 @@ TEST_P(CloseDuringTheWait, EndsTheWaitAtOnceAndLeavesNoWindow)
         if (byWorkbook) {
             app->closeWorkbook(app->newWorkbook({QStringLiteral("S")}, QStringLiteral("Other")));
         } else {
-            ui::loadedForm<pages::LGF06>()->close();
+            ui::loadedForm<pages::LGF06>(session())->close();
             p.close();
         }
     });

@@ -91,7 +91,7 @@ TEST_F(UdfBusy, UserInputDuringARequestIsNotHandled)
     typist.stop();
     EXPECT_GT(inputsSent, 3);
     ASSERT_EQ(picker(), &p);
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->frmSet()->title(), QStringLiteral("one"));
@@ -100,7 +100,7 @@ TEST_F(UdfBusy, UserInputDuringARequestIsNotHandled)
               (Lines{"MAIN", "one.lgc", "one.lgc", "CHKFILEOPTION one.lgc *FUNCTION one()"}));
     // After the answer, input is handled again.
     QTest::keyClick(page, Qt::Key_Escape);
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session()), nullptr);
 }
 
 TEST_F(UdfBusy, NoSecondRequestStartsWhileOneRuns)
@@ -129,8 +129,8 @@ TEST_F(UdfBusy, NoSecondRequestStartsWhileOneRuns)
     EXPECT_EQ(answering->queries(), (Lines{"MAIN", "one.lgc", "one.lgc", "CHKFILE"}));
     EXPECT_EQ(entries(p.funcCategoryLgl()), QStringList{QStringLiteral("* one.lgc: OK")});
     EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QStringLiteral("*FUNCTION one()")});
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>()->isVisible(), false);
-    EXPECT_EQ(wizardState().logicOptionText, QString());
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session())->isVisible(), false);
+    EXPECT_EQ(session().logicOptionText, QString());
 }
 
 // Closing is no user input: a workbook closing (Excel's event) or the window's close box
@@ -154,7 +154,7 @@ TEST_P(UdfBusyUnload, AFormUnloadedDuringARequestIsNotDestroyedUnderItsWaitingHa
         if (byWorkbook) {
             app->closeWorkbook(app->newWorkbook({QStringLiteral("S")}, QStringLiteral("Other")));
         } else {
-            ui::loadedForm<pages::LGF06>()->close();
+            ui::loadedForm<pages::LGF06>(session())->close();
             p.close();
         }
     });
@@ -163,7 +163,7 @@ TEST_P(UdfBusyUnload, AFormUnloadedDuringARequestIsNotDestroyedUnderItsWaitingHa
     closer.stop();
     EXPECT_TRUE(closed);
     EXPECT_EQ(picker(), nullptr);
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session()), nullptr);
     EXPECT_TRUE(visibleTopLevelNames().isEmpty())
         << visibleTopLevelNames().join(u',').toStdString();
     // Destroyed only once control is back in the event loop, after the handler has ended.
@@ -181,29 +181,30 @@ TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
     startAnsweringServer([](const admin::ServiceQuery& q) {
         return Lines{q.userId + "|" + q.appSet + "|" + q.app};
     });
-    const QString answer = picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
-                                                            QStringLiteral("AdminMainService"),
-                                                            QStringLiteral("<UDF>MAIN</UDF>"))
-                               .answer;
+    const QString answer =
+        picker::queryAdminServiceWaiting(session(), QStringLiteral("GETFILELIST"),
+                                         QStringLiteral("AdminMainService"),
+                                         QStringLiteral("<UDF>MAIN</UDF>"))
+            .answer;
     EXPECT_EQ(answer, QStringLiteral("alice|Finance|Budget"));
 
     // Another thread has its own wizard state and no dialogs: its request runs as it is.
     QString other;
     const QString url = answering->baseUrl();
     std::thread thread([&] {
-        auto& state = wizardState();
+        WizardSession state;
         state.serverUrl = url;
         state.userId = QStringLiteral("bob");
         state.appSet = QStringLiteral("Operations");
         state.selectedApp = QStringLiteral("Stock");
-        other = picker::queryAdminServiceWaiting(QStringLiteral("GETFILELIST"),
+        other = picker::queryAdminServiceWaiting(state, QStringLiteral("GETFILELIST"),
                                                  QStringLiteral("AdminMainService"),
                                                  QStringLiteral("<UDF>MAIN</UDF>"))
                     .answer;
     });
     thread.join();
     EXPECT_EQ(other, QStringLiteral("bob|Operations|Stock"));
-    EXPECT_EQ(wizardState().userId, QStringLiteral("alice"));
+    EXPECT_EQ(session().userId, QStringLiteral("alice"));
 }
 
 TEST_F(UdfBusy, AServerThatNeverAnswersIsBoundedByTheTransportTimeOut)

@@ -1,0 +1,118 @@
+#include "entry/SessionDirectory.h"
+
+#include <QWindow>
+
+#include <algorithm>
+
+namespace nlw {
+
+WizardSession::WizardSession(QWindow* hostWindow)
+    : hostWindow_(hostWindow), servedWindow_(hostWindow != nullptr)
+{
+}
+
+WizardSession::~WizardSession()
+{
+    forms_.reset();
+}
+
+void WizardSession::setConnectionFacts(const ConnectionFacts& facts)
+{
+    serverUrl = facts.serverUrl;
+    userId = facts.userId;
+    appSet = facts.appSet;
+    selectedApp = facts.selectedApp;
+}
+
+SessionDirectory::~SessionDirectory()
+{
+    // The newest first, as they were made.
+    while (!sessions_.empty())
+        sessions_.pop_back();
+}
+
+SessionDirectory& SessionDirectory::ofThisThread()
+{
+    // One directory per thread, as each thread that drives the library has its own dialogs.
+    thread_local SessionDirectory directory;
+    return directory;
+}
+
+WizardSession& SessionDirectory::made(QWindow* hostWindow)
+{
+    auto session = std::make_unique<WizardSession>(hostWindow);
+    session->setConnectionFacts(facts_);
+    session->otherModule = otherModule_;
+    sessions_.push_back(std::move(session));
+    return *sessions_.back();
+}
+
+void SessionDirectory::forgetGoneSessions()
+{
+    std::erase_if(sessions_, [this](const std::unique_ptr<WizardSession>& session) {
+        const bool gone = session->windowGone() && session.get() != current_ &&
+                          (!session->forms() || session->forms()->idle());
+        return gone;
+    });
+}
+
+WizardSession& SessionDirectory::sessionFor(QWindow* hostWindow)
+{
+    if (current_ && current_->windowGone() && (!current_->forms() || current_->forms()->idle()))
+        current_ = nullptr;
+    forgetGoneSessions();
+    for (const auto& session : sessions_) {
+        if (hostWindow ? session->hostWindow() == hostWindow : session->servesNoWindow())
+            return *session;
+    }
+    return made(hostWindow);
+}
+
+WizardSession& SessionDirectory::current()
+{
+    if (current_)
+        return *current_;
+    current_ = &sessionFor(nullptr);
+    return *current_;
+}
+
+std::vector<WizardSession*> SessionDirectory::setConnectionFact(QString WizardSession::*field,
+                                                                const QString& value)
+{
+    // The facts every later session starts with.
+    WizardSession model;
+    model.setConnectionFacts(facts_);
+    model.*field = value;
+    facts_ = model.connectionFacts();
+    std::vector<WizardSession*> changed;
+    for (const auto& session : sessions_) {
+        if ((*session).*field == value)
+            continue;
+        (*session).*field = value;
+        changed.push_back(session.get());
+    }
+    return changed;
+}
+
+void SessionDirectory::setOtherModule(AutomationBool value)
+{
+    otherModule_ = value;
+    for (const auto& session : sessions_)
+        session->otherModule = value;
+}
+
+bool SessionDirectory::anyFormShown() const
+{
+    return std::any_of(sessions_.begin(), sessions_.end(),
+                       [](const auto& session) { return session->anyFormShown(); });
+}
+
+std::vector<WizardSession*> SessionDirectory::sessions() const
+{
+    std::vector<WizardSession*> all;
+    for (const auto& session : sessions_)
+        all.push_back(session.get());
+    return all;
+}
+
+} // namespace nlw
