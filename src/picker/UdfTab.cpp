@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 namespace nlw::picker {
 
@@ -50,16 +49,38 @@ QString frmPasteLogicFnc::selectedFileEntry() const
 // Requests never overlap: a handler that code runs while a request of this thread waits for
 // its answer does nothing.
 
+QStringList frmPasteLogicFnc::udfFiles() const
+{
+    QStringList files;
+    for (int i = 0; i < funcCategoryLgl()->count(); ++i)
+        files << entryOf(funcCategoryLgl()->item(i));
+    return files;
+}
+
+bool frmPasteLogicFnc::chooseFunction(const QString& file, const QString& entry)
+{
+    const auto files = funcCategoryLgl()->findItems(file, Qt::MatchExactly);
+    if (files.isEmpty())
+        return false;
+    QPointer<frmPasteLogicFnc> self(this);
+    selectByCode(funcCategoryLgl(), funcCategoryLgl()->row(files.first()));
+    if (!self || isUnloading())
+        return false;
+    const auto functions = funcSubCategoryLgl()->findItems(entry, Qt::MatchExactly);
+    if (functions.isEmpty())
+        return false;
+    selectByCode(funcSubCategoryLgl(), funcSubCategoryLgl()->row(functions.first()));
+    return true;
+}
+
 void frmPasteLogicFnc::UdfTab_Load()
 {
-    if (serviceRequestRunning())
+    if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    udfFacts_ = session().connectionFacts();
-    QStringList files = udfRequest(session(), service::fileListFragment());
+    QStringList files = udfCache_.fetchFiles();
     if (!self || isUnloading())
         return;
-    udfListsFailure_ = serviceWaitFailureWords(session());
     // As for an empty function list: one empty entry, so that there is an entry to select.
     if (files.isEmpty())
         files << QString();
@@ -70,35 +91,7 @@ void frmPasteLogicFnc::UdfTab_Load()
 
 void frmPasteLogicFnc::connectionFactsChanged()
 {
-    // The host sets the facts one property at a time: one look once it is back in the event
-    // loop serves them all.
-    if (refetchQueued_)
-        return;
-    refetchQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refetchQueued_ = false;
-        refetchIfFactsChanged();
-    });
-}
-
-void frmPasteLogicFnc::refetchIfFactsChanged()
-{
-    if (isUnloading() || serviceRequestRunning() || udfFacts_ == session().connectionFacts())
-        return;
-    // What the old server answered is not this server's: the lists and the search's functions
-    // are asked for again, and the description follows the new address.
-    QPointer<frmPasteLogicFnc> self(this);
-    functionsByFile_.clear();
-    UdfTab_Load();
-    if (!self || isUnloading())
-        return;
-    if (funcCategoryLgl()->count() > 0)
-        FillLogicFunctionList(selectedEntryText(funcCategoryLgl()));
-    if (!self || isUnloading())
-        return;
-    if (recordReady_)
-        lbdetail()->navigate(
-            helpFolderAddress(session().serverUrl, session().statementRecord.descriptionPage()));
+    udfCache_.factsChanged();
 }
 
 void frmPasteLogicFnc::funcCategoryLgl_Click()
@@ -108,17 +101,13 @@ void frmPasteLogicFnc::funcCategoryLgl_Click()
 
 void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
 {
-    if (serviceRequestRunning())
+    if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    const QStringList functions = udfRequest(session(), service::functionListFragment(fileEntry));
+    const QStringList functions = udfCache_.fetchFunctions(fileEntry);
     if (!self || isUnloading())
         return;
-    udfListsFailure_ = serviceWaitFailureWords(session());
-    // Kept for the search over all files; a list the user did not wait for is asked for again.
-    if (!serviceWaitCancelled())
-        functionsByFile_.insert(fileEntry, functions);
-    showsResults_[1] = false;
+    search_->plainListFilled(1);
     funcSubCategoryLgl()->clear();
     if (functions.isEmpty()) {
         funcSubCategoryLgl()->addItem(QString());
@@ -138,9 +127,9 @@ void frmPasteLogicFnc::funcSubCategoryLgl_Click()
     // No function, so no page to ask for: the pane says why the list is empty, if it knows.
     if (state.logicHelpPage == QLatin1String(".HTM")) {
         lbdetailLgl()->showMessage(
-            udfListsFailure_.isEmpty()
+            udfCache_.listsFailure().isEmpty()
                 ? QString()
-                : state.textTable.text(texts::ListsNotLoaded).arg(udfListsFailure_));
+                : state.textTable.text(texts::ListsNotLoaded).arg(udfCache_.listsFailure()));
         return;
     }
     lbdetailLgl()->navigate(helpFolderAddress(state.serverUrl, state.logicHelpPage));
@@ -157,7 +146,7 @@ void frmPasteLogicFnc::lbdetailLgl_DocumentComplete(const QString& address,
 
 void frmPasteLogicFnc::FillLogicOptions()
 {
-    if (serviceRequestRunning())
+    if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
     const QStringList options =
@@ -179,7 +168,7 @@ void frmPasteLogicFnc::funcSubCategoryLgl_DblClick()
 
 void frmPasteLogicFnc::cmdNextLgl_Click()
 {
-    if (serviceRequestRunning())
+    if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
     {
@@ -215,7 +204,7 @@ void frmPasteLogicFnc::cmdNextLgl_Click()
 
 void frmPasteLogicFnc::Command1_Click()
 {
-    if (serviceRequestRunning())
+    if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
     const QStringList results = udfRequest(session(), service::fileCheckFragment());

@@ -2,6 +2,7 @@
 
 #include "base/Trim.h"
 #include "catalogue/CatalogueReader.h"
+#include "catalogue/CatalogueSearch.h"
 #include "catalogue/PageKind.h"
 #include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -122,16 +124,14 @@ frmPasteLogicFnc::frmPasteLogicFnc(WizardSession& session)
     // before its window exists (the load makes it), so that it is placed by its frame.
     placeOverOwner(FindExcelWindow(session.excelApp.get()));
 
-    for (QListWidget* list :
-         {funcCategory(), funcSubCategory(), funcCategoryLgl(), funcSubCategoryLgl()})
-        list->installEventFilter(this);
+    connectSearchRow();
     // The search follows the tab in front.
     connect(SSTab1_, &QTabWidget::currentChanged, this, [this] {
         if (!trimBlanks(txtSearch_->text()).isEmpty())
-            runSearch();
+            search_->run();
         // An open offer follows the tab: statements on one, functions on the other.
-        if (lstRecent_->isVisible())
-            showRecent();
+        if (search_->isOfferShown())
+            search_->showRecent();
     });
 }
 
@@ -200,6 +200,23 @@ void frmPasteLogicFnc::selectByCode(QListWidget* list, int row)
         return;
     }
     list->setCurrentRow(row);
+}
+
+std::shared_ptr<const catalogue::StatementTable> frmPasteLogicFnc::statementTable() const
+{
+    return catalogue::statementTable(catalogue::CatalogueReader());
+}
+
+bool frmPasteLogicFnc::chooseStatementAt(int categoryIndex, int statementIndex)
+{
+    if (categoryIndex >= funcCategory()->count())
+        return false;
+    QPointer<frmPasteLogicFnc> self(this);
+    selectByCode(funcCategory(), categoryIndex);
+    if (!self || isUnloading() || statementIndex >= funcSubCategory()->count())
+        return false;
+    selectByCode(funcSubCategory(), statementIndex);
+    return true;
 }
 
 void frmPasteLogicFnc::Form_Load()
@@ -281,7 +298,7 @@ void frmPasteLogicFnc::FillStatementList(const QString& index)
 {
     TraceStep step("FillStatementList");
     const QStringList names = catalogue::CatalogueReader().statements(index.toInt());
-    showsResults_[0] = false;
+    search_->plainListFilled(0);
     funcSubCategory()->clear();
     funcSubCategory()->addItems(names);
     selectByCode(funcSubCategory(), 0);

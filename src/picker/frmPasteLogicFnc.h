@@ -4,15 +4,16 @@
 // the statement to the page dispatch. The UDF tab's controls are here too; their behaviour
 // lives in the UDF tab's handlers. Above the tabs a search row finds statements and functions
 // (and offers the recently used ones) and "Edit Cell" reopens the statement in the active cell
-// on its page (PickerSearch.cpp, EditCell.h); with the search field empty the lists
-// behave as they always do.
-#include "catalogue/CatalogueSearch.h"
-#include "entry/ConnectionFacts.h"
+// on its page; with the search field empty the lists behave as they always do. The search
+// (PickerSearch.h), the UDF tab's fetched lists (UdfFunctionCache.h), the recently used offer
+// (RecentOffer.h) and Edit Cell (EditCell.h) are objects of their own that the picker owns.
+#include "catalogue/StatementTable.h"
 #include "picker/EditCell.h"
+#include "picker/PickerSearch.h"
 #include "picker/RecentOffer.h"
+#include "picker/UdfFunctionCache.h"
 #include "ui/Form.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -122,9 +123,6 @@ public:
     // that came from the server are fetched again if the facts differ from theirs.
     void connectionFactsChanged();
 
-    // Search (PickerSearch.cpp).
-    void txtSearch_Change();
-    void chooseRecent(int row);
     // Edit Cell (EditCell.h): reads the active cell and opens its statement's page.
     void cmdEdit_Click();
     // A modal page closed by Ctrl+E asks for Edit Cell once its loop is over.
@@ -141,7 +139,6 @@ public:
     void applyActivateRule();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void Form_Load() override;
     void Form_Unload() override;
     void Form_Activate() override;
@@ -188,32 +185,18 @@ private:
     // Selects a row by code; the list's Click handler runs exactly once, as for a user's click.
     void selectByCode(QListWidget* list, int row);
 
+    // The search row's controls (PickerSearchRow.cpp); connected once the tabs are built.
     void buildSearchRow();
+    void connectSearchRow();
     void applyAssistCaptions();
     // The UDF tab's file of the chosen function: a search result's own, else the file list's.
     QString selectedFileEntry() const;
-    // Search over the current tab; an empty field gives the tabs their plain lists back.
-    void runSearch();
-    void searchStatements(const QStringList& words);
-    void searchFunctions(const QStringList& words);
-    void restorePlainLists();
-    void showNoMatch(QListWidget* left, QListWidget* right, ui::BrowserView* description);
-    // The functions of every logic file, asking the server for those not fetched yet (up to a
-    // fetch the user cancels, which is not kept); false when the picker went away meanwhile.
-    bool fetchAllFunctions();
+    // The entries of the UDF tab's file list.
+    QStringList udfFiles() const;
     // The catalogue's statement table; null when the category file cannot be used.
-    std::shared_ptr<const catalogue::StatementTable> catalogueForSearch() const;
-    // Offers the recently used entries under the empty search field; only a person focusing
-    // the field asks for them (a click, Tab, Ctrl+F, its access key), never the window's own
-    // opening or reactivation.
-    void showRecent();
-    void hideRecent();
-    bool searchKey(QKeyEvent* event);
-    void moveInResults(int step);
-    void pressNextOfCurrentTab();
+    std::shared_ptr<const catalogue::StatementTable> statementTable() const;
     // Chooses a statement or function as clicks on the lists would; false when it is not there.
     bool chooseStatementAt(int categoryIndex, int statementIndex);
-    bool chooseStatement(const QString& name);
     bool chooseFunction(const QString& file, const QString& entry);
 
     QTabWidget* SSTab1_ = nullptr;
@@ -225,25 +208,16 @@ private:
     QPushButton* cmdEdit_ = nullptr;
     QListWidget* lstRecent_ = nullptr;
     std::optional<RecentOffer> recent_;
-    // Which tab's right-hand list holds search results instead of its plain entries.
-    bool showsResults_[2] = {false, false};
-    // Why the UDF tab's lists came back empty, in the text table's words; empty when the
-    // server answered.
-    QString udfListsFailure_;
-    // The function entries of each logic file, as the server answered this load.
-    QHash<QString, QStringList> functionsByFile_;
-    // Edit Cell chooses in the lists and opens the page as the picker's own handlers do.
+    // The picker's parts choose in the lists and open pages as its own handlers do.
     friend class EditCell;
+    friend class PickerSearch;
+    friend class UdfFunctionCache;
+    UdfFunctionCache udfCache_{*this};
+    std::optional<PickerSearch> search_;
     EditCell editCell_{*this};
-
-    // Fetches the UDF tab's lists again when the facts differ from those they came with.
-    void refetchIfFactsChanged();
 
     bool recordReady_ = false;
     bool editCellAfterPage_ = false;
-    // The facts the UDF tab's lists were asked for with.
-    ConnectionFacts udfFacts_;
-    bool refetchQueued_ = false;
     QPointer<QWindow> previousOwnerWindow_;
 };
 
