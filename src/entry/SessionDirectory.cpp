@@ -1,12 +1,10 @@
 #include "entry/SessionDirectory.h"
 
-#include <QWindow>
-
 #include <algorithm>
 
 namespace nlw {
 
-WizardSession::WizardSession(QWindow* hostWindow)
+WizardSession::WizardSession(const QObject* hostWindow)
     : hostWindow_(hostWindow), servedWindow_(hostWindow != nullptr)
 {
 }
@@ -38,7 +36,7 @@ SessionDirectory& SessionDirectory::ofThisThread()
     return directory;
 }
 
-WizardSession& SessionDirectory::made(QWindow* hostWindow)
+WizardSession& SessionDirectory::made(const QObject* hostWindow)
 {
     auto session = std::make_unique<WizardSession>(hostWindow);
     session->setConnectionFacts(facts_);
@@ -56,7 +54,7 @@ void SessionDirectory::forgetGoneSessions()
     });
 }
 
-WizardSession& SessionDirectory::sessionFor(QWindow* hostWindow)
+WizardSession& SessionDirectory::sessionFor(const QObject* hostWindow)
 {
     if (current_ && current_->windowGone() && (!current_->forms() || current_->forms()->idle()))
         current_ = nullptr;

@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-class QWindow;
-
 namespace nlw {
 
 class SessionDirectory {
@@ -27,7 +25,7 @@ public:
     // The session that serves the host window (nullptr: the session of no window), made with
     // the shared facts on first use. Sessions whose window has gone and whose forms are gone
     // too are forgotten here.
-    WizardSession& sessionFor(QWindow* hostWindow);
+    WizardSession& sessionFor(const QObject* hostWindow);
     // The session of the last run on this thread (EditFuncWiz, EditFuncforModule); before any,
     // the session of no window.
     WizardSession& current();
@@ -43,7 +41,7 @@ public:
     std::vector<WizardSession*> sessions() const;
 
 private:
-    WizardSession& made(QWindow* hostWindow);
+    WizardSession& made(const QObject* hostWindow);
     void forgetGoneSessions();
 
     ConnectionFacts facts_;

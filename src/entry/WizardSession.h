@@ -9,9 +9,9 @@
 #include "entry/TextTable.h"
 #include "host/ExcelHost.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWindow>
 #include <cstdint>
 #include <memory>
 
@@ -36,8 +36,9 @@ public:
 class WizardSession {
 public:
     WizardSession() = default;
-    // The session of a host window: it serves that window for as long as the window exists.
-    explicit WizardSession(QWindow* hostWindow);
+    // The session of a host window (a QWindow, kept as the object it is, so that programs
+    // without a GUI link none of it): it serves that window for as long as the window exists.
+    explicit WizardSession(const QObject* hostWindow);
     ~WizardSession();
     WizardSession(const WizardSession&) = delete;
     WizardSession& operator=(const WizardSession&) = delete;
@@ -77,7 +78,7 @@ public:
 
     // The host window the session serves; nullptr for the session of no window, and once the
     // window has gone.
-    QWindow* hostWindow() const { return hostWindow_.data(); }
+    const QObject* hostWindow() const { return hostWindow_.data(); }
     // True for the session of no window.
     bool servesNoWindow() const { return !servedWindow_; }
     // True once the window the session served has gone.
@@ -90,7 +91,7 @@ public:
     bool anyFormShown() const { return forms_ && forms_->anyShown(); }
 
 private:
-    QPointer<QWindow> hostWindow_;
+    QPointer<const QObject> hostWindow_;
     bool servedWindow_ = false;
     // Last: the forms go first, while everything they read still exists.
     std::unique_ptr<SessionForms> forms_;

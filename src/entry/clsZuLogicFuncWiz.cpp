@@ -4,6 +4,8 @@
 #include "entry/WorksheetWriter.h"
 #include "host/WindowOwnership.h"
 
+#include <QWindow>
+
 namespace nlw {
 
 namespace {

@@ -59,10 +59,7 @@ protected:
     {
         return ui::loadedForm<picker::frmPasteLogicFnc>(sessionOf(h));
     }
-    pages::LGF05* pageOf(const Host& h) const
-    {
-        return ui::loadedForm<pages::LGF05>(sessionOf(h));
-    }
+    pages::LGF05* pageOf(const Host& h) const { return ui::loadedForm<pages::LGF05>(sessionOf(h)); }
 
     // F3 in the host: EditFuncWiz for its workbook, in worksheet mode.
     picker::frmPasteLogicFnc* openWizard(const Host& h)
