@@ -8,9 +8,11 @@
 #include "base/Trim.h"
 #include "catalogue/PageKind.h"
 #include "catalogue/SearchMatch.h"
+#include "catalogue/StatementCatalogue.h"
 #include "entry/WizardSession.h"
 #include "pages/StatementPage.h"
 #include "pages/StatementParsing.h"
+#include "picker/UdfFunctionCache.h"
 #include "picker/UdfNames.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/AssistTextIds.h"
@@ -128,7 +130,7 @@ bool EditCell::editStatement(const QString& text, const ReadBack& prepare)
     // The longest name the text begins with, as the page writes it or as a person writes it
     // (the name in another case, blanks around the separator). Written exactly beats written
     // loosely; two names that differ only in case, neither written exactly, leave it open.
-    const auto table = picker_.statementTable();
+    const auto table = catalogue_.statementTable();
     if (!table)
         return false;
     // Only names that begin the text in some case are looked at closer: compared folded, as the
@@ -203,14 +205,14 @@ bool EditCell::editFunctionCall(const QString& text, const ReadBack& prepare)
     if (!call)
         return false;
     QPointer<frmPasteLogicFnc> self(&picker_);
-    if (!picker_.udfCache_.fetchAll(picker_.udfFiles()))
+    if (!functions_.fetchAll(picker_.udfFiles()))
         return !self;
     // The exact name first; the server's files may write it in another case.
     QString file, entry;
     for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
         for (int i = 0; i < picker_.funcCategoryLgl()->count() && entry.isEmpty(); ++i) {
             const QString f = entryOf(picker_.funcCategoryLgl()->item(i));
-            for (const QString& e : picker_.udfCache_.functionsOf(f)) {
+            for (const QString& e : functions_.functionsOf(f)) {
                 if (udfCallName(e).compare(call->name, cs) == 0) {
                     file = f;
                     entry = e;

@@ -9,16 +9,25 @@
 namespace nlw::pages {
 class StatementPage;
 }
+namespace nlw::catalogue {
+class StatementCatalogue;
+}
 
 namespace nlw::picker {
 
 class frmPasteLogicFnc;
+class UdfFunctionCache;
 
 class EditCell {
 public:
     using Preparation = std::function<void(pages::StatementPage&)>;
 
-    explicit EditCell(frmPasteLogicFnc& picker) : picker_(picker) {}
+    // Chooses in the picker's lists; looks a cell's text up in the catalogue and the functions.
+    EditCell(frmPasteLogicFnc& picker, UdfFunctionCache& functions,
+             const catalogue::StatementCatalogue& catalogue)
+        : picker_(picker), functions_(functions), catalogue_(catalogue)
+    {
+    }
     EditCell(const EditCell&) = delete;
     EditCell& operator=(const EditCell&) = delete;
 
@@ -38,6 +47,8 @@ private:
     void showMessage(const QString& message);
 
     frmPasteLogicFnc& picker_;
+    UdfFunctionCache& functions_;
+    const catalogue::StatementCatalogue& catalogue_;
     Preparation preparation_;
 };
 

@@ -1,6 +1,7 @@
 #include "picker/PickerSearch.h"
 
 #include "base/Trim.h"
+#include "catalogue/StatementCatalogue.h"
 #include "entry/WizardSession.h"
 #include "picker/RecentOffer.h"
 #include "picker/SearchRanking.h"
@@ -57,8 +58,9 @@ bool focusedByPerson(const QWidget* field, const QFocusEvent* event)
 } // namespace
 
 PickerSearch::PickerSearch(frmPasteLogicFnc& picker, RecentOffer& recent,
-                           UdfFunctionCache& functions)
-    : picker_(picker), recent_(recent), functions_(functions)
+                           UdfFunctionCache& functions,
+                           const catalogue::StatementCatalogue& catalogue)
+    : picker_(picker), recent_(recent), functions_(functions), catalogue_(catalogue)
 {
     picker_.txtSearch()->installEventFilter(this);
     for (QListWidget* list : {picker_.funcCategory(), picker_.funcSubCategory(),
@@ -196,7 +198,7 @@ void PickerSearch::restorePlainLists()
 
 void PickerSearch::searchStatements(const QStringList& words)
 {
-    const auto table = picker_.statementTable();
+    const auto table = catalogue_.statementTable();
     const std::vector<std::uint32_t> order =
         table ? table->rank(words, MaxShownMatches) : std::vector<std::uint32_t>();
 
@@ -302,7 +304,7 @@ void PickerSearch::chooseRecent(int row)
 
 bool PickerSearch::chooseStatement(const QString& name)
 {
-    const auto table = picker_.statementTable();
+    const auto table = catalogue_.statementTable();
     const auto row = table ? table->firstNamed(name) : std::nullopt;
     if (!row)
         return false;

@@ -14,6 +14,9 @@ class QListWidget;
 namespace nlw::ui {
 class BrowserView;
 }
+namespace nlw::catalogue {
+class StatementCatalogue;
+}
 
 namespace nlw::picker {
 
@@ -24,7 +27,8 @@ class UdfFunctionCache;
 class PickerSearch final : public QObject {
 public:
     // Watches the picker's search field and its four lists.
-    PickerSearch(frmPasteLogicFnc& picker, RecentOffer& recent, UdfFunctionCache& functions);
+    PickerSearch(frmPasteLogicFnc& picker, RecentOffer& recent, UdfFunctionCache& functions,
+                 const catalogue::StatementCatalogue& catalogue);
 
     // The field's text changed (by the person or by code).
     void fieldChanged();
@@ -57,6 +61,7 @@ private:
     frmPasteLogicFnc& picker_;
     RecentOffer& recent_;
     UdfFunctionCache& functions_;
+    const catalogue::StatementCatalogue& catalogue_;
     // Which tab's right-hand list holds search results instead of its plain entries.
     bool showsResults_[2] = {false, false};
 };

@@ -46,7 +46,7 @@ void frmPasteLogicFnc::buildSearchRow()
 
 void frmPasteLogicFnc::connectSearchRow()
 {
-    search_.emplace(*this, *recent_, udfCache_);
+    search_.emplace(*this, *recent_, udfCache_, *services_.catalogue);
     connect(txtSearch_, &QLineEdit::textChanged, this, [this] { search_->fieldChanged(); });
     // Emptied by the person (a key, the clear button): the offer comes back. Emptied by code
     // (Edit Cell) it does not.

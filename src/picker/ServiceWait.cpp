@@ -23,35 +23,19 @@ namespace nlw::picker {
 
 namespace {
 
-thread_local bool requestRunning = false;
-thread_local bool lastCancelled = false;
-// How the last wait ended, worded only when asked: the text table may load in between.
-struct WaitOutcome {
-    QString reason;
-    service::FailureFacts facts;
-    QString serverUrl;
-};
-thread_local WaitOutcome lastOutcome;
-
-// The batch of this thread, while one runs: whether its requests are no longer sent, and how
-// the request that stopped it ended.
-struct BatchState {
-    bool active = false;
-    bool stopped = false;
-    bool cancelled = false;
-    WaitOutcome outcome;
-};
-thread_local BatchState batch;
-
 // A shorter wait shows no window at all, so that a quick answer does not flash one.
 constexpr int WindowAfterMs = 500;
 
+// Set for the length of one request.
 class RunningFlag {
 public:
-    RunningFlag() { requestRunning = true; }
-    ~RunningFlag() { requestRunning = false; }
+    explicit RunningFlag(bool& running) : running_(running) { running_ = true; }
+    ~RunningFlag() { running_ = false; }
     RunningFlag(const RunningFlag&) = delete;
     RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& running_;
 };
 
 class BusyCursor {
@@ -143,118 +127,101 @@ enum class WaitEnd { Running, Answered, WindowDue, Cancelled, Abandoned };
 
 } // namespace
 
-bool serviceRequestRunning()
+void WaitingServiceClient::beginStep()
 {
-    return requestRunning;
+    if (step_.depth++ == 0)
+        step_ = Step{1, false, {}};
 }
 
-bool serviceWaitCancelled()
+void WaitingServiceClient::endStep()
 {
-    return lastCancelled;
+    if (--step_.depth == 0)
+        step_ = Step{};
 }
 
-ServiceWaitBatch::ServiceWaitBatch() : outermost_(!batch.active)
-{
-    if (outermost_) {
-        batch = BatchState{};
-        batch.active = true;
-    }
-}
-
-ServiceWaitBatch::~ServiceWaitBatch()
-{
-    if (outermost_)
-        batch = BatchState{};
-}
-
-namespace {
-
-// How a wait's end reads in the text table's words.
-QString wordsFor(const TextTable& table, const WaitOutcome& outcome, bool cancelled)
+QString serviceFailureWords(const ServiceResult& result, const QString& serverUrl,
+                            const TextTable& texts)
 {
     using Kind = service::FailureFacts::Kind;
     QString format;
     QString value;
-    if (cancelled) {
-        format = table.text(texts::WaitCancelled);
-    } else {
-        switch (outcome.facts.kind) {
-        case Kind::None:
-            return QString();
-        case Kind::NoAnswer:
-            format = table.text(texts::WaitNoAnswer);
-            value = QString::number(outcome.facts.seconds);
-            break;
-        case Kind::Unreachable:
-            format = table.text(texts::WaitUnreachable);
-            value = outcome.serverUrl;
-            break;
-        case Kind::HttpStatus:
-            format = table.text(texts::WaitServerError);
-            value = QString::number(outcome.facts.httpStatus);
-            break;
-        case Kind::Other:
-            format = table.text(texts::WaitFailed);
-            value = outcome.reason;
-            break;
-        }
+    switch (result.facts.kind) {
+    case Kind::None:
+        return QString();
+    case Kind::Cancelled:
+        format = texts.text(texts::WaitCancelled);
+        break;
+    case Kind::NoAnswer:
+        format = texts.text(texts::WaitNoAnswer);
+        value = QString::number(result.facts.seconds);
+        break;
+    case Kind::Unreachable:
+        format = texts.text(texts::WaitUnreachable);
+        value = serverUrl;
+        break;
+    case Kind::HttpStatus:
+        format = texts.text(texts::WaitServerError);
+        value = QString::number(result.facts.httpStatus);
+        break;
+    case Kind::Other:
+        format = texts.text(texts::WaitFailed);
+        value = result.failure;
+        break;
     }
     // A table without these texts still tells why, in the service's own words.
     if (format.isEmpty())
-        return outcome.reason;
+        return result.failure;
     return value.isEmpty() ? format : format.arg(value);
 }
 
-// The end of every wait: what the caller and the next wait of this thread learn of it.
-ServiceResult ended(const QString& answer, bool cancelled, const WaitOutcome& outcome)
+ServiceResult WaitingServiceClient::ended(Outcome outcome)
 {
-    lastCancelled = cancelled;
-    lastOutcome = outcome;
-    if (batch.active && !batch.stopped) {
+    last_ = outcome;
+    if (step_.depth > 0 && !step_.stopped) {
         using Kind = service::FailureFacts::Kind;
         // Asking again in the same step would only wait as long once more.
-        const Kind kind = outcome.facts.kind;
-        if (cancelled || kind == Kind::NoAnswer || kind == Kind::Unreachable) {
-            batch.stopped = true;
-            batch.cancelled = cancelled;
-            batch.outcome = outcome;
+        const Kind kind = outcome.result.facts.kind;
+        if (kind == Kind::Cancelled || kind == Kind::NoAnswer || kind == Kind::Unreachable) {
+            step_.stopped = true;
+            step_.outcome = std::move(outcome);
         }
     }
-    return {answer, outcome.reason, outcome.facts};
+    return last_.result;
 }
 
-} // namespace
-
-QString serviceWaitFailure()
+ServiceResult WaitingServiceClient::request(const QString& queryFragment,
+                                            const ConnectionFacts& facts)
 {
-    return lastOutcome.reason;
-}
-
-ServiceResult queryAdminServiceWaiting(WizardSession& session, const QString& dataObject,
-                                       const QString& serviceName, const QString& queryFragment)
-{
-    if (requestRunning)
+    if (running_)
         return {QString(),
                 QStringLiteral("another request of this dialog is still running"),
                 {service::FailureFacts::Kind::Other, 0, 0}};
     // The step this request belongs to has given up on the server: nothing is sent.
-    if (batch.active && batch.stopped)
-        return ended(QString(), batch.cancelled, batch.outcome);
-    RunningFlag running;
+    if (step_.depth > 0 && step_.stopped) {
+        Outcome again = step_.outcome;
+        again.result.answer.clear();
+        return ended(std::move(again));
+    }
+    RunningFlag running(running_);
+    return wait(queryFragment, facts);
+}
+
+ServiceResult WaitingServiceClient::wait(const QString& queryFragment, const ConnectionFacts& facts)
+{
+    const QString dataObject = QString::fromLatin1(service::UdfDataObject);
+    const QString serviceName = QString::fromLatin1(service::UdfServiceName);
     // Without dialogs (no application object, or another thread) there is nothing to paint.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    const ConnectionFacts facts = session.connectionFacts();
-    if (!app || QThread::currentThread() != app->thread()) {
-        const ServiceResult result =
-            queryAdminService(dataObject, serviceName, queryFragment, facts);
-        return ended(result.answer, false, {result.failure, result.facts, facts.serverUrl});
-    }
+    if (!app || QThread::currentThread() != app->thread())
+        return ended(
+            {queryAdminService(dataObject, serviceName, queryFragment, facts), facts.serverUrl});
 
     // Why the request before failed, if it did: it may well go wrong again, and the user may
     // rather not wait. A cancel of the user's own tells nothing new.
     const QString before =
-        lastCancelled ? QString() : wordsFor(session.textTable, lastOutcome, false);
-    lastCancelled = false;
+        last_.result.facts.kind == service::FailureFacts::Kind::Cancelled
+            ? QString()
+            : serviceFailureWords(last_.result, last_.serverUrl, session_.textTable);
     BusyCursor cursor;
     WaitGuard guard;
     service::RequestCancel cancel;
@@ -283,7 +250,7 @@ ServiceResult queryAdminServiceWaiting(WizardSession& session, const QString& da
     });
     // Every request serves the picker: once it unloads (a workbook closing, the close boxes),
     // nobody waits for the answer any more.
-    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>(session))
+    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>(session_))
         QObject::connect(picker, &ui::Form::unloaded, &loop, [&] { endWith(WaitEnd::Abandoned); });
     worker->start();
     windowDue.start(WindowAfterMs);
@@ -291,7 +258,7 @@ ServiceResult queryAdminServiceWaiting(WizardSession& session, const QString& da
 
     if (end == WaitEnd::WindowDue && !worker->isFinished()) {
         const QPointer<QWidget> activeBefore = QApplication::activeWindow();
-        ServiceWaitWindow window(session, facts.serverUrl, before);
+        ServiceWaitWindow window(session_, facts.serverUrl, before);
         QObject::connect(&window, &ServiceWaitWindow::cancelled, &loop, [&] {
             cancel.cancel();
             end = WaitEnd::Cancelled;
@@ -315,19 +282,14 @@ ServiceResult queryAdminServiceWaiting(WizardSession& session, const QString& da
     worker->wait();
     if (end == WaitEnd::Cancelled || end == WaitEnd::Abandoned) {
         // The user's choice stands, even against an answer that came at the same moment.
-        return ended(QString(), true,
-                     {end == WaitEnd::Cancelled
-                          ? QStringLiteral("cancelled before the admin server answered")
-                          : QStringLiteral("the wizard closed before the admin server answered"),
-                      {service::FailureFacts::Kind::Other, 0, 0},
+        return ended({{QString(),
+                       end == WaitEnd::Cancelled
+                           ? QStringLiteral("cancelled before the admin server answered")
+                           : QStringLiteral("the wizard closed before the admin server answered"),
+                       {service::FailureFacts::Kind::Cancelled, 0, 0}},
                       facts.serverUrl});
     }
-    return ended(result.answer, false, {result.failure, result.facts, facts.serverUrl});
-}
-
-QString serviceWaitFailureWords(const WizardSession& session)
-{
-    return wordsFor(session.textTable, lastOutcome, lastCancelled);
+    return ended({result, facts.serverUrl});
 }
 
 } // namespace nlw::picker

@@ -1,9 +1,10 @@
 #pragma once
-// Running one admin service request from a dialog: the request blocks the dialog's handler
-// until its answer has been read, while the dialogs keep painting under a busy cursor and
-// handle no user input, so that events happen in the order the handlers give. A wait that
+// Running the picker's admin service requests from a dialog: a request blocks the dialog's
+// handler until its answer has been read, while the dialogs keep painting under a busy cursor
+// and handle no user input, so that events happen in the order the handlers give. A wait that
 // lasts shows a window with Cancel (ServiceWaitWindow.h).
-#include "service/ServiceResult.h"
+#include "entry/TextTable.h"
+#include "service/ServiceClient.h"
 
 #include <QString>
 
@@ -13,47 +14,59 @@ class WizardSession;
 
 namespace nlw::picker {
 
-// queryAdminService(dataObject, serviceName, queryFragment) with the session's facts.
-// The request runs on a worker thread with the connection facts as a value; this thread waits in
-// a local event loop that leaves user input queued (and drops input sent straight to widgets)
-// until the answer is there, bounded by the transport's time-outs; objects deleted meanwhile
-// (deleteLater) go only after the wait. From half a second into the wait the waiting window
-// shows and takes input (nothing else does); its Cancel ends the transfer and the wait at once
-// with "", as a failed request; so does the unloading of the last form meanwhile. Returns ""
-// at once, without a request, when a request of this thread is still running. The result
-// says why a request failed; the worker hands it back as a value.
-ServiceResult queryAdminServiceWaiting(WizardSession& session, const QString& dataObject,
-                                       const QString& serviceName, const QString& queryFragment);
-
-// True when the last queryAdminServiceWaiting of this thread ended by the user's Cancel (or
-// because the wizard closed) before its answer.
-bool serviceWaitCancelled();
-
-// Why the last queryAdminServiceWaiting of this thread failed, in the service's own words (""
-// when it did not); serviceWaitFailureWords() says it in the text table's.
-QString serviceWaitFailure();
-
-// True while a request started by queryAdminServiceWaiting on this thread runs.
-bool serviceRequestRunning();
-
-// Why the last queryAdminServiceWaiting of this thread gave "" (the server did not answer in
-// N s, could not be reached, answered with an error, the user cancelled), in the words of the
-// session's text table; empty when it was answered.
-QString serviceWaitFailureWords(const WizardSession& session);
-
-// The requests of one step that a person sees as one wait, such as the picker's load: once the
-// user cancels one of them, or the server is found not to answer or not to be reached, the rest
-// of the step's requests are not sent; each gives "" at once, failed as that one did. Batches
-// do not nest: an inner one joins the outer.
-class ServiceWaitBatch {
+// The request runs on a worker thread with the connection facts as a value; this thread waits
+// in a local event loop that leaves user input queued (and drops input sent straight to
+// widgets) until the answer is there, bounded by the transport's time-outs; objects deleted
+// meanwhile (deleteLater) go only after the wait. From half a second into the wait the waiting
+// window shows and takes input (nothing else does); its Cancel ends the transfer and the wait
+// at once with "", failed as Cancelled; so does the unloading of the session's picker meanwhile.
+// Without dialogs (no application object, or another thread than the application's) the request
+// runs as it is. A request while one of this client runs gives "" at once, without a request.
+//
+// Within a step (ServiceStep), such as the picker's load: once the user cancels one of its
+// requests, or the server is found not to answer or not to be reached, the rest of the step's
+// requests are not sent; each gives "" at once, failed as that one did. Steps do not nest: an
+// inner one joins the outer.
+class WaitingServiceClient final : public service::ServiceClient {
 public:
-    ServiceWaitBatch();
-    ~ServiceWaitBatch();
-    ServiceWaitBatch(const ServiceWaitBatch&) = delete;
-    ServiceWaitBatch& operator=(const ServiceWaitBatch&) = delete;
+    // The client of a picker of the session: the waiting window speaks the session's texts
+    // and shows over its windows.
+    explicit WaitingServiceClient(WizardSession& session) : session_(session) {}
+
+    ServiceResult request(const QString& queryFragment, const ConnectionFacts& facts) override;
+    bool isBusy() const override { return running_; }
+    void beginStep() override;
+    void endStep() override;
+
+    // How the last request ended.
+    const ServiceResult& lastResult() const { return last_.result; }
 
 private:
-    bool outermost_;
+    // How a request ended, and the address it went to.
+    struct Outcome {
+        ServiceResult result;
+        QString serverUrl;
+    };
+    struct Step {
+        int depth = 0;
+        // Whether its requests are no longer sent, and how the one that stopped it ended.
+        bool stopped = false;
+        Outcome outcome;
+    };
+
+    ServiceResult wait(const QString& queryFragment, const ConnectionFacts& facts);
+    ServiceResult ended(Outcome outcome);
+
+    WizardSession& session_;
+    bool running_ = false;
+    Outcome last_;
+    Step step_;
 };
+
+// Why a request gave "" (the server did not answer in N s, could not be reached at serverUrl,
+// answered with an error, the user cancelled), in the words of the text table, or in the
+// service's own where the table lacks them; empty when it was answered.
+QString serviceFailureWords(const ServiceResult& result, const QString& serverUrl,
+                            const TextTable& texts);
 
 } // namespace nlw::picker

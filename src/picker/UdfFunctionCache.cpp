@@ -15,32 +15,41 @@
 
 namespace nlw::picker {
 
-bool UdfFunctionCache::busy() const
+namespace {
+bool cancelled(const ServiceResult& result)
 {
-    return serviceRequestRunning();
+    return result.facts.kind == service::FailureFacts::Kind::Cancelled;
+}
+} // namespace
+
+QStringList UdfFunctionCache::ask(const QString& queryFragment)
+{
+    return udfAnswerEntries(
+        client_.request(queryFragment, picker_.session().connectionFacts()).answer);
 }
 
 QStringList UdfFunctionCache::fetchFiles()
 {
     facts_ = picker_.session().connectionFacts();
     QPointer<frmPasteLogicFnc> self(&picker_);
-    QStringList files = udfRequest(picker_.session(), service::fileListFragment());
+    const ServiceResult result = client_.request(service::fileListFragment(), facts_);
     if (!self)
         return {};
-    listsFailure_ = serviceWaitFailureWords(picker_.session());
-    return files;
+    listsFailure_ = serviceFailureWords(result, facts_.serverUrl, picker_.session().textTable);
+    return udfAnswerEntries(result.answer);
 }
 
 QStringList UdfFunctionCache::fetchFunctions(const QString& file)
 {
+    const ConnectionFacts facts = picker_.session().connectionFacts();
     QPointer<frmPasteLogicFnc> self(&picker_);
-    const QStringList functions =
-        udfRequest(picker_.session(), service::functionListFragment(file));
+    const ServiceResult result = client_.request(service::functionListFragment(file), facts);
     if (!self)
         return {};
-    listsFailure_ = serviceWaitFailureWords(picker_.session());
+    listsFailure_ = serviceFailureWords(result, facts.serverUrl, picker_.session().textTable);
+    const QStringList functions = udfAnswerEntries(result.answer);
     // Kept for the search over all files; a list the user did not wait for is asked for again.
-    if (!serviceWaitCancelled())
+    if (!cancelled(result))
         functionsByFile_.insert(file, functions);
     return functions;
 }
@@ -53,15 +62,15 @@ bool UdfFunctionCache::fetchAll(const QStringList& files)
             continue;
         if (busy())
             return false;
-        const QStringList functions =
-            udfRequest(picker_.session(), service::functionListFragment(file));
+        const ServiceResult result = client_.request(service::functionListFragment(file),
+                                                     picker_.session().connectionFacts());
         if (!self || picker_.isUnloading())
             return false;
         // The user would rather not wait: the search goes on over the files known so far, and
         // the file is asked for again by the next search.
-        if (serviceWaitCancelled())
+        if (cancelled(result))
             break;
-        functionsByFile_.insert(file, functions);
+        functionsByFile_.insert(file, udfAnswerEntries(result.answer));
     }
     return true;
 }

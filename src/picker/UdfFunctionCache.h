@@ -4,6 +4,7 @@
 // the connection facts they were asked with and why they came back empty. When the host's facts
 // change, the lists are fetched again, once control is back in the event loop.
 #include "entry/ConnectionFacts.h"
+#include "service/ServiceClient.h"
 
 #include <QHash>
 #include <QString>
@@ -15,13 +16,20 @@ class frmPasteLogicFnc;
 
 class UdfFunctionCache {
 public:
-    explicit UdfFunctionCache(frmPasteLogicFnc& picker) : picker_(picker) {}
+    // Fills the picker's lists with what it asks the client for.
+    UdfFunctionCache(frmPasteLogicFnc& picker, service::ServiceClient& client)
+        : picker_(picker), client_(client)
+    {
+    }
     UdfFunctionCache(const UdfFunctionCache&) = delete;
     UdfFunctionCache& operator=(const UdfFunctionCache&) = delete;
 
     // True while a request of the picker waits for its answer: handlers that code runs
     // meanwhile do nothing.
-    bool busy() const;
+    bool busy() const { return client_.isBusy(); }
+    // One of the UDF tab's other requests (a function's options, the file check), with the
+    // facts of now: the answer's entries.
+    QStringList ask(const QString& queryFragment);
 
     // Asks for the logic files with the facts of now, which the lists then came with.
     QStringList fetchFiles();
@@ -45,6 +53,7 @@ private:
     void refetchIfFactsChanged();
 
     frmPasteLogicFnc& picker_;
+    service::ServiceClient& client_;
     QHash<QString, QStringList> functionsByFile_;
     // The facts the lists were asked for with.
     ConnectionFacts facts_;

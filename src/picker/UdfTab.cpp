@@ -7,9 +7,7 @@
 #include "host/RecentUse.h"
 #include "pages/LGF06.h"
 #include "picker/PageDispatch.h"
-#include "picker/ServiceWait.h"
 #include "picker/UdfNames.h"
-#include "picker/UdfRequest.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryMessage.h"
 #include "text/FeedbackTextIds.h"
@@ -149,9 +147,8 @@ void frmPasteLogicFnc::FillLogicOptions()
     if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    const QStringList options =
-        udfRequest(session(), service::functionOptionsFragment(
-                                  selectedFileEntry(), selectedEntryText(funcSubCategoryLgl())));
+    const QStringList options = udfCache_.ask(service::functionOptionsFragment(
+        selectedFileEntry(), selectedEntryText(funcSubCategoryLgl())));
     // The last entry remains; an answer without entries keeps the text of the last Next.
     for (const QString& option : options)
         session().logicOptionText = option;
@@ -207,7 +204,7 @@ void frmPasteLogicFnc::Command1_Click()
     if (udfCache_.busy())
         return;
     QPointer<frmPasteLogicFnc> self(this);
-    const QStringList results = udfRequest(session(), service::fileCheckFragment());
+    const QStringList results = udfCache_.ask(service::fileCheckFragment());
     if (!self || isUnloading())
         return;
     funcCategoryLgl()->clear();

@@ -1,8 +1,6 @@
 #include "picker/frmPasteLogicFnc.h"
 
 #include "base/Trim.h"
-#include "catalogue/CatalogueReader.h"
-#include "catalogue/CatalogueSearch.h"
 #include "catalogue/PageKind.h"
 #include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
@@ -12,7 +10,6 @@
 #include "host/components/ResourceTextFile.h"
 #include "picker/PageDispatch.h"
 #include "picker/PickerLoadTrace.h"
-#include "picker/ServiceWait.h"
 #include "picker/WizardHelp.h"
 #include "text/CaptionPass.h"
 #include "text/TextLoading.h"
@@ -71,11 +68,17 @@ ui::BrowserView* makeBrowser(QWidget* parent, const QString& name, ui::TwipsGeom
 } // namespace
 
 frmPasteLogicFnc::frmPasteLogicFnc(WizardSession& session)
-    : ui::Form(QStringLiteral("frmPasteLogicFnc"), session)
+    : frmPasteLogicFnc(session, pickerServices(session))
+{
+}
+
+frmPasteLogicFnc::frmPasteLogicFnc(WizardSession& session, PickerServices services)
+    : ui::Form(QStringLiteral("frmPasteLogicFnc"), session), services_(std::move(services)),
+      udfCache_(*this, *services_.client), editCell_(*this, udfCache_, *services_.catalogue)
 {
     // The load fills the category list and selects the first statement: large catalogue files
     // are read meanwhile, while the window is made.
-    catalogue::CatalogueReader().readAhead();
+    services_.catalogue->readAhead();
     setWindowTitle(QStringLiteral("**Quillet"));
     // The design, with the search row above the tab control.
     ui::setClientSizeTwips(this, 9300, 5355 + SearchRowTwips);
@@ -202,11 +205,6 @@ void frmPasteLogicFnc::selectByCode(QListWidget* list, int row)
     list->setCurrentRow(row);
 }
 
-std::shared_ptr<const catalogue::StatementTable> frmPasteLogicFnc::statementTable() const
-{
-    return catalogue::statementTable(catalogue::CatalogueReader());
-}
-
 bool frmPasteLogicFnc::chooseStatementAt(int categoryIndex, int statementIndex)
 {
     if (categoryIndex >= funcCategory()->count())
@@ -266,7 +264,7 @@ void frmPasteLogicFnc::Form_Load()
     {
         TraceStep step("CategoryList");
         funcCategory()->clear();
-        funcCategory()->addItems(catalogue::CatalogueReader().categories());
+        funcCategory()->addItems(services_.catalogue->categories());
     }
     {
         TraceStep step("SelectFirstCategory");
@@ -280,7 +278,7 @@ void frmPasteLogicFnc::Form_Load()
         TraceStep step("UdfTabLoad");
         // One wait as the user sees it: one Cancel, or a server that does not answer, ends
         // every request of it.
-        ServiceWaitBatch wait;
+        service::ServiceStep wait(*services_.client);
         UdfTab_Load();
         // The first file's functions once more: the load asks for them twice.
         if (!isUnloading() && funcCategoryLgl()->count() > 0)
@@ -297,7 +295,7 @@ void frmPasteLogicFnc::funcCategory_Click()
 void frmPasteLogicFnc::FillStatementList(const QString& index)
 {
     TraceStep step("FillStatementList");
-    const QStringList names = catalogue::CatalogueReader().statements(index.toInt());
+    const QStringList names = services_.catalogue->statements(index.toInt());
     search_->plainListFilled(0);
     funcSubCategory()->clear();
     funcSubCategory()->addItems(names);
@@ -308,8 +306,8 @@ void frmPasteLogicFnc::FillStatementRecord()
 {
     TraceStep step("FillStatementRecord");
     QListWidgetItem* item = funcSubCategory()->currentItem();
-    catalogue::CatalogueReader().fillStatementRecord(item ? entryOf(item) : QString(),
-                                                     session().statementRecord, recordReady_);
+    services_.catalogue->fillStatementRecord(item ? entryOf(item) : QString(),
+                                             session().statementRecord, recordReady_);
 }
 
 void frmPasteLogicFnc::funcSubCategory_Click()

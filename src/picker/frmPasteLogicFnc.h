@@ -7,9 +7,9 @@
 // on its page; with the search field empty the lists behave as they always do. The search
 // (PickerSearch.h), the UDF tab's fetched lists (UdfFunctionCache.h), the recently used offer
 // (RecentOffer.h) and Edit Cell (EditCell.h) are objects of their own that the picker owns.
-#include "catalogue/StatementTable.h"
 #include "picker/EditCell.h"
 #include "picker/PickerSearch.h"
+#include "picker/PickerServices.h"
 #include "picker/RecentOffer.h"
 #include "picker/UdfFunctionCache.h"
 #include "ui/Form.h"
@@ -62,7 +62,9 @@ QString placeAndName(const QString& place, const QString& name);
 class frmPasteLogicFnc final : public ui::Form {
     Q_OBJECT
 public:
+    // For the session, with the services installed for pickers (pickerServices()).
     explicit frmPasteLogicFnc(WizardSession& session);
+    frmPasteLogicFnc(WizardSession& session, PickerServices services);
 
     QTabWidget* SSTab1() const { return SSTab1_; }
     // Statement tab.
@@ -193,8 +195,6 @@ private:
     QString selectedFileEntry() const;
     // The entries of the UDF tab's file list.
     QStringList udfFiles() const;
-    // The catalogue's statement table; null when the category file cannot be used.
-    std::shared_ptr<const catalogue::StatementTable> statementTable() const;
     // Chooses a statement or function as clicks on the lists would; false when it is not there.
     bool chooseStatementAt(int categoryIndex, int statementIndex);
     bool chooseFunction(const QString& file, const QString& entry);
@@ -212,9 +212,10 @@ private:
     friend class EditCell;
     friend class PickerSearch;
     friend class UdfFunctionCache;
-    UdfFunctionCache udfCache_{*this};
+    PickerServices services_;
+    UdfFunctionCache udfCache_;
     std::optional<PickerSearch> search_;
-    EditCell editCell_{*this};
+    EditCell editCell_;
 
     bool recordReady_ = false;
     bool editCellAfterPage_ = false;

@@ -14,6 +14,7 @@ struct FailureFacts {
         Unreachable, // no connection: host not found, refused, unreachable
         HttpStatus,  // the server answered with an error status
         Other,       // anything else (settings, the answer's size or form, a component)
+        Cancelled,   // the asking side stopped waiting: the user's Cancel, the wizard closing
     };
     Kind kind = Kind::None;
     int seconds = 0;    // NoAnswer: how long the request waited

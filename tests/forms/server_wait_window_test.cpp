@@ -4,8 +4,6 @@
 // the dialog goes on and the next request works. The servers hold their answers on purpose.
 #include "udf_fixture.h"
 
-#include "picker/ServiceWait.h"
-
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTcpServer>
@@ -148,13 +146,6 @@ private:
     QElapsedTimer clock_;
 };
 
-ServiceResult queryFileList(WizardSession& session)
-{
-    return picker::queryAdminServiceWaiting(session, QStringLiteral("GETFILELIST"),
-                                            QStringLiteral("AdminMainService"),
-                                            QStringLiteral("<UDF>MAIN</UDF>"));
-}
-
 // After a cancelled fetch of two.lgc: a search asks for it again and finds its function.
 void searchAsksForTheCancelledFileAgain(picker::frmPasteLogicFnc& p, AnsweringServer& server)
 {
@@ -212,7 +203,7 @@ TEST_P(CancelDuringTheLoad, OneCancelEndsTheWholeLoadAndThePickerOpensAsAfterFai
     const quint16 nobody = reserve.serverPort();
     wizard.SetWebServer(QStringLiteral("http://127.0.0.1:%1").arg(nobody));
     reserve.close();
-    EXPECT_EQ(queryFileList(session()).answer, QString());
+    EXPECT_EQ(queryFileList().answer, QString());
     wizard.SetWebServer(answering->baseUrl());
     answering->neverAnswer();
 
@@ -244,7 +235,7 @@ TEST_P(CancelDuringTheLoad, OneCancelEndsTheWholeLoadAndThePickerOpensAsAfterFai
               QStringLiteral("The request before failed: The admin server at "
                              "http://127.0.0.1:%1 could not be reached.")
                   .arg(nobody));
-    EXPECT_EQ(picker::serviceWaitFailure(),
+    EXPECT_EQ(serviceClient().lastResult().failure,
               QStringLiteral("cancelled before the admin server answered"));
     // The description pane says what happened, and no page without a name was asked for.
     EXPECT_EQ(
@@ -311,7 +302,7 @@ TEST_P(WaitLength, OnlyAWaitOfMoreThanHalfASecondShowsTheWindowWhichGoesWithTheA
     EXPECT_EQ(answering->queries(), (Lines{"MAIN", "one.lgc", "one.lgc"}));
     EXPECT_EQ(watch.shown, GetParam().windows ? 3 : 0);
     EXPECT_FALSE(visibleTopLevelNames().contains(WindowName));
-    EXPECT_EQ(picker::serviceWaitFailure(), QString());
+    EXPECT_EQ(serviceClient().lastResult().failure, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WaitLength,
@@ -384,9 +375,9 @@ TEST_P(WaitOnARoad, ShowsTheWindowOverThePickerAndACancelLetsThePickerGoOn)
     // The next request is answered as usual, without a window.
     answering->setDelay(0ms);
     WaitWindowWatch watch(Answer::Wait);
-    const ServiceResult next = queryFileList(session());
+    const ServiceResult next = queryFileList();
     EXPECT_EQ(next.answer, QStringLiteral("one.lgc\r\ntwo.lgc"));
-    EXPECT_FALSE(picker::serviceWaitCancelled());
+    EXPECT_NE(next.facts.kind, service::FailureFacts::Kind::Cancelled);
     EXPECT_EQ(next.failure, QString());
     EXPECT_EQ(watch.shown, 0);
 }
@@ -442,7 +433,7 @@ TEST_P(CloseDuringTheWait, EndsTheWaitAtOnceAndLeavesNoWindow)
     QObject::connect(&closer, &QTimer::timeout, [&] {
         QWidget* window = QApplication::activeModalWidget();
         const bool windowUp = window && window->objectName() == WindowName;
-        if (closed || !picker::serviceRequestRunning() || windowUp != byWorkbook)
+        if (closed || !requestRunning() || windowUp != byWorkbook)
             return;
         closed = true;
         if (byWorkbook) {
@@ -463,7 +454,7 @@ TEST_P(CloseDuringTheWait, EndsTheWaitAtOnceAndLeavesNoWindow)
     EXPECT_EQ(picker(), nullptr);
     EXPECT_TRUE(visibleTopLevelNames().isEmpty())
         << visibleTopLevelNames().join(u',').toStdString();
-    EXPECT_EQ(picker::serviceWaitFailure(),
+    EXPECT_EQ(serviceClient().lastResult().failure,
               QStringLiteral("the wizard closed before the admin server answered"));
     flushDeferredDeletes();
     EXPECT_TRUE(guard.isNull());

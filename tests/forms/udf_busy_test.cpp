@@ -3,8 +3,6 @@
 // time-outs. The server answers slowly on purpose.
 #include "udf_fixture.h"
 
-#include "picker/ServiceWait.h"
-
 #include <QElapsedTimer>
 #include <QMessageBox>
 
@@ -14,15 +12,16 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-// Counts paint events of one widget and notes what happened while a request ran.
+// Counts paint events of one widget and notes what happened while a request of the client ran.
 class Watcher : public QObject {
 public:
-    explicit Watcher(QWidget* painted) : painted_(painted)
+    Watcher(QWidget* painted, const service::ServiceClient& client)
+        : painted_(painted), client_(client)
     {
         painted->installEventFilter(this);
         timer_.setInterval(10);
         connect(&timer_, &QTimer::timeout, this, [this] {
-            if (!picker::serviceRequestRunning())
+            if (!client_.isBusy())
                 return;
             ++ticksWhileRunning;
             const QCursor* cursor = QApplication::overrideCursor();
@@ -39,13 +38,14 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && picker::serviceRequestRunning())
+        if (event->type() == QEvent::Paint && client_.isBusy())
             ++paintsWhileRunning;
         return false;
     }
 
 private:
     QWidget* painted_;
+    const service::ServiceClient& client_;
     QTimer timer_;
 };
 
@@ -56,7 +56,7 @@ TEST_F(UdfBusy, WhileARequestRunsTheCursorIsBusyAndTheDialogPaints)
     startAnsweringServer(twoLogicFiles);
     auto& p = openWorksheetMode();
     answering->setDelay(400ms);
-    Watcher watcher(p.funcSubCategoryLgl()->viewport());
+    Watcher watcher(p.funcSubCategoryLgl()->viewport(), serviceClient());
     p.funcCategoryLgl()->setCurrentRow(1);
     EXPECT_GT(watcher.ticksWhileRunning, 5);
     EXPECT_TRUE(watcher.busyCursorEveryTick);
@@ -74,7 +74,7 @@ TEST_F(UdfBusy, UserInputDuringARequestIsNotHandled)
     QTimer typist;
     typist.setInterval(20);
     QObject::connect(&typist, &QTimer::timeout, &p, [&] {
-        if (!picker::serviceRequestRunning() || !picker())
+        if (!requestRunning() || !picker())
             return;
         // A click on Cancel, Escape, a click on the other file, a key posted to Cancel.
         QTest::mouseClick(p.cmdCancelLgl(), Qt::LeftButton);
@@ -112,7 +112,7 @@ TEST_F(UdfBusy, NoSecondRequestStartsWhileOneRuns)
     QTimer intruder;
     intruder.setInterval(20);
     QObject::connect(&intruder, &QTimer::timeout, &p, [&] {
-        if (!picker::serviceRequestRunning())
+        if (!requestRunning())
             return;
         // Code, not the user: timers run during the wait.
         p.Command1_Click();
@@ -148,7 +148,7 @@ TEST_P(UdfBusyUnload, AFormUnloadedDuringARequestIsNotDestroyedUnderItsWaitingHa
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (closed || !picker::serviceRequestRunning())
+        if (closed || !requestRunning())
             return;
         closed = true;
         if (byWorkbook) {
@@ -181,14 +181,10 @@ TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
     startAnsweringServer([](const admin::ServiceQuery& q) {
         return Lines{q.userId + "|" + q.appSet + "|" + q.app};
     });
-    const QString answer =
-        picker::queryAdminServiceWaiting(session(), QStringLiteral("GETFILELIST"),
-                                         QStringLiteral("AdminMainService"),
-                                         QStringLiteral("<UDF>MAIN</UDF>"))
-            .answer;
+    const QString answer = queryFileList().answer;
     EXPECT_EQ(answer, QStringLiteral("alice|Finance|Budget"));
 
-    // Another thread has its own wizard state and no dialogs: its request runs as it is.
+    // Another thread has a session of its own and no dialogs: its request runs as it is.
     QString other;
     const QString url = answering->baseUrl();
     std::thread thread([&] {
@@ -197,10 +193,8 @@ TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
         state.userId = QStringLiteral("bob");
         state.appSet = QStringLiteral("Operations");
         state.selectedApp = QStringLiteral("Stock");
-        other = picker::queryAdminServiceWaiting(state, QStringLiteral("GETFILELIST"),
-                                                 QStringLiteral("AdminMainService"),
-                                                 QStringLiteral("<UDF>MAIN</UDF>"))
-                    .answer;
+        picker::WaitingServiceClient client(state);
+        other = client.request(service::fileListFragment(), state.connectionFacts()).answer;
     });
     thread.join();
     EXPECT_EQ(other, QStringLiteral("bob|Operations|Stock"));

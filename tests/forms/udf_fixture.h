@@ -10,7 +10,10 @@
 #include "ServiceQuery.h"
 
 #include "pages/LGF06.h"
+#include "picker/PickerServices.h"
+#include "picker/ServiceWait.h"
 #include "picker/frmPasteLogicFnc.h"
+#include "service/QueryMessage.h"
 #include "ui/BrowserView.h"
 
 #include <QSignalSpy>
@@ -20,6 +23,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -178,14 +182,38 @@ protected:
         wizard.strUserid(QStringLiteral("alice"));
         wizard.strAppset(QStringLiteral("Finance"));
         wizard.strSelectApp(QStringLiteral("Budget"));
+        // One waiting client for every picker of a session, where the standard services make
+        // one for each picker: the test watches it from one picker to the next.
+        picker::installPickerServices([this](WizardSession& s) {
+            return picker::PickerServices{std::make_shared<catalogue::CatalogueFiles>(),
+                                          clientOf(s)};
+        });
     }
 
     void TearDown() override
     {
         DialogsTest::TearDown();
+        picker::installPickerServices({});
         if (admin)
             admin->stop();
         answering.reset();
+    }
+
+    // The waiting client the pickers of the session are handed.
+    std::shared_ptr<picker::WaitingServiceClient> clientOf(WizardSession& s)
+    {
+        auto& client = clients[&s];
+        if (!client)
+            client = std::make_shared<picker::WaitingServiceClient>(s);
+        return client;
+    }
+    // That of the session the test's EditFuncWiz runs in.
+    picker::WaitingServiceClient& serviceClient() { return *clientOf(session()); }
+    bool requestRunning() { return serviceClient().isBusy(); }
+    // The UDF tab's file list, asked for as the picker asks, with the session's facts.
+    ServiceResult queryFileList()
+    {
+        return serviceClient().request(service::fileListFragment(), session().connectionFacts());
     }
 
     // A shipped catalogue file's text.
@@ -278,6 +306,7 @@ protected:
     std::unique_ptr<admin::AdminServer> admin;
     std::unique_ptr<AnsweringServer> answering;
     std::unique_ptr<QTemporaryDir> rootCopy;
+    std::map<WizardSession*, std::shared_ptr<picker::WaitingServiceClient>> clients;
 };
 
 } // namespace nlw::testing

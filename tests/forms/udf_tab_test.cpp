@@ -6,7 +6,6 @@
 #include "QtMessages.h"
 
 #include "host/HelpLauncher.h"
-#include "picker/ServiceWait.h"
 #include "ui/Twips.h"
 
 #include <QTcpServer>
@@ -327,7 +326,7 @@ TEST_F(UdfTab, RequestsEndWithTheCursorRestoredAndNoneRunning)
     auto& p = openWorksheetMode();
     p.funcCategoryLgl()->setCurrentRow(1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(picker::serviceRequestRunning());
+    EXPECT_FALSE(requestRunning());
 }
 
 } // namespace
