@@ -96,11 +96,8 @@ void UdfFunctionCache::refetchIfFactsChanged()
     // are asked for again, and the description follows the new address.
     QPointer<frmPasteLogicFnc> self(&picker_);
     functionsByFile_.clear();
+    // The load selects the first file, and that selection fetches its functions.
     picker_.UdfTab_Load();
-    if (!self || picker_.isUnloading())
-        return;
-    if (picker_.funcCategoryLgl()->count() > 0)
-        picker_.FillLogicFunctionList(selectedEntryText(picker_.funcCategoryLgl()));
     if (!self || picker_.isUnloading())
         return;
     if (picker_.recordReady()) {

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -127,6 +128,16 @@ QStringList commandLineOf(pid_t pid)
     if (!words.isEmpty() && words.last().isEmpty())
         words.removeLast();
     return words;
+}
+
+bool officeHasDesktopPart()
+{
+    for (const char* plugin : {"libvclplug_genlo.so", "libvclplug_gtk3lo.so", "libvclplug_kf5lo.so",
+                               "libvclplug_qt5lo.so", "libvclplug_gtk4lo.so"})
+        if (QFileInfo::exists(QStringLiteral(NLW_LIBREOFFICE_PROGRAM_DIR "/") +
+                              QLatin1String(plugin)))
+            return true;
+    return false;
 }
 
 bool processGone(pid_t pid)

@@ -31,6 +31,8 @@ void dispatch(CalcOffice& office, const CalcWorkbook& book, const QString& comma
 // The document's RuntimeUID, by which the extension names it to logicwiz.
 QString runtimeId(const CalcWorkbook& book);
 QStringList commandLineOf(pid_t pid);
+// The office has a desktop part (one of its window system plug-ins), not only -nogui's.
+bool officeHasDesktopPart();
 // The process has ended (a zombie counts: the office reaps its child).
 bool processGone(pid_t pid);
 

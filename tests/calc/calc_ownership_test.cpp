@@ -43,17 +43,6 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 using nlw::test::XClients;
 
-// The office's desktop part: one of its window system plug-ins.
-bool officeHasDesktopPart()
-{
-    for (const char* plugin : {"libvclplug_genlo.so", "libvclplug_gtk3lo.so", "libvclplug_kf5lo.so",
-                               "libvclplug_qt5lo.so", "libvclplug_gtk4lo.so"})
-        if (QFileInfo::exists(QStringLiteral(NLW_LIBREOFFICE_PROGRAM_DIR "/") +
-                              QLatin1String(plugin)))
-            return true;
-    return false;
-}
-
 // The frame's window as the office hands it out to a caller of another process.
 xcb_window_t frameHandle(const CalcWorkbook& book)
 {
@@ -211,6 +200,39 @@ protected:
         for (xcb_window_t w : wizardWindows)
             EXPECT_GT(x().stackingIndex(w), calcPlace)
                 << describe(x(), {w}) << " below Calc; stacking: " << describe(x(), x().stacking());
+    }
+
+    // The office's "Save Document?" question, once it shows: the user cancels it with Escape.
+    // Returns once it has gone.
+    void cancelSaveQuestion()
+    {
+        const auto findQuestion = [] {
+            for (xcb_window_t w : x().stacking())
+                if (x().title(w).contains(QLatin1String("Save")) && x().viewable(w))
+                    return w;
+            return xcb_window_t(0);
+        };
+        xcb_window_t question = 0;
+        ASSERT_TRUE(waitFor([&] { return (question = findQuestion()) != 0; }, 15000))
+            << "no question to save: " << describe(x(), x().stacking());
+        x().activate(question);
+        waitFor([&] { return x().activeWindow() == question; }, 5000);
+        ASSERT_EQ(std::system("xdotool key --clearmodifiers Escape"), 0);
+        ASSERT_TRUE(waitFor([&] { return findQuestion() == 0; }, 15000)) << "the question stayed";
+    }
+
+    // Activates the document's Calc window, as a click into it does.
+    void activateCalc(xcb_window_t window)
+    {
+        EXPECT_TRUE(waitFor(
+            [&] {
+                if (x().activeWindow() == window)
+                    return true;
+                x().activate(window);
+                return false;
+            },
+            5000))
+            << "active: 0x" << std::hex << x().activeWindow();
     }
 
     void startWizard(const QString& command, const char* window)
@@ -426,20 +448,7 @@ TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARe
         }
         *closing = true;
     }).detach();
-    xcb_window_t question = 0;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (xcb_window_t w : x().stacking())
-                if (x().title(w).contains(QLatin1String("Save")) && x().viewable(w))
-                    question = w;
-            return question != 0;
-        },
-        15000))
-        << "no question to save: " << describe(x(), x().stacking());
-    // Cancel, as the user presses Escape in the question.
-    x().activate(question);
-    waitFor([&] { return x().activeWindow() == question; }, 5000);
-    ASSERT_EQ(std::system("xdotool key --clearmodifiers Escape"), 0);
+    ASSERT_NO_FATAL_FAILURE(cancelSaveQuestion());
     ASSERT_TRUE(waitFor([&] { return closing->load(); }, 15000)) << "the question stayed";
 
     // The document stays, and so do the wizard and the value typed into its page.
@@ -455,6 +464,64 @@ TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARe
     EXPECT_TRUE(driver()->disconnected(10000));
     EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
     wizard = -1;
+}
+
+// Ctrl+Q asks first whether to save; cancelled there, the office and the wizard go on, its value
+// still typed, writing into its document. A command from a second document then composes
+// there; closing the document the wizard serves ends the wizard and its logicwiz.
+TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsDocument)
+{
+    startWizard(CommandUrls[0], "frmPasteLogicFnc");
+    for (const char* step :
+         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
+          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
+          "type LGF05 txtLGF05Val Quit"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
+
+    // Ctrl+Q in Calc's window, then Cancel in the question.
+    activateCalc(calc);
+    ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+q"), 0);
+    ASSERT_NO_FATAL_FAILURE(cancelSaveQuestion());
+    waitFor([] { return false; }, 1000);
+    ASSERT_TRUE(suiteOffice()->alive());
+    EXPECT_FALSE(book->closed());
+    EXPECT_FALSE(processGone(wizard));
+    EXPECT_FALSE(driver()->disconnected(0));
+    EXPECT_EQ(driver()->request(QStringLiteral("text LGF05 txtLGF05Val")),
+              QStringLiteral("ok Quit"));
+    // The wizard still writes into its document through the office.
+    ASSERT_EQ(driver()->request(QStringLiteral("click LGF05 cmdOk")), "ok");
+    EXPECT_TRUE(
+        waitFor([&] { return cellText(*book, 1, 1) == QLatin1String("FOCUS.KEEP Quit"); }, 10000))
+        << cellText(*book, 1, 1).toStdString();
+
+    // The menu command of a second document: the same logicwiz composes into that one.
+    auto second = suiteOffice()->newDocument();
+    const xcb_window_t secondCalc = clientOf(*second);
+    ASSERT_NE(secondCalc, 0u);
+    dispatch(*suiteOffice(), *second, CommandUrls[0]);
+    EXPECT_TRUE(waitFor(
+        [&] { return driver()->request(QStringLiteral("title LGF05")).endsWith(second->name()); },
+        10000))
+        << driver()->request(QStringLiteral("title LGF05")).toStdString();
+    EXPECT_FALSE(driver()->anotherWizardConnected());
+    const xcb_window_t page = windowOf("LGF05");
+    EXPECT_TRUE(waitFor([&] { return x().transientFor(page) == secondCalc; }, 10000))
+        << describe(x(), {page}) << "; the second document is 0x" << std::hex << secondCalc;
+    for (const char* step : {"type LGF05 txtLGF05Val Second", "click LGF05 cmdOk"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    EXPECT_TRUE(waitFor(
+        [&] { return cellText(*second, 1, 1) == QLatin1String("FOCUS.KEEP QuitSecond"); }, 10000))
+        << cellText(*second, 1, 1).toStdString();
+    EXPECT_EQ(cellText(*book, 2, 1), QString()) << "the first document is left alone";
+
+    // Closed for real, the document the wizard serves takes the wizard with it.
+    second->close();
+    EXPECT_TRUE(driver()->disconnected(10000));
+    EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
+    wizard = -1;
+    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(false);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "calc/CalcHostWindow.h"
 
 #include "calc/CalcExtensionSession.h"
+#include "calc/RemoteDriver.h"
+#include "calc/TransientOwner.h"
 
 #include "demohost/HostActions.h"
 #include "demohost/HostTexts.h"
@@ -187,10 +189,7 @@ bool CalcHostWindow::startUp()
     setStatus(ht("Working with “%1” in %2.").arg(document_->name(), where));
     // On the desktop the control window stays above the Calc window it serves.
     try {
-        if (QWindow* calcWindow = office_->application()->mainWindow()) {
-            winId();
-            windowHandle()->setTransientParent(calcWindow);
-        }
+        setTransientOwner(*this, office_->application()->mainWindow());
     } catch (const nlw::AutomationError&) {
     }
     watch_.start();
@@ -242,10 +241,7 @@ void CalcHostWindow::ownByCalc(QWidget& window)
     if (!options_.servesExtension() || !office_)
         return;
     try {
-        if (QWindow* calcWindow = office_->application()->mainWindow()) {
-            window.winId();
-            window.windowHandle()->setTransientParent(calcWindow);
-        }
+        setTransientOwner(window, office_->application()->mainWindow());
     } catch (const nlw::AutomationError&) {
         // Without the office's window the dialog is simply not owned.
     }
@@ -416,6 +412,7 @@ int runCalcHost(const host::HostOptions& options)
     CalcHostWindow window(options);
     QObject::connect(&window, &CalcHostWindow::finished, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    const auto driver = RemoteDriver::fromEnvironment([&window] { return window.statusText(); });
     window.show();
     QCoreApplication::processEvents();
     if (!window.startUp()) {

@@ -200,6 +200,18 @@ QString RemoteDriver::perform(const QString& request, std::function<void()>& act
         return current && current->isSelected() && current->text() == rest ? QStringLiteral("ok")
                                                                            : QString();
     }
+    if (verb == QLatin1String("size")) {
+        // Laid out once the window is on the screen; a word-wrapped text says the height it
+        // needs at its width.
+        const QSize hint = control->sizeHint();
+        const int needed = control->hasHeightForWidth() ? control->heightForWidth(control->width())
+                                                        : hint.height();
+        return QStringLiteral("ok %1 %2 %3 %4")
+            .arg(control->width())
+            .arg(control->height())
+            .arg(control->hasHeightForWidth() ? control->minimumSizeHint().width() : hint.width())
+            .arg(needed);
+    }
     QPointer<QWidget> target(control);
     if (verb == QLatin1String("click")) {
         action = [target] {

@@ -1,7 +1,8 @@
 #pragma once
-// The test hook of logicwiz when the office extension starts it: with LOGICWIZ_TEST_DRIVER set
-// to a local socket path, logicwiz connects there and carries out input requests, one line
-// each, on its windows, as a user would (mouse and key events at the controls' positions):
+// The test hook of logicwiz with Calc, whether the office extension starts it or a user runs
+// `logicwiz --calc`: with LOGICWIZ_TEST_DRIVER set to a local socket path, logicwiz connects
+// there and carries out input requests, one line each, on its windows, as a user would (mouse
+// and key events at the controls' positions):
 //
 //   wait WINDOW            a visible window of that objectName
 //   gone WINDOW            no such window visible any more
@@ -14,6 +15,8 @@
 //   type WINDOW CONTROL TEXT  a click into the control, then the text as key presses
 //   text WINDOW CONTROL    the text the control (an edit box or a label) holds ("ok TEXT")
 //   selected WINDOW LIST TEXT  the list's selected item is the one with that text
+//   size WINDOW CONTROL    its size and the size it needs ("ok W H NEEDED-W NEEDED-H"; a
+//                          word-wrapped text needs its height at its width)
 //   where WINDOW CONTROL [ROW TEXT | TAB INDEX]  where on the screen a person would point
 //                          for it ("ok X Y"), for input from outside the process
 //   status                 the session's counts
