@@ -4,9 +4,33 @@
 
 namespace nlw {
 
-WizardSession::WizardSession(const QObject* hostWindow)
-    : hostWindow_(hostWindow), servedWindow_(hostWindow != nullptr)
+WizardSession::WizardSession(const std::shared_ptr<host::Application>& host)
+    : host_(host), servesHost_(host != nullptr)
 {
+}
+
+bool WizardSession::serves(const host::Application* host) const
+{
+    if (!host)
+        return !servesHost_;
+    const auto served = host_.lock();
+    return served && served.get() == host;
+}
+
+void WizardSession::takeHost(const std::shared_ptr<host::Application>& host)
+{
+    host_ = host;
+    servesHost_ = host != nullptr;
+}
+
+bool WizardSession::hostGone() const
+{
+    if (!servesHost_)
+        return false;
+    const long holders = host_.use_count();
+    // The session's own hold on the host (the application EditFuncWiz recorded) does not count.
+    const bool ownHold = holders > 0 && excelApp && excelApp == host_.lock();
+    return holders <= (ownHold ? 1 : 0);
 }
 
 WizardSession::~WizardSession()
@@ -36,9 +60,9 @@ SessionDirectory& SessionDirectory::ofThisThread()
     return directory;
 }
 
-WizardSession& SessionDirectory::made(const QObject* hostWindow)
+WizardSession& SessionDirectory::made(const std::shared_ptr<host::Application>& host)
 {
-    auto session = std::make_unique<WizardSession>(hostWindow);
+    auto session = std::make_unique<WizardSession>(host);
     session->setConnectionFacts(facts_);
     session->otherModule = otherModule_;
     sessions_.push_back(std::move(session));
@@ -48,29 +72,36 @@ WizardSession& SessionDirectory::made(const QObject* hostWindow)
 void SessionDirectory::forgetGoneSessions()
 {
     std::erase_if(sessions_, [this](const std::unique_ptr<WizardSession>& session) {
-        const bool gone = session->windowGone() && session.get() != current_ &&
-                          (!session->forms() || session->forms()->idle());
-        return gone;
+        return session->hostGone() && session.get() != current_ &&
+               (!session->forms() || session->forms()->idle());
     });
 }
 
-WizardSession& SessionDirectory::sessionFor(const QObject* hostWindow)
+WizardSession& SessionDirectory::sessionFor(const std::shared_ptr<host::Application>& host)
 {
-    if (current_ && current_->windowGone() && (!current_->forms() || current_->forms()->idle()))
+    if (current_ && current_->hostGone() && (!current_->forms() || current_->forms()->idle()))
         current_ = nullptr;
     forgetGoneSessions();
     for (const auto& session : sessions_) {
-        if (hostWindow ? session->hostWindow() == hostWindow : session->servesNoWindow())
+        if (session->serves(host.get()))
             return *session;
     }
-    return made(hostWindow);
+    if (host) {
+        for (const auto& session : sessions_) {
+            if (session->servesNoHost() && !session->anyFormShown()) {
+                session->takeHost(host);
+                return *session;
+            }
+        }
+    }
+    return made(host);
 }
 
 WizardSession& SessionDirectory::current()
 {
     if (current_)
         return *current_;
-    current_ = &sessionFor(nullptr);
+    current_ = sessions_.empty() ? &made(nullptr) : sessions_.front().get();
     return *current_;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The wizard sessions of one thread: one for each host window the automation class served,
-// and one for calls that name no window. It also keeps what every instance of the class on the
-// thread shares: the connection facts and the module flag that the setters hand over (every
-// session takes them, including those made later), and the session of the last run, whose
-// result strReturn gives.
+// The wizard sessions of one thread: one for each host application the automation class served
+// (a host's window has one of its own), and one for calls that name no host. It also keeps what
+// every instance of the class on the thread shares: the connection facts and the module flag that
+// the setters hand over (every session takes them, including those made later), and the session of
+// the last run, whose result strReturn gives.
 #include "entry/WizardSession.h"
 
 #include <QString>
@@ -22,12 +22,14 @@ public:
     // The directory of this thread, which the automation class uses unless it is handed another.
     static SessionDirectory& ofThisThread();
 
-    // The session that serves the host window (nullptr: the session of no window), made with
-    // the shared facts on first use. Sessions whose window has gone and whose forms are gone
-    // too are forgotten here.
-    WizardSession& sessionFor(const QObject* hostWindow);
+    // The session that serves the host application (nullptr: the session of no host). A host
+    // without one takes over the session of no host while that shows no form (so that a
+    // thread with one host has one session, as calls before any EditFuncWiz expect), or gets
+    // one made with the shared facts. Sessions whose host has gone and whose forms are gone too
+    // are forgotten here.
+    WizardSession& sessionFor(const std::shared_ptr<host::Application>& host);
     // The session of the last run on this thread (EditFuncWiz, EditFuncforModule); before any,
-    // the session of no window.
+    // the first session made, or the session of no host.
     WizardSession& current();
     void makeCurrent(WizardSession& session) { current_ = &session; }
 
@@ -41,7 +43,7 @@ public:
     std::vector<WizardSession*> sessions() const;
 
 private:
-    WizardSession& made(const QObject* hostWindow);
+    WizardSession& made(const std::shared_ptr<host::Application>& host);
     void forgetGoneSessions();
 
     ConnectionFacts facts_;

@@ -1,5 +1,5 @@
 #pragma once
-// One wizard's session: what a wizard run for one host window knows (the connection facts, the
+// One wizard's session: what a wizard run for one host knows (the connection facts, the
 // host objects EditFuncWiz recorded, the text table, the result) and the forms it shows. The
 // automation class finds it in its thread's SessionDirectory and hands it by reference to the
 // picker and to every page when they are made; nothing else reaches it. Every field starts
@@ -9,8 +9,6 @@
 #include "entry/TextTable.h"
 #include "host/ExcelHost.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -36,9 +34,9 @@ public:
 class WizardSession {
 public:
     WizardSession() = default;
-    // The session of a host window (a QWindow, kept as the object it is, so that programs
-    // without a GUI link none of it): it serves that window for as long as the window exists.
-    explicit WizardSession(const QObject* hostWindow);
+    // The session of a host application (for the demo host one per window; for Calc the
+    // office, whose wizard follows the document a command comes from).
+    explicit WizardSession(const std::shared_ptr<host::Application>& host);
     ~WizardSession();
     WizardSession(const WizardSession&) = delete;
     WizardSession& operator=(const WizardSession&) = delete;
@@ -76,13 +74,15 @@ public:
     ConnectionFacts connectionFacts() const { return {serverUrl, userId, appSet, selectedApp}; }
     void setConnectionFacts(const ConnectionFacts& facts);
 
-    // The host window the session serves; nullptr for the session of no window, and once the
-    // window has gone.
-    const QObject* hostWindow() const { return hostWindow_.data(); }
-    // True for the session of no window.
-    bool servesNoWindow() const { return !servedWindow_; }
-    // True once the window the session served has gone.
-    bool windowGone() const { return servedWindow_ && !hostWindow_; }
+    // True when the session serves this host application; the session of no host serves
+    // nullptr.
+    bool serves(const host::Application* host) const;
+    // True once nothing but the session itself holds the host it served.
+    bool hostGone() const;
+    // True for the session of no host.
+    bool servesNoHost() const { return !servesHost_; }
+    // The session of no host becomes the session of the host.
+    void takeHost(const std::shared_ptr<host::Application>& host);
 
     // The session's forms; nullptr until the dialogs make them (ui/FormRegistry.h).
     SessionForms* forms() const { return forms_.get(); }
@@ -91,8 +91,8 @@ public:
     bool anyFormShown() const { return forms_ && forms_->anyShown(); }
 
 private:
-    QPointer<const QObject> hostWindow_;
-    bool servedWindow_ = false;
+    std::weak_ptr<host::Application> host_;
+    bool servesHost_ = false;
     // Last: the forms go first, while everything they read still exists.
     std::unique_ptr<SessionForms> forms_;
 };

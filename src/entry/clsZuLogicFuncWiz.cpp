@@ -2,9 +2,6 @@
 
 #include "entry/PickerSeam.h"
 #include "entry/WorksheetWriter.h"
-#include "host/WindowOwnership.h"
-
-#include <QWindow>
 
 namespace nlw {
 
@@ -45,8 +42,7 @@ clsZuLogicFuncWiz::clsZuLogicFuncWiz(SessionDirectory& sessions) : sessions_(ses
 
 WizardSession& clsZuLogicFuncWiz::sessionFor(const std::shared_ptr<host::Workbook>& workbook) const
 {
-    const auto app = workbook ? workbook->parent() : nullptr;
-    return sessions_.sessionFor(FindExcelWindow(app.get()));
+    return sessions_.sessionFor(workbook ? workbook->parent() : nullptr);
 }
 
 QString clsZuLogicFuncWiz::strReturn()
@@ -85,7 +81,7 @@ QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& Pa
     if (!PassedActiveWorkBook)
         return QString();
     checkDialogThread("EditFuncWiz");
-    // One wizard per host window: the session of the workbook's application's main window.
+    // One wizard per host: the session of the workbook's application.
     WizardSession& state = sessionFor(PassedActiveWorkBook);
     state.excelApp = PassedActiveWorkBook->parent();
     state.activeBook = PassedActiveWorkBook;

@@ -38,10 +38,9 @@ public:
 
     // The sessions this instance works on.
     SessionDirectory& sessions() const { return sessions_; }
-    // The session an EditFuncWiz for the workbook would use (the one of its application's
-    // main window).
+    // The session an EditFuncWiz for the workbook would use (the one of its application).
     WizardSession& sessionFor(const std::shared_ptr<host::Workbook>& workbook) const;
-    // True while a window of the wizard is shown for any host window of this thread.
+    // True while a window of the wizard is shown for any host of this thread.
     bool wizardOpen() const { return sessions_.anyFormShown(); }
 
     // The text of the last dialog run (ReturnText) of the session that ran last.
@@ -53,7 +52,7 @@ public:
     void strAppset(const QString& value) override;
     void strSelectApp(const QString& value) override;
     // Records the workbook, its application and its active sheet in the session of the
-    // application's main window, then shows that session's picker without waiting. Without a
+    // application, then shows that session's picker without waiting. Without a
     // workbook it does nothing. ExlYn is ignored. Returns "".
     QString EditFuncWiz(const std::shared_ptr<host::Workbook>& PassedActiveWorkBook,
                         const QString& ExlYn) override;

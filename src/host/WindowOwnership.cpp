@@ -19,6 +19,18 @@ QWindow* windowOf(QWidget* form)
 }
 } // namespace
 
+QWindow* FindExcelWindow(host::Application* app)
+{
+    if (!app)
+        return nullptr;
+    try {
+        return app->mainWindow();
+    } catch (const std::exception& e) {
+        qCWarning(logHost) << "the host's main window is not known:" << e.what();
+        return nullptr;
+    }
+}
+
 QWindow* AttachToExcel(QWidget* form, host::Application* app)
 {
     if (!app)

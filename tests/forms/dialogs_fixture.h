@@ -142,8 +142,9 @@ protected:
         return *p;
     }
 
-    // The session the test's EditFuncWiz on its workbook runs in.
-    WizardSession& session() const { return wizard.sessionFor(book); }
+    // The session the test's runs go to: that of the last run; before any, the one a first
+    // EditFuncWiz on the test's workbook takes over and EditFuncforModule uses.
+    WizardSession& session() const { return wizard.sessions().current(); }
     // The session's forms.
     ui::FormRegistry& forms() const { return ui::FormRegistry::of(session()); }
     picker::frmPasteLogicFnc* picker() const

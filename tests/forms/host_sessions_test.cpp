@@ -1,7 +1,7 @@
-// Two host windows on one thread, each with its own wizard: their pickers, pages, values and
-// results are their own, a second EditFuncWiz for one window brings that window's page forward
-// and leaves the other's alone, and closing one window's workbook ends only that wizard. The
-// facts the host hands over still reach both, as every instance on the thread shares them.
+// Two host windows on one thread, each with its own application and wizard: their pickers, pages,
+// values and results are their own, a second EditFuncWiz for one window brings that window's page
+// forward and leaves the other's alone, and closing one window's workbook ends only that wizard.
+// The facts the host hands over still reach both, as every instance on the thread shares them.
 #include "dialogs_fixture.h"
 
 #include <QMainWindow>

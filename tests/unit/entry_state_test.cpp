@@ -170,3 +170,48 @@ TEST_F(EntryState, WithoutAPickerTheShowStepIsAClearError)
 }
 
 } // namespace
+
+namespace {
+
+// Each host application has a session of its own; what the setters hand over reaches every
+// one, and strReturn gives the result of the host that ran last.
+TEST_F(EntryState, EachHostHasItsSessionAndTheSettersReachEveryOne)
+{
+    auto otherApp = MemoryApplication::create();
+    auto otherBook = otherApp->newWorkbook({"Sheet1"});
+    wiz.EditFuncWiz(book, "");
+    wiz.EditFuncWiz(otherBook, "");
+    EXPECT_EQ(modeless, 2);
+    WizardSession& mine = wiz.sessionFor(book);
+    WizardSession& other = wiz.sessionFor(otherBook);
+    EXPECT_NE(&mine, &other);
+    EXPECT_EQ(mine.activeBook, book);
+    EXPECT_EQ(other.activeBook, otherBook);
+    EXPECT_EQ(other.targetSheet, otherBook->worksheet("Sheet1"));
+
+    clsZuLogicFuncWiz(sessions).strUserid("dan");
+    wiz.bOtherModule(AutomationTrue);
+    for (const WizardSession* s : {&mine, &other}) {
+        EXPECT_EQ(s->userId, "dan");
+        EXPECT_TRUE(s->otherModuleSet());
+    }
+    mine.returnText = "mine";
+    other.returnText = "the other's";
+    EXPECT_EQ(clsZuLogicFuncWiz(sessions).strReturn(), "the other's");
+    wiz.EditFuncWiz(book, "");
+    EXPECT_EQ(clsZuLogicFuncWiz(sessions).strReturn(), "mine");
+
+    // A host nobody holds any more, whose session has no forms, is forgotten; a later host
+    // starts with the facts handed over before.
+    const std::size_t before = sessions.sessions().size();
+    otherBook.reset();
+    otherApp.reset();
+    (void)wiz.sessionFor(book);
+    EXPECT_EQ(sessions.sessions().size(), before - 1);
+    auto laterApp = MemoryApplication::create();
+    auto laterBook = laterApp->newWorkbook({"Sheet1"});
+    EXPECT_EQ(wiz.sessionFor(laterBook).userId, "dan");
+    EXPECT_EQ(wiz.sessionFor(laterBook).returnText, QString());
+}
+
+} // namespace
