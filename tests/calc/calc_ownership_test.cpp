@@ -235,6 +235,20 @@ protected:
             << "active: 0x" << std::hex << x().activeWindow();
     }
 
+    // The wizard's LGF05 page with the value typed, over a document with unsaved changes.
+    void openPageWithUnsavedValue(const char* value)
+    {
+        startWizard(CommandUrls[0], "frmPasteLogicFnc");
+        for (const QString& step :
+             {QStringLiteral("tab frmPasteLogicFnc SSTab1 0"),
+              QStringLiteral("select frmPasteLogicFnc funcCategory Focus"),
+              QStringLiteral("select frmPasteLogicFnc funcSubCategory FOCUS.KEEP"),
+              QStringLiteral("click frmPasteLogicFnc cmdNext"),
+              QStringLiteral("type LGF05 txtLGF05Val ") + QLatin1String(value)})
+            ASSERT_EQ(driver()->request(step), QStringLiteral("ok")) << step.toStdString();
+        Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
+    }
+
     void startWizard(const QString& command, const char* window)
     {
         dispatch(*suiteOffice(), *book, command);
@@ -322,15 +336,7 @@ TEST_F(CalcWindowOwnership, PickerAndPageStayAboveTheirCalcWindow)
     // With Calc's window active, the menu command once more brings the open page to the front
     // (the window manager gives it the focus) instead of starting a second wizard.
     // The page may still be taking the focus it asked for when it was shown.
-    EXPECT_TRUE(waitFor(
-        [&] {
-            if (x().activeWindow() == calc)
-                return true;
-            x().activate(calc);
-            return false;
-        },
-        5000))
-        << "active: 0x" << std::hex << x().activeWindow();
+    activateCalc(calc);
     dispatch(*suiteOffice(), *book, CommandUrls[0]);
     EXPECT_TRUE(waitFor([&] { return x().activeWindow() == page; }, 10000))
         << "active: 0x" << std::hex << x().activeWindow() << "; the page is 0x" << page;
@@ -428,13 +434,7 @@ TEST_F(CalcWindowOwnership, TheCommandsDocumentOwnsTheWizardNotTheOneInFront)
 
 TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARealCloseEndsIt)
 {
-    startWizard(CommandUrls[0], "frmPasteLogicFnc");
-    for (const char* step :
-         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
-          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
-          "type LGF05 txtLGF05Val Typed"})
-        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
-    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
+    ASSERT_NO_FATAL_FAILURE(openPageWithUnsavedValue("Typed"));
 
     // Window > Close Window: the office asks whether to save, and the dispatch waits for the
     // answer, so it runs beside the test.
@@ -468,16 +468,11 @@ TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARe
 
 // Ctrl+Q asks first whether to save; cancelled there, the office and the wizard go on, its value
 // still typed, writing into its document. A command from a second document then composes
-// there; closing the document the wizard serves ends the wizard and its logicwiz.
+// there; the first document closing leaves the wizard, which now serves the second; closing
+// that one with Window > Close Window ends the wizard and its logicwiz.
 TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsDocument)
 {
-    startWizard(CommandUrls[0], "frmPasteLogicFnc");
-    for (const char* step :
-         {"tab frmPasteLogicFnc SSTab1 0", "select frmPasteLogicFnc funcCategory Focus",
-          "select frmPasteLogicFnc funcSubCategory FOCUS.KEEP", "click frmPasteLogicFnc cmdNext",
-          "type LGF05 txtLGF05Val Quit"})
-        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
-    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
+    ASSERT_NO_FATAL_FAILURE(openPageWithUnsavedValue("Quit"));
 
     // Ctrl+Q in Calc's window, then Cancel in the question.
     activateCalc(calc);
@@ -516,12 +511,22 @@ TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsD
         << cellText(*second, 1, 1).toStdString();
     EXPECT_EQ(cellText(*book, 2, 1), QString()) << "the first document is left alone";
 
-    // Closed for real, the document the wizard serves takes the wizard with it.
-    second->close();
+    // The first document closes for real: the wizard serves the second and stays.
+    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(false);
+    book->close();
+    waitFor([] { return false; }, 1500);
+    EXPECT_FALSE(processGone(wizard));
+    EXPECT_EQ(driver()->request(QStringLiteral("text LGF05 txtLGF05Val")),
+              QStringLiteral("ok QuitSecond"));
+
+    // Window > Close Window on the second, saved: it closes, and the wizard ends with it.
+    Reference<css::util::XModifiable>(second->document(), UNO_QUERY_THROW)->setModified(false);
+    Reference<css::frame::XDispatchProvider> provider(frameOf(*second), UNO_QUERY_THROW);
+    css::frame::DispatchHelper::create(suiteOffice()->link()->context())
+        ->executeDispatch(provider, ".uno:CloseWin", "_self", 0, {});
     EXPECT_TRUE(driver()->disconnected(10000));
     EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
     wizard = -1;
-    Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(false);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(PickerServicesTest, AClientOfTheHostsOwnServesTheWholeUdfTab)
     EXPECT_EQ(entries(p.funcSubCategoryLgl()).first(), QStringLiteral("*FUNCTION GetRate()"));
     // The load as one step, every request with the host's facts.
     EXPECT_EQ(client->steps, 1);
-    EXPECT_EQ(fragments(*client),
+    ASSERT_EQ(fragments(*client),
               (QStringList{service::fileListFragment(),
                            service::functionListFragment(QStringLiteral("Rates.lgc")),
                            service::functionListFragment(QStringLiteral("Rates.lgc"))}));

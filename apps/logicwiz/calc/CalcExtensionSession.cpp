@@ -1,6 +1,8 @@
 #include "calc/CalcExtensionSession.h"
 
 #include "calc/RemoteDriver.h"
+#include "calc/TransientOwner.h"
+#include "host/calc/CalcApplication.h"
 #include "ui/Form.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -79,12 +82,58 @@ bool CalcExtensionSession::eventFilter(QObject* watched, QEvent* event)
         if (widget != &window_ && widget->isWindow() &&
             (type == Qt::Window || type == Qt::Dialog) && widget->windowHandle() &&
             !widget->windowHandle()->transientParent())
-            window_.ownByCalc(*widget);
+            own(*widget);
         // Every window of the wizard says which document it serves.
         if (widget != &window_ && widget->isWindow() && qobject_cast<nlw::ui::Form*>(widget))
             nameDocument(*widget);
     }
     return QObject::eventFilter(watched, event);
+}
+
+DocumentSession* CalcExtensionSession::serveDocument()
+{
+    const auto& book = window_.startDocument();
+    if (!book || !window_.office())
+        return serving_ = nullptr;
+    for (const auto& session : documents_) {
+        if (session->workbook()->identity() == book->identity())
+            return serving_ = session.get();
+    }
+    auto session = std::make_unique<DocumentSession>(window_.office()->link(), book);
+    DocumentSession* made = session.get();
+    connect(made, &DocumentSession::closing, this,
+            [this, made](const QString& title) { documentClosing(made, title); });
+    documents_.push_back(std::move(session));
+    return serving_ = made;
+}
+
+void CalcExtensionSession::documentClosing(DocumentSession* document, const QString& title)
+{
+    const auto found = std::find_if(documents_.begin(), documents_.end(),
+                                    [document](const auto& d) { return d.get() == document; });
+    if (found == documents_.end())
+        return;
+    // Kept until this report is done: its signal is still being delivered.
+    std::unique_ptr<DocumentSession> closing = std::move(*found);
+    documents_.erase(found);
+    if (serving_ != document) {
+        closing.release()->deleteLater();
+        return;
+    }
+    serving_ = nullptr;
+    // The wizard's windows unload on the host's WorkbookBeforeClose; the idle check then ends
+    // this process once nothing is left.
+    if (auto office = window_.office())
+        office->application()->reportClosing(document->workbook(), title);
+    closing.release()->deleteLater();
+}
+
+void CalcExtensionSession::own(QWidget& window)
+{
+    if (serving_)
+        setTransientOwner(window, serving_->owner());
+    else
+        window_.ownByCalc(window);
 }
 
 void CalcExtensionSession::nameDocument(QWidget& window) const
@@ -126,10 +175,10 @@ void CalcExtensionSession::run(const QString& command, const QString& document)
         // A command from another document: the open wizard moves there, its values kept, and
         // its windows name the document they now write into.
         ++busy_;
-        if (window_.useDocument(document)) {
+        if (window_.useDocument(document) && serveDocument()) {
             window_.openStatementWizard();
             for (QWidget* w : wizardWindows()) {
-                window_.ownByCalc(*w);
+                own(*w);
                 nameDocument(*w);
             }
         }
@@ -146,7 +195,7 @@ void CalcExtensionSession::run(const QString& command, const QString& document)
         return;
     }
     ++busy_;
-    if (window_.useDocument(document)) {
+    if (window_.useDocument(document) && serveDocument()) {
         if (command == QLatin1String("StatementWizard"))
             window_.openStatementWizard();
         else if (command == QLatin1String("ComposeForModule"))

@@ -3,13 +3,19 @@
 // office through the extension's private pipe, it runs the command on the document it came
 // from, takes later commands from its control socket (a command while the wizard is open brings
 // the wizard to the front), and ends when its last window closes, when the office goes, or when
-// the control socket closes. The control window of `logicwiz --calc` stays hidden.
+// the control socket closes. Each document a command came from has a DocumentSession; the
+// wizard ends when the office closes the document it serves (notifyClosing), not when a close
+// is only asked for. The control window of `logicwiz --calc` stays hidden.
 #include "calc/CalcHostWindow.h"
+#include "calc/DocumentSession.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QTimer>
+
+#include <memory>
+#include <vector>
 
 class QSocketNotifier;
 class QWidget;
@@ -47,6 +53,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The session of the document the wizard now serves, made on its first command.
+    DocumentSession* serveDocument();
+    // The office closes a document for real: the wizard that serves it ends with it.
+    void documentClosing(DocumentSession* document, const QString& title);
+    // Gives a wizard window the served document's Calc window as its owner.
+    void own(QWidget& window);
     // Adds the served document's name to a wizard window's title.
     void nameDocument(QWidget& window) const;
     void readControl();
@@ -55,6 +67,8 @@ private:
 
     host::HostOptions options_;
     CalcHostWindow window_;
+    std::vector<std::unique_ptr<DocumentSession>> documents_;
+    DocumentSession* serving_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
     QByteArray received_;
     QTimer idle_;

@@ -39,7 +39,8 @@ public:
     QString startError() const { return startError_; }
 
     const std::shared_ptr<nlw::calc::CalcOffice>& office() const { return office_; }
-    // The document opened at start (it may have closed since).
+    // The document opened at start (it may have closed since); serving the office's menu, the
+    // document the last command came from.
     const std::shared_ptr<nlw::calc::CalcWorkbook>& startDocument() const { return document_; }
     // The facts the next wizard run gets; starts the built-in server when it is wanted.
     host::ConnectionFacts connectionFacts() { return actions_->connectionFacts(); }

@@ -3,14 +3,11 @@
 #include "base/Logging.h"
 #include "host/calc/PasteBlocks.h"
 
-#include <com/sun/star/awt/SystemDependentXWindow.hpp>
-#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
-#include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
@@ -24,10 +21,8 @@
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
-#include <rtl/process.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <map>
@@ -173,7 +168,18 @@ void CalcApplication::raiseClosing(const Reference<css::uno::XInterface>& model,
             link_, weak_from_this(), Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY));
     }
     workbook->markClosed(title);
-    workbookEvents().raiseBeforeClose(workbook);
+    // Serving one document, another's close leaves the wizard that serves this one alone.
+    if (auto served = served_.lock(); served && served->identity() != workbook->identity())
+        return;
+    if (workbook->takeCloseReport())
+        workbookEvents().raiseBeforeClose(workbook);
+}
+
+void CalcApplication::reportClosing(const std::shared_ptr<CalcWorkbook>& book, const QString& title)
+{
+    book->markClosed(title);
+    if (book->takeCloseReport())
+        workbookEvents().raiseBeforeClose(book);
 }
 
 std::shared_ptr<CalcWorkbook>
@@ -509,28 +515,7 @@ QString CalcApplication::caption() const
 
 QWindow* CalcApplication::mainWindow() const
 {
-    const auto t = target(QStringLiteral("Finding the main window"));
-    const long long id = link_->call(QStringLiteral("Finding the main window"), [&] {
-        auto peer = Reference<css::awt::XSystemDependentWindowPeer>(
-            t.controller->getFrame()->getContainerWindow(), UNO_QUERY);
-        if (!peer.is())
-            return 0LL;
-        Sequence<sal_Int8> process(16);
-        rtl_getGlobalProcessId(reinterpret_cast<sal_uInt8*>(process.getArray()));
-        css::awt::SystemDependentXWindow handle;
-        if (!(peer->getWindowHandle(process, css::lang::SystemDependent::SYSTEM_XWINDOW) >>=
-              handle))
-            return 0LL;
-        return static_cast<long long>(handle.WindowHandle);
-    });
-    // A headless office has no system window; a foreign X11 id means nothing off xcb.
-    if (id == 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    if (!window_ || windowId_ != id) {
-        window_.reset(QWindow::fromWinId(static_cast<WId>(id)));
-        windowId_ = id;
-    }
-    return window_.get();
+    return window_.of(currentWorkbook(QStringLiteral("Finding the main window"))->frameWindowId());
 }
 
 } // namespace nlw::calc

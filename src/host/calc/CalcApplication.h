@@ -1,13 +1,15 @@
 #pragma once
 // The host application over a Calc office: the active cell and sheet of the current spreadsheet
 // document, cell writes, row insertion, selection, screen updating, the frame's title and
-// window, and WorkbookBeforeClose from the office's document events.
+// window, and WorkbookBeforeClose from the office's document events (while one document is
+// served, only that document's close).
 //
 // Threading: create and use it on the UI thread. The office reports closing documents on bridge
 // threads; those reports are queued to the QCoreApplication's thread (or, without one, kept
 // until deliverPendingEvents()), so subscribers always run on the UI thread.
 #include "host/ExcelHost.h"
 #include "host/calc/CalcWorkbook.h"
+#include "host/calc/ForeignWindow.h"
 #include "host/calc/OfficeLink.h"
 
 #include <com/sun/star/document/XDocumentEventListener.hpp>
@@ -58,6 +60,11 @@ public:
     // office has in front; nullptr goes back to the office's current document.
     void serveOnly(std::shared_ptr<CalcWorkbook> book);
 
+    // A document closes for real (the office's notifyClosing, which a close listener of the
+    // caller's received): WorkbookBeforeClose now, once; the document's OnUnload later raises
+    // nothing more.
+    void reportClosing(const std::shared_ptr<CalcWorkbook>& book, const QString& title);
+
     // The wrapper of a document of this office, made the current one.
     std::shared_ptr<CalcWorkbook>
     adopt(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document);
@@ -87,8 +94,7 @@ private:
     std::weak_ptr<CalcWorkbook> served_;
     mutable std::optional<std::pair<int, int>> sheetSize_;
     std::vector<css::uno::Reference<css::frame::XModel>> locked_; // our lockControllers calls
-    mutable std::unique_ptr<QWindow> window_;
-    mutable long long windowId_ = 0;
+    mutable ForeignWindow window_;
     // Closing reports waiting for deliverPendingEvents(), filled on bridge threads.
     struct PendingReports {
         std::mutex mutex;

@@ -2,6 +2,8 @@
 
 #include "host/calc/CalcApplication.h"
 
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -10,9 +12,11 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
+#include <rtl/process.h>
 
 #include <QFileInfo>
 #include <QUrl>
@@ -20,6 +24,7 @@
 namespace nlw::calc {
 
 using css::uno::Reference;
+using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
@@ -79,6 +84,29 @@ void CalcWorkbook::markClosed(const QString& lastTitle)
     if (!lastTitle.isEmpty())
         title_ = lastTitle;
     closed_ = true;
+}
+
+long long CalcWorkbook::frameWindowId() const
+{
+    const QString what = QStringLiteral("Finding the document's window");
+    requireOpen(what);
+    return link_->call(what, [&] {
+        Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+        const auto controller = model->getCurrentController();
+        if (!controller.is())
+            return 0LL;
+        auto peer = Reference<css::awt::XSystemDependentWindowPeer>(
+            controller->getFrame()->getContainerWindow(), UNO_QUERY);
+        if (!peer.is())
+            return 0LL;
+        Sequence<sal_Int8> process(16);
+        rtl_getGlobalProcessId(reinterpret_cast<sal_uInt8*>(process.getArray()));
+        css::awt::SystemDependentXWindow handle;
+        if (!(peer->getWindowHandle(process, css::lang::SystemDependent::SYSTEM_XWINDOW) >>=
+              handle))
+            return 0LL;
+        return static_cast<long long>(handle.WindowHandle);
+    });
 }
 
 void CalcWorkbook::activateSheet(const QString& name)

@@ -32,6 +32,11 @@ public:
     css::uno::XInterface* identity() const { return identity_.get(); }
     bool closed() const { return closed_; }
     void markClosed(const QString& lastTitle);
+    // True the first time only: the host reports a document's close once, whichever of the
+    // office's reports comes first.
+    bool takeCloseReport() { return !closeReported_.exchange(true); }
+    // The X11 id of the window of the document's frame; 0 for a headless office.
+    long long frameWindowId() const;
 
     // Makes the sheet of that name (compared as Calc does) the active one; an AutomationError
     // when there is none.
@@ -57,6 +62,7 @@ private:
     css::uno::Reference<css::uno::XInterface> identity_;
     mutable QString title_;
     std::atomic<bool> closed_{false};
+    std::atomic<bool> closeReported_{false};
 };
 
 class CalcWorksheet final : public host::Worksheet {
