@@ -62,7 +62,7 @@ QString placeAndName(const QString& place, const QString& name);
 class frmPasteLogicFnc final : public ui::Form {
     Q_OBJECT
 public:
-    // For the session, with the services installed for pickers (pickerServices()).
+    // For the session, with the services installed for pickers (pickerServices(session)).
     explicit frmPasteLogicFnc(WizardSession& session);
     frmPasteLogicFnc(WizardSession& session, PickerServices services);
 
