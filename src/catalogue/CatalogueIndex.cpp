@@ -2,6 +2,7 @@
 
 #include "base/ContentHash.h"
 #include "base/FileIdentity.h"
+#include "base/LineCursor.h"
 #include "base/RegularFile.h"
 #include "catalogue/CatalogueCacheFile.h"
 #include "catalogue/CatalogueDocument.h"
@@ -26,35 +27,6 @@
 namespace nlw::catalogue {
 
 namespace {
-
-// Lines of offsets met in increasing order, counted as they are met.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text, int firstLine = 1)
-        : text_(text), line_(firstLine), first_(firstLine)
-    {
-    }
-    int at(std::ptrdiff_t offset)
-    {
-        offset = std::clamp<std::ptrdiff_t>(offset, 0, std::ssize(text_));
-        if (offset < last_) // never in document order; count afresh
-            restart();
-        line_ += static_cast<int>(std::count(text_.begin() + last_, text_.begin() + offset, '\n'));
-        last_ = offset;
-        return line_;
-    }
-    void restart()
-    {
-        last_ = 0;
-        line_ = first_;
-    }
-
-private:
-    std::string_view text_;
-    std::ptrdiff_t last_ = 0;
-    int line_;
-    int first_;
-};
 
 // Kept indexes by file and kind, with the identity of the file they were built from.
 struct CacheEntry {

@@ -9,6 +9,7 @@
 #include "ui/Accessibility.h"
 #include "ui/BrowserView.h"
 #include "ui/Controls.h"
+#include "ui/LateClearButton.h"
 #include "ui/ShortcutFirst.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ void frmPasteLogicFnc::buildSearchRow()
     lblSearch_ = ui::makeLabel(this, QStringLiteral("lblSearch"), QStringLiteral("**&Find:"),
                                {120, 180, 855, 255});
     txtSearch_ = ui::makeTextBox(this, QStringLiteral("txtSearch"), {1035, 150, 5835, 315});
-    txtSearch_->setClearButtonEnabled(true);
+    ui::enableClearButtonLate(txtSearch_);
     cmdEdit_ = ui::makeButton(this, QStringLiteral("cmdEdit"), QStringLiteral("**&Edit Cell"),
                               {7005, 120, 2130, 375});
     lblSearch_->setBuddy(txtSearch_);

@@ -7,13 +7,6 @@
 
 namespace nlw::test {
 
-namespace {
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-} // namespace
-
 XClients::XClients()
 {
     if (!std::getenv("DISPLAY"))

@@ -5,12 +5,20 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace nlw::test {
+
+// A reply of xcb, freed with the pointer.
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 class XClients {
 public:
@@ -21,6 +29,9 @@ public:
     XClients& operator=(const XClients&) = delete;
 
     bool connected() const { return connection_ != nullptr; }
+    // The connection and its screen's root window, for a caller's own requests and events.
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return root_; }
     // _NET_CLIENT_LIST_STACKING: the mapped clients, bottom first.
     std::vector<xcb_window_t> stacking() const;
     // WM_TRANSIENT_FOR, or nullopt when the window has none.

@@ -1,5 +1,6 @@
 #include "host/components/ResourceTextFile.h"
 
+#include "base/LineCursor.h"
 #include "base/RegularFile.h"
 #include "base/Trim.h"
 #include "host/components/ComposedTexts.h"
@@ -77,20 +78,19 @@ bool parseId(const pugi::xml_attribute& attribute, std::int16_t* id)
     return true;
 }
 
-// The line of a node of the document parsed from bytes, from 1.
-int lineOf(const pugi::xml_node& node, const QByteArray& bytes)
+// The line of a node of the document parsed from the cursor's text, from 1.
+int lineOf(const pugi::xml_node& node, LineCursor& lines)
 {
-    const qsizetype offset = std::clamp<qsizetype>(node.offset_debug(), 0, bytes.size());
-    return static_cast<int>(std::count(bytes.cbegin(), bytes.cbegin() + offset, '\n')) + 1;
+    return lines.at(node.offset_debug());
 }
 
-QList<LogicTextEntry> entriesOf(pugi::xml_node section, const QByteArray& bytes)
+QList<LogicTextEntry> entriesOf(pugi::xml_node section, LineCursor& lines)
 {
     QList<LogicTextEntry> entries;
     for (pugi::xml_node text : section.children("text")) {
         std::int16_t id = 0;
         if (parseId(text.attribute("id"), &id))
-            entries.append({id, QString::fromUtf8(text.child_value()), lineOf(text, bytes)});
+            entries.append({id, QString::fromUtf8(text.child_value()), lineOf(text, lines)});
     }
     return entries;
 }
@@ -147,9 +147,9 @@ bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* pr
     if (!root)
         return refuse(QStringLiteral("has no <texts> root element"));
     const pugi::xml_node logic = root.child("logic");
-    const QList<LogicTextEntry> entries = entriesOf(logic, read.bytes);
-    const QString countProblem =
-        blockCountProblem(entries, lineOf(logic ? logic : root, read.bytes));
+    LineCursor lines(std::string_view(read.bytes.constData(), std::size_t(read.bytes.size())));
+    const QList<LogicTextEntry> entries = entriesOf(logic, lines);
+    const QString countProblem = blockCountProblem(entries, lineOf(logic ? logic : root, lines));
     if (!countProblem.isEmpty()) {
         if (problem)
             *problem = path + QLatin1Char(':') + countProblem;
@@ -157,7 +157,7 @@ bool readResourceTextFile(const QString& path, ResourceTexts* texts, QString* pr
     }
     ResourceTexts loaded;
     loaded.file = path;
-    loaded.shared = byId(entriesOf(root.child("shared"), read.bytes));
+    loaded.shared = byId(entriesOf(root.child("shared"), lines));
     loaded.logic = byId(entries);
     *texts = std::move(loaded);
     return true;
