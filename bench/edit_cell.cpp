@@ -61,7 +61,7 @@ Times editOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host::
 {
     nlw::bench::PaintWatch pickerPaint(inPicker, nullptr);
     wizard.EditFuncWiz(book, QString());
-    auto* picker = nlw::ui::loadedForm<nlw::picker::frmPasteLogicFnc>();
+    auto* picker = nlw::ui::loadedForm<nlw::picker::frmPasteLogicFnc>(wizard.sessionFor(book));
     if (!picker || !pickerPaint.wait())
         return {};
     picker->activateWindow();
@@ -77,7 +77,7 @@ Times editOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host::
     times.work = clock.nsecsElapsed() / 1e6;
     if (pagePaint.wait())
         times.painted = clock.nsecsElapsed() / 1e6;
-    nlw::ui::FormRegistry::current().unloadAll();
+    nlw::ui::FormRegistry::of(wizard.sessionFor(book)).unloadAll();
     nlw::bench::flushEvents();
     return times;
 }

@@ -92,7 +92,7 @@ double openOnce(nlw::clsZuLogicFuncWiz& wizard, const std::shared_ptr<nlw::host:
     const bool painted = paint.wait();
     const double ms = clock.nsecsElapsed() / 1e6;
     steps.mark("first paint");
-    nlw::ui::FormRegistry::current().unloadAll();
+    nlw::ui::FormRegistry::of(wizard.sessionFor(book)).unloadAll();
     nlw::bench::flushEvents();
     return painted ? ms : -1;
 }

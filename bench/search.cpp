@@ -85,7 +85,8 @@ int runChild(int argc, char** argv, const QString& folder)
         },
         nullptr);
     host.wizard->EditFuncWiz(host.book, QString());
-    auto* picker = nlw::ui::loadedForm<nlw::picker::frmPasteLogicFnc>();
+    auto* picker =
+        nlw::ui::loadedForm<nlw::picker::frmPasteLogicFnc>(host.wizard->sessionFor(host.book));
     if (!picker || !pickerPaint.wait())
         return 1;
     // The picker opens on the UDF tab: the statements are one click away.
@@ -103,7 +104,7 @@ int runChild(int argc, char** argv, const QString& folder)
         const bool painted = listPaint.wait();
         std::printf("key %.3f\n", painted ? clock.nsecsElapsed() / 1e6 : -1.0);
     }
-    nlw::ui::FormRegistry::current().unloadAll();
+    nlw::ui::FormRegistry::of(host.wizard->sessionFor(host.book)).unloadAll();
     nlw::bench::flushEvents();
     return 0;
 }

@@ -3,7 +3,7 @@
 // of paired round trips (goal: our overhead below 5% of the bare POST), and the client's peak
 // memory for hostile answers at the answer cap (goal: at most 512 MB).
 #include "AdminServer.h"
-#include "entry/WizardState.h"
+#include "entry/ConnectionFacts.h"
 #include "library/LibraryStart.h"
 #include "service/AnswerReader.h"
 #include "service/QueryAdminService.h"
@@ -30,6 +30,8 @@
 namespace {
 
 std::unique_ptr<nlw::admin::AdminServer> server;
+// The facts every request of these benchmarks is sent with.
+nlw::ConnectionFacts serverFacts;
 nlw::service::HttpPost request;
 
 void setUp()
@@ -38,24 +40,21 @@ void setUp()
     options.log = nullptr;
     server = std::make_unique<nlw::admin::AdminServer>(options);
     server->start(NLW_DATA_DIR "/admin-root");
-    nlw::WizardState& state = nlw::wizardState();
-    state.serverUrl = QString::fromStdString(server->baseUrl());
-    state.userId = QStringLiteral("bob");
-    state.appSet = QStringLiteral("Finance");
-    state.selectedApp = QStringLiteral("Budget");
+    serverFacts = {QString::fromStdString(server->baseUrl()), QStringLiteral("bob"),
+                   QStringLiteral("Finance"), QStringLiteral("Budget")};
     request = *nlw::service::buildServiceRequest(
         QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-        nlw::service::functionListFragment(QStringLiteral("Rates.lgc")),
-        nlw::wizardState().connectionFacts(), nlw::service::ServiceConfig::current().namespaceBase);
+        nlw::service::functionListFragment(QStringLiteral("Rates.lgc")), serverFacts,
+        nlw::service::ServiceConfig::current().namespaceBase);
 }
 
 void BM_QueryAdminService(benchmark::State& state)
 {
     const QString fragment = nlw::service::functionListFragment(QStringLiteral("Rates.lgc"));
     for (auto _ : state) {
-        const QString answer = nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                                      QStringLiteral("AdminMainService"), fragment,
-                                                      nlw::wizardState().connectionFacts());
+        const QString answer =
+            nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                   QStringLiteral("AdminMainService"), fragment, serverFacts);
         if (answer.isEmpty())
             state.SkipWithError("empty answer");
         benchmark::DoNotOptimize(answer);
@@ -109,7 +108,7 @@ void BM_PairedRoundTrips(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     const std::string url = request.address.toStdString();
     const QString fragment = nlw::service::functionListFragment(QStringLiteral("Rates.lgc"));
-    const nlw::ConnectionFacts facts = nlw::wizardState().connectionFacts();
+    const nlw::ConnectionFacts facts = serverFacts;
     auto timed = [](auto&& work) {
         const auto start = Clock::now();
         const bool ok = work();
@@ -160,8 +159,7 @@ void BM_BuildRequest(benchmark::State& state)
     for (auto _ : state) {
         auto post = nlw::service::buildServiceRequest(
             QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"), fragment,
-            nlw::wizardState().connectionFacts(),
-            nlw::service::ServiceConfig::current().namespaceBase);
+            serverFacts, nlw::service::ServiceConfig::current().namespaceBase);
         benchmark::DoNotOptimize(post);
     }
 }
@@ -244,7 +242,7 @@ void BM_HostileAnswerPeak(benchmark::State& state)
     std::thread serving([&hostile] { hostile.listen_after_bind(); });
     while (!hostile.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    nlw::ConnectionFacts facts = nlw::wizardState().connectionFacts();
+    nlw::ConnectionFacts facts = serverFacts;
     facts.serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
     long peakKb = 0;
     for (auto _ : state) {

@@ -90,10 +90,16 @@ private:
 
 } // namespace
 
-// Ends logicwiz and the private pipe when the office ends.
+// Ends logicwiz and the private pipe when the office ends. queryTermination comes while the
+// quit may still be cancelled (another listener's veto, the user's Cancel at "Save Document?"):
+// only notifyTermination, when nothing can stop it any more, ends logicwiz, so a cancelled quit
+// keeps the wizard and what was typed into it.
 class TerminationWatch : public cppu::WeakImplHelper1<css::frame::XTerminateListener> {
 public:
-    void SAL_CALL queryTermination(const css::lang::EventObject&) override {}
+    void SAL_CALL queryTermination(const css::lang::EventObject&) override
+    {
+        // Never a veto: whether the office ends is the user's to say.
+    }
     void SAL_CALL notifyTermination(const css::lang::EventObject&) override
     {
         WizardLauncher::instance().endForOffice();

@@ -2,7 +2,7 @@
 #include "Command.h"
 #include "CommandLine.h"
 
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/LibraryFolder.h"
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
@@ -88,11 +88,12 @@ int runTexts(const QStringList& args)
                             << texts.file << "\n";
     }
 
-    nlw::WizardState& state = nlw::wizardState();
+    // The texts as a wizard session loads them.
+    nlw::WizardSession state;
     state.versionSuffix = nlw::versionSuffix();
-    nlw::loadSharedSettings();
+    nlw::loadSharedSettings(state);
     // The wizard carries on with what loaded; the tool prints it, and says the table is not whole.
-    const bool whole = nlw::loadTextTable(200, 2001);
+    const bool whole = nlw::loadTextTable(state, 200, 2001);
 
     std::vector<std::pair<int, QString>> entries;
     for (auto it = state.textTable.entries().cbegin(); it != state.textTable.entries().cend(); ++it)

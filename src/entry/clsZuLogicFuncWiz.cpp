@@ -23,48 +23,56 @@ void checkDialogThread(const char* member)
         pickerPresenter().requireDialogThread(member);
 }
 
-// Stores a connection fact; an open picker hears of a change, so that what it shows from the
-// server follows the facts.
-void setConnectionFact(QString WizardState::*field, const QString& value)
+// Stores a connection fact in every session; an open picker hears of a change, so that what it
+// shows from the server follows the facts.
+void setConnectionFact(SessionDirectory& sessions, QString WizardSession::*field,
+                       const QString& value)
 {
-    QString& stored = wizardState().*field;
-    if (stored == value)
-        return;
-    stored = value;
-    if (hasPickerPresenter())
-        pickerPresenter().connectionFactsChanged();
+    for (WizardSession* changed : sessions.setConnectionFact(field, value)) {
+        if (hasPickerPresenter())
+            pickerPresenter().connectionFactsChanged(*changed);
+    }
 }
 
 } // namespace
 
+clsZuLogicFuncWiz::clsZuLogicFuncWiz() : sessions_(SessionDirectory::ofThisThread()) {}
+
+clsZuLogicFuncWiz::clsZuLogicFuncWiz(SessionDirectory& sessions) : sessions_(sessions) {}
+
+WizardSession& clsZuLogicFuncWiz::sessionFor(const std::shared_ptr<host::Workbook>& workbook) const
+{
+    return sessions_.sessionFor(workbook ? workbook->parent() : nullptr);
+}
+
 QString clsZuLogicFuncWiz::strReturn()
 {
-    return wizardState().returnText;
+    return sessions_.current().returnText;
 }
 
 void clsZuLogicFuncWiz::bOtherModule(AutomationBool value)
 {
-    wizardState().otherModule = value;
+    sessions_.setOtherModule(value);
 }
 
 void clsZuLogicFuncWiz::SetWebServer(const QString& value)
 {
-    setConnectionFact(&WizardState::serverUrl, value);
+    setConnectionFact(sessions_, &WizardSession::serverUrl, value);
 }
 
 void clsZuLogicFuncWiz::strUserid(const QString& value)
 {
-    setConnectionFact(&WizardState::userId, value);
+    setConnectionFact(sessions_, &WizardSession::userId, value);
 }
 
 void clsZuLogicFuncWiz::strAppset(const QString& value)
 {
-    setConnectionFact(&WizardState::appSet, value);
+    setConnectionFact(sessions_, &WizardSession::appSet, value);
 }
 
 void clsZuLogicFuncWiz::strSelectApp(const QString& value)
 {
-    setConnectionFact(&WizardState::selectedApp, value);
+    setConnectionFact(sessions_, &WizardSession::selectedApp, value);
 }
 
 QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& PassedActiveWorkBook,
@@ -73,7 +81,8 @@ QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& Pa
     if (!PassedActiveWorkBook)
         return QString();
     checkDialogThread("EditFuncWiz");
-    WizardState& state = wizardState();
+    // One wizard per host: the session of the workbook's application.
+    WizardSession& state = sessionFor(PassedActiveWorkBook);
     state.excelApp = PassedActiveWorkBook->parent();
     state.activeBook = PassedActiveWorkBook;
     const auto sheet = PassedActiveWorkBook->activeSheet();
@@ -84,8 +93,9 @@ QString clsZuLogicFuncWiz::EditFuncWiz(const std::shared_ptr<host::Workbook>& Pa
                            "a worksheet.")
                 .arg(sheet ? sheet->name() : QString(), PassedActiveWorkBook->name()));
     state.targetSheet = std::move(worksheet);
-    requirePicker("EditFuncWiz").showModeless();
-    wizardState().resultReady = false;
+    sessions_.makeCurrent(state);
+    requirePicker("EditFuncWiz").showModeless(state);
+    state.resultReady = false;
     return QString();
 }
 
@@ -94,12 +104,15 @@ QString clsZuLogicFuncWiz::EditFuncforModule()
     checkDialogThread("EditFuncforModule");
     // One wizard at a time: a run already open (beside the sheet, or modal for another call)
     // keeps its values, and the caller learns why nothing opened.
-    if (hasPickerPresenter() && pickerPresenter().isOpen())
+    if (sessions_.anyFormShown())
         throw AutomationError(
             QStringLiteral("EditFuncforModule: the statement wizard is already open; finish or "
                            "cancel it first."));
-    wizardState().resultReady = false;
-    requirePicker("EditFuncforModule").showModal();
+    // The session of the last run: its host window owns the modal wizard, as no workbook is
+    // named here.
+    WizardSession& state = sessions_.current();
+    state.resultReady = false;
+    requirePicker("EditFuncforModule").showModal(state);
     return QString();
 }
 

@@ -4,7 +4,7 @@
 
 #include "entry/DialogThread.h"
 #include "entry/Dispatch.h"
-#include "entry/PickerSeam.h"
+#include "entry/SessionDirectory.h"
 #include "host/AutomationError.h"
 #include "host/memory/MemoryApplication.h"
 #include "library/LibraryStart.h"
@@ -477,9 +477,8 @@ nlw_status nlw_process_events(int32_t wait_ms, int* wizard_open)
         QEventLoop loop;
         QTimer::singleShot(std::max<int32_t>(wait_ms, 0), &loop, &QEventLoop::quit);
         loop.exec();
-        const auto& presenter = nlw::pickerPresenter();
-        if (wizard_open && presenter.isOpen)
-            *wizard_open = presenter.isOpen() ? 1 : 0;
+        if (wizard_open)
+            *wizard_open = nlw::SessionDirectory::ofThisThread().anyFormShown() ? 1 : 0;
         return NLW_OK;
     });
 }

@@ -1,6 +1,6 @@
 #include "pages/LGF02.h"
 
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "pages/PastePreview.h"
 #include "pages/StatementComposition.h"
 #include "pages/StatementNumbers.h"
@@ -36,7 +36,8 @@ constexpr double RowHeight = 285;
 constexpr ValueRowWidths Widths{};
 } // namespace
 
-LGF02::LGF02() : StatementPage(QStringLiteral("LGF02"), PageKind::LGF02, multiAssignmentDesign())
+LGF02::LGF02(WizardSession& session)
+    : StatementPage(QStringLiteral("LGF02"), session, PageKind::LGF02, multiAssignmentDesign())
 {
     viewport_ =
         ui::makePictureBox(frmSet(), QStringLiteral("Picture2"), inFrame({360, 400, 8175, 1815}));
@@ -96,7 +97,7 @@ void LGF02::BuildValueRows()
 {
     canvas_->setParent(viewport_);
     moveCanvasTo(0);
-    const int n = recordCount(wizardState().statementRecord.valueCountText());
+    const int n = recordCount(session().statementRecord.valueCountText());
     const auto layout = layoutValueRows(n, Widths);
 
     // Rows left from an earlier build of this loaded page beyond the new last row go.
@@ -145,7 +146,7 @@ void LGF02::BuildValueRows()
 bool LGF02::takeStatementText(const QString& text)
 {
     // Paste reads the name from the record, and only the rows that were built.
-    const auto rows = parseAssignments(text, wizardState().statementRecord.statementName(),
+    const auto rows = parseAssignments(text, session().statementRecord.statementName(),
                                        txtEquAt(0)->text(), rowCount());
     if (!rows)
         return false;
@@ -163,7 +164,7 @@ void LGF02::nameInputs()
 
 void LGF02::nameRow(int index)
 {
-    const auto& texts = wizardState().textTable;
+    const auto& texts = session().textTable;
     const Row& row = rows_[static_cast<size_t>(index)];
     const auto inRow = [&](const QString& label) {
         return texts.text(texts::RowName)
@@ -241,7 +242,7 @@ QString LGF02::previewText() const
 
 PasteOutcome LGF02::outcome() const
 {
-    const auto& record = wizardState().statementRecord;
+    const auto& record = session().statementRecord;
     // Only rows that exist are read: the record may have changed since the rows were built.
     const int n = std::min(recordCount(record.valueCountText()), rowCount() - 1);
     std::vector<AssignmentRow> rows;

@@ -15,7 +15,7 @@ namespace nlw::pages {
 class LGF02 final : public StatementPage {
     Q_OBJECT
 public:
-    LGF02();
+    explicit LGF02(WizardSession& session);
 
     QWidget* Picture1() const { return canvas_; }
     QWidget* Picture2() const { return viewport_; }

@@ -1,7 +1,7 @@
 #include "pages/LGF06.h"
 
 #include "base/Trim.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "pages/PastePreview.h"
 #include "pages/StatementParsing.h"
 #include "text/AssistTextIds.h"
@@ -33,7 +33,8 @@ StatementPage::Design functionCallDesign()
 }
 } // namespace
 
-LGF06::LGF06() : StatementPage(QStringLiteral("LGF06"), PageKind::LGF06, functionCallDesign())
+LGF06::LGF06(WizardSession& session)
+    : StatementPage(QStringLiteral("LGF06"), session, PageKind::LGF06, functionCallDesign())
 {
     // Ends where the value box begins.
     auto* label = ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QString(),
@@ -101,7 +102,7 @@ FunctionCall LGF06::call() const
 QString LGF06::previewText() const
 {
     return previewOf(call(), ui::caption(frmSet()),
-                     wizardState().textTable.text(texts::PreviewValueMissing));
+                     session().textTable.text(texts::PreviewValueMissing));
 }
 
 bool LGF06::takeStatementText(const QString& text)
@@ -133,7 +134,7 @@ void LGF06::cmdOk_Click()
 
 void LGF06::showValueMissing()
 {
-    const auto& state = wizardState();
+    const auto& state = session();
     QPointer<LGF06> self(this);
     ui::MessageBox::tell(QMessageBox::Warning,
                          state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,

@@ -16,7 +16,7 @@ namespace nlw::pages {
 class LGF06 final : public StatementPage {
     Q_OBJECT
 public:
-    LGF06();
+    explicit LGF06(WizardSession& session);
     QLineEdit* txtLGF06Val() const { return value_; }
     // Composes the call (LGF06Composition.h); a missing value shows text 2401 in a message
     // box, with the focus back in the value box afterwards.

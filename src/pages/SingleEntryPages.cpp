@@ -1,6 +1,6 @@
 #include "pages/SingleEntryPages.h"
 
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "pages/PastePreview.h"
 #include "pages/StatementParsing.h"
 #include "text/AssistTextIds.h"
@@ -58,7 +58,8 @@ void SingleEntryPage::cmdOk_Click()
     deliver(*this, outcome());
 }
 
-LGF01::LGF01() : SingleEntryPage(QStringLiteral("LGF01"), PageKind::LGF01, singleEntryDesign())
+LGF01::LGF01(WizardSession& session)
+    : SingleEntryPage(QStringLiteral("LGF01"), session, PageKind::LGF01, singleEntryDesign())
 {
     auto* box = ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
                                  inFrame(LabelBox));
@@ -94,8 +95,8 @@ void LGF01::nameInputs()
     ui::nameAfter(funcName(), funcName());
 }
 
-LGF03::LGF03()
-    : SingleEntryPage(QStringLiteral("LGF03"), PageKind::LGF03, [] {
+LGF03::LGF03(WizardSession& session)
+    : SingleEntryPage(QStringLiteral("LGF03"), session, PageKind::LGF03, [] {
           auto design = singleEntryDesign();
           design.backCaption = QStringLiteral("**&Back1");
           design.nextCaption = QStringLiteral("**Ne&xt1");
@@ -130,7 +131,8 @@ void LGF03::nameInputs()
     ui::nameAfter(dimName_, funcName());
 }
 
-LGF04::LGF04() : SingleEntryPage(QStringLiteral("LGF04"), PageKind::LGF04, singleEntryDesign())
+LGF04::LGF04(WizardSession& session)
+    : SingleEntryPage(QStringLiteral("LGF04"), session, PageKind::LGF04, singleEntryDesign())
 {
     setFuncName(ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
                                  inFrame(LabelBox)));
@@ -164,13 +166,14 @@ bool LGF04::takeStatementText(const QString& text)
 
 void LGF04::nameInputs()
 {
-    const auto& texts = wizardState().textTable;
+    const auto& texts = session().textTable;
     ui::nameAfter(dimName_, funcName());
     ui::nameAs(txtEqu(), texts.text(texts::SeparatorName));
     ui::nameAs(memSet_, texts.text(texts::MemberName));
 }
 
-LGF05::LGF05() : SingleEntryPage(QStringLiteral("LGF05"), PageKind::LGF05, singleEntryDesign())
+LGF05::LGF05(WizardSession& session)
+    : SingleEntryPage(QStringLiteral("LGF05"), session, PageKind::LGF05, singleEntryDesign())
 {
     setFuncName(ui::makeLabelBox(frmSet(), QStringLiteral("funcName"), QStringLiteral("Text2"),
                                  inFrame(LabelBox)));

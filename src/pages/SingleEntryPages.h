@@ -27,7 +27,7 @@ protected:
 class LGF01 final : public SingleEntryPage {
     Q_OBJECT
 public:
-    LGF01();
+    explicit LGF01(WizardSession& session);
     PasteOutcome outcome() const override;
     bool takeStatementText(const QString& text) override;
     QComboBox* cmbValue() const { return cmbValue_; }
@@ -42,7 +42,7 @@ private:
 class LGF03 final : public SingleEntryPage {
     Q_OBJECT
 public:
-    LGF03();
+    explicit LGF03(WizardSession& session);
     PasteOutcome outcome() const override;
     bool takeStatementText(const QString& text) override;
     QLineEdit* dimName() const { return dimName_; }
@@ -57,7 +57,7 @@ private:
 class LGF04 final : public SingleEntryPage {
     Q_OBJECT
 public:
-    LGF04();
+    explicit LGF04(WizardSession& session);
     PasteOutcome outcome() const override;
     bool takeStatementText(const QString& text) override;
     QLineEdit* dimName() const { return dimName_; }
@@ -74,7 +74,7 @@ private:
 class LGF05 final : public SingleEntryPage {
     Q_OBJECT
 public:
-    LGF05();
+    explicit LGF05(WizardSession& session);
     PasteOutcome outcome() const override;
     bool takeStatementText(const QString& text) override;
     QLineEdit* txtLGF05Val() const { return value_; }

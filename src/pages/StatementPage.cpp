@@ -3,7 +3,7 @@
 #include "base/Logging.h"
 #include "base/Trim.h"
 #include "entry/PasteToSheet.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "text/AssistTextIds.h"
 #include "text/CaptionPass.h"
 #include "ui/Accessibility.h"
@@ -29,8 +29,9 @@ QString pageName(PageKind kind)
     return catalogue::pageKindCode(kind);
 }
 
-StatementPage::StatementPage(const QString& formName, PageKind kind, const Design& design)
-    : ui::Form(formName), kind_(kind), design_(design)
+StatementPage::StatementPage(const QString& formName, WizardSession& session, PageKind kind,
+                             const Design& design)
+    : ui::Form(formName, session), kind_(kind), design_(design)
 {
     setWindowTitle(QStringLiteral("**Quillet"));
     if (design.sizable) {
@@ -104,19 +105,19 @@ ui::TwipsGeometry StatementPage::inFrame(ui::TwipsGeometry g) const
     return {g.left - design_.frame.left, g.top - design_.frame.top, g.width, g.height};
 }
 
-QString StatementPage::sampleCode()
+QString StatementPage::sampleCode() const
 {
-    return wizardState().statementRecord.sample();
+    return session().statementRecord.sample();
 }
 
 void StatementPage::Form_Load()
 {
-    const auto& state = wizardState();
+    const auto& state = session();
     ui::applyFormFonts(*this, state.versionSuffix);
     if (!state.otherModuleSet())
         linkExcelEvents(state.excelApp);
     runPageCaptions(*this);
-    const auto& texts = wizardState().textTable;
+    const auto& texts = session().textTable;
     ui::setCaption(lblPreview_, texts.text(texts::PreviewLabel));
     ui::nameAfter(txtPreview_, lblPreview_);
     ui::nameAfter(lbdetail_, description_);
@@ -130,9 +131,9 @@ void StatementPage::setFuncName(QLineEdit* box)
     connect(box, &QLineEdit::textChanged, this, [this] { nameInputs(); });
 }
 
-QString StatementPage::sampleFormat()
+QString StatementPage::sampleFormat() const
 {
-    return wizardState().textTable.text(texts::PreviewSample);
+    return session().textTable.text(texts::PreviewSample);
 }
 
 void StatementPage::refreshPreview()
@@ -182,7 +183,7 @@ void StatementPage::showEvent(QShowEvent* event)
 
 void StatementPage::setPos()
 {
-    auto& state = wizardState();
+    auto& state = session();
     state.dialogTop = ui::toTwips16(top());
     state.dialogLeft = ui::toTwips16(left());
     emit positionHandedOver(state.dialogTop, state.dialogLeft);
@@ -213,7 +214,7 @@ void StatementPage::cmdNext_Click()
 void StatementPage::cmdCancel_Click()
 {
     setPos();
-    auto& state = wizardState();
+    auto& state = session();
     state.returnText.clear();
     state.resultReady = false;
     ui::unloadForm(*this);
@@ -223,7 +224,7 @@ void StatementPage::returnToEditTarget()
 {
     if (!editTarget_)
         return;
-    const auto& state = wizardState();
+    const auto& state = session();
     const auto sheet = editTarget_->sheet.lock();
     const auto book = state.excelApp ? state.excelApp->activeWorkbook() : nullptr;
     // Another sheet in front: the paste goes to its active cell as usual.
@@ -242,7 +243,7 @@ void StatementPage::pasteToSheet(const QString& text, const QString& mode)
     QString copy = text;
     try {
         returnToEditTarget();
-        PasteToSheet(copy, mode);
+        PasteToSheet(session(), copy, mode);
         rememberUse();
     } catch (const std::exception& e) {
         // A protected sheet or a row beyond the limit: nothing was written. The page stays as
@@ -254,7 +255,7 @@ void StatementPage::pasteToSheet(const QString& text, const QString& mode)
 
 bool StatementPage::handBackToModule(const QString& text)
 {
-    auto& state = wizardState();
+    auto& state = session();
     if (!state.otherModuleSet())
         return false;
     rememberUse();

@@ -130,13 +130,14 @@ signals:
     void editCellWanted();
 
 protected:
-    StatementPage(const QString& formName, PageKind kind, const Design& design);
+    StatementPage(const QString& formName, WizardSession& session, PageKind kind,
+                  const Design& design);
 
     // Places a control of the frame by its form coordinates.
     ui::TwipsGeometry inFrame(ui::TwipsGeometry formGeometry) const;
 
     // The record's sample (SampleCode), untrimmed.
-    static QString sampleCode();
+    QString sampleCode() const;
 
     // The page's inputs in their tab order. They come first in the page's tab order, then Paste,
     // Cancel and the other buttons, then the description pane; the first input takes the focus
@@ -150,7 +151,7 @@ protected:
     void previewFollows(QLineEdit* input);
     void previewFollows(QComboBox* input);
     // The sample format of the preview line, from the text table.
-    static QString sampleFormat();
+    QString sampleFormat() const;
     // Accessible names of the page's own inputs, after the captions are in place.
     virtual void nameInputs() {}
 

@@ -9,7 +9,7 @@
 #include "catalogue/PageKind.h"
 #include "catalogue/SearchMatch.h"
 #include "catalogue/StatementCatalogue.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "pages/StatementPage.h"
 #include "pages/StatementParsing.h"
 #include "picker/UdfFunctionCache.h"
@@ -65,7 +65,7 @@ QString withName(const QString& format, const QString& name)
 
 void EditCell::showMessage(const QString& message)
 {
-    const auto& state = wizardState();
+    const auto& state = picker_.session();
     ui::MessageBox::tell(QMessageBox::Information,
                          state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
                          message, &picker_, QStringLiteral("EditCellMessage"));
@@ -83,7 +83,7 @@ std::function<void(pages::StatementPage&)> frmPasteLogicFnc::takePagePreparation
 
 void EditCell::run()
 {
-    const auto& state = wizardState();
+    const auto& state = picker_.session();
     const auto& texts = state.textTable;
     pages::StatementPage::EditTarget target;
     QString text;
@@ -112,7 +112,7 @@ void EditCell::run()
     const auto prepare = [this, target](pages::StatementPage& page, const QString& read) {
         page.setEditTarget(target);
         if (!page.takeStatementText(read))
-            showMessage(withName(wizardState().textTable.text(texts::EditNotComposable),
+            showMessage(withName(picker_.session().textTable.text(texts::EditNotComposable),
                                  trimBlanks(ui::caption(page.frmSet()))));
     };
     QPointer<frmPasteLogicFnc> self(&picker_);
@@ -125,7 +125,7 @@ void EditCell::run()
 
 bool EditCell::editStatement(const QString& text, const ReadBack& prepare)
 {
-    const auto& state = wizardState();
+    const auto& state = picker_.session();
     const QString separator = trimBlanks(state.textTable.text(2201));
     // The longest name the text begins with, as the page writes it or as a person writes it
     // (the name in another case, blanks around the separator). Written exactly beats written

@@ -4,7 +4,7 @@
 #include "base/Trim.h"
 #include "catalogue/PageKind.h"
 #include "entry/PasteToSheet.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
 #include "host/RecentUse.h"
 #include "pages/LGF02.h"
@@ -34,10 +34,10 @@ namespace {
 
 template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, std::int16_t left)
 {
-    const auto& state = wizardState();
+    const auto& state = picker.session();
     const auto& record = state.statementRecord;
     // Touching the page loads it when it was closed since the picker's load.
-    Page& page = ui::form<Page>();
+    Page& page = ui::form<Page>(picker.session());
     linkPageToPicker(page);
     page.setTop(top);
     page.setLeft(left);
@@ -67,7 +67,7 @@ template <class Page> void openPage(frmPasteLogicFnc& picker, std::int16_t top, 
 
 void deliverWithoutPage(frmPasteLogicFnc& picker)
 {
-    auto& state = wizardState();
+    auto& state = picker.session();
     const auto& record = state.statementRecord;
     const QString sample = trimBlanks(record.sample());
     QString text = sample.isEmpty() ? trimBlanks(record.statementName()) : sample;
@@ -81,7 +81,7 @@ void deliverWithoutPage(frmPasteLogicFnc& picker)
         return;
     }
     try {
-        PasteToSheet(text, mode);
+        PasteToSheet(state, text, mode);
         host::rememberRecentUse(used);
     } catch (const std::exception& e) {
         // Nothing was written (a protected sheet, no sheet recorded); the picker stays as it
@@ -103,7 +103,7 @@ void showPage(frmPasteLogicFnc& picker, pages::StatementPage& page)
         if (QWindow* pageWindow = page.windowHandle())
             pageWindow->setTransientParent(owner ? owner : pickerWindow);
     }
-    if (wizardState().otherModuleSet()) {
+    if (picker.session().otherModuleSet()) {
         // Modal, and the picker hidden meanwhile as in worksheet mode: the page runs inside
         // the picker's Next, and the picker's modal call shows it again if the page closes
         // without a result (PickerPresenter.cpp).
@@ -133,25 +133,25 @@ void linkPageToPicker(pages::StatementPage& page)
     QObject::disconnect(&page, &StatementPage::helpRequested, nullptr, nullptr);
     QObject::disconnect(&page, &StatementPage::editCellWanted, nullptr, nullptr);
     QObject::connect(&page, &StatementPage::positionHandedOver, &page,
-                     [](std::int16_t top, std::int16_t left) {
+                     [&page](std::int16_t top, std::int16_t left) {
                          // Touching the picker loads it when it is not loaded, as every form
                          // does.
-                         auto& picker = ui::form<frmPasteLogicFnc>();
+                         auto& picker = ui::form<frmPasteLogicFnc>(page.session());
                          picker.setTop(top);
                          picker.setLeft(left);
                      });
     // In module mode the picker's modal call shows it again once the page has closed.
-    QObject::connect(&page, &StatementPage::pickerWanted, &page, [] {
-        if (!wizardState().otherModuleSet())
-            ui::form<frmPasteLogicFnc>().show();
+    QObject::connect(&page, &StatementPage::pickerWanted, &page, [&page] {
+        if (!page.session().otherModuleSet())
+            ui::form<frmPasteLogicFnc>(page.session()).show();
     });
     QObject::connect(&page, &StatementPage::helpRequested, &page,
                      [&page] { openWizardHelp(&page); });
-    QObject::connect(&page, &StatementPage::editCellWanted, &page, [] {
-        auto& picker = ui::form<frmPasteLogicFnc>();
+    QObject::connect(&page, &StatementPage::editCellWanted, &page, [&page] {
+        auto& picker = ui::form<frmPasteLogicFnc>(page.session());
         // A modal page runs inside the picker's Next, which runs Edit Cell once the page's
         // loop is over (showPage).
-        if (wizardState().otherModuleSet()) {
+        if (page.session().otherModuleSet()) {
             picker.askEditCellAfterPage();
             return;
         }
@@ -170,11 +170,12 @@ void dispatchStatement(frmPasteLogicFnc& picker)
         return;
     const std::int16_t top = ui::toTwips16(picker.top());
     const std::int16_t left = ui::toTwips16(picker.left());
-    const QString code = wizardState().statementRecord.pageKind();
+    const StatementRecord& record = picker.session().statementRecord;
+    const QString code = record.pageKind();
     const auto kind = catalogue::parsePageKind(code);
     if (!kind || !catalogue::isCataloguePageKind(*kind)) {
         // The catalogue check names such a statement; Next and Paste do nothing.
-        qCWarning(logForms) << "statement" << wizardState().statementRecord.statementName()
+        qCWarning(logForms) << "statement" << record.statementName()
                             << "names no page the picker opens:" << code;
         return;
     }

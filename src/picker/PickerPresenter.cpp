@@ -2,7 +2,7 @@
 
 #include "entry/DialogThread.h"
 #include "entry/PickerSeam.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "pages/StatementPage.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "ui/FormRegistry.h"
@@ -14,10 +14,10 @@ namespace nlw::picker {
 
 namespace {
 
-// The wizard's page that is shown, or nullptr.
-pages::StatementPage* shownPage()
+// The session's page that is shown, or nullptr.
+pages::StatementPage* shownPage(WizardSession& session)
 {
-    for (ui::Form* form : ui::FormRegistry::current().loadedForms()) {
+    for (ui::Form* form : ui::FormRegistry::of(session).loadedForms()) {
         auto* page = qobject_cast<pages::StatementPage*>(form);
         if (page && page->isVisible() && !page->isUnloading())
             return page;
@@ -25,25 +25,25 @@ pages::StatementPage* shownPage()
     return nullptr;
 }
 
-void showPickerModeless()
+void showPickerModeless(WizardSession& session)
 {
-    // One wizard at a time: while one of its pages is open (the picker hidden behind it), the
-    // page comes forward instead of the picker opening beside it.
-    if (pages::StatementPage* page = shownPage()) {
+    // One wizard per host window: while one of its pages is open (the picker hidden behind
+    // it), the page comes forward instead of the picker opening beside it.
+    if (pages::StatementPage* page = shownPage(session)) {
         page->showModeless();
         return;
     }
-    ui::form<frmPasteLogicFnc>().showModeless();
+    ui::form<frmPasteLogicFnc>(session).showModeless();
 }
 
-void showPickerModal()
+void showPickerModal(WizardSession& session)
 {
-    QPointer<frmPasteLogicFnc> picker(&ui::form<frmPasteLogicFnc>());
+    QPointer<frmPasteLogicFnc> picker(&ui::form<frmPasteLogicFnc>(session));
     picker->showModal();
     // In module mode a page hides the picker while it runs modally inside the picker's Next;
     // once it has closed without a result the picker is back, modal again.
-    while (picker && !picker->isUnloading() && !picker->isVisible() &&
-           wizardState().otherModuleSet() && !shownPage())
+    while (picker && !picker->isUnloading() && !picker->isVisible() && session.otherModuleSet() &&
+           !shownPage(session))
         picker->showModal();
     // The modal loop also ends when the picker is only hidden (a page opened in worksheet
     // mode); the call returns when the picker unloads.
@@ -55,17 +55,9 @@ void showPickerModal()
     }
 }
 
-bool anyFormShown()
+void announceFactsChanged(WizardSession& session)
 {
-    for (const ui::Form* form : ui::FormRegistry::current().loadedForms())
-        if (form->isVisible())
-            return true;
-    return false;
-}
-
-void announceFactsChanged()
-{
-    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>())
+    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>(session))
         picker->connectionFactsChanged();
 }
 
@@ -73,8 +65,8 @@ void announceFactsChanged()
 
 void installPicker()
 {
-    installPickerPresenter({showPickerModeless, showPickerModal, anyFormShown, announceFactsChanged,
-                            requireDialogThread});
+    installPickerPresenter(
+        {showPickerModeless, showPickerModal, announceFactsChanged, requireDialogThread});
 }
 
 } // namespace nlw::picker

@@ -2,7 +2,7 @@
 
 #include "base/Trim.h"
 #include "catalogue/StatementCatalogue.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "picker/RecentOffer.h"
 #include "picker/SearchRanking.h"
 #include "picker/UdfFunctionCache.h"
@@ -228,7 +228,7 @@ void PickerSearch::showNoMatch(QListWidget* left, QListWidget* right, ui::Browse
 {
     // A line that says so, which cannot be chosen; nothing of the statement chosen before stays
     // in sight: neither its description nor its category's (or file's) highlight.
-    auto* line = new QListWidgetItem(wizardState()
+    auto* line = new QListWidgetItem(picker_.session()
                                          .textTable.text(texts::SearchNoMatch)
                                          .arg(trimBlanks(picker_.txtSearch()->text())));
     line->setFlags(Qt::NoItemFlags);

@@ -1,7 +1,7 @@
 // The picker's search row above the tab control: the Find field, Edit Cell and the list of
 // recently used entries, their captions and accessible names, and the shortcuts that lead
 // there. What the field does is the search's (PickerSearch.h).
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "picker/PickerSearch.h"
 #include "picker/RecentOffer.h"
 #include "picker/frmPasteLogicFnc.h"
@@ -76,7 +76,7 @@ void frmPasteLogicFnc::connectSearchRow()
 
 void frmPasteLogicFnc::applyAssistCaptions()
 {
-    const auto& texts = wizardState().textTable;
+    const auto& texts = session().textTable;
     ui::setCaption(lblSearch_, texts.text(texts::SearchLabel));
     ui::setCaption(cmdEdit_, texts.text(texts::EditCellButton));
     ui::nameAfter(txtSearch_, lblSearch_);

@@ -1,6 +1,5 @@
 #include "picker/PickerServices.h"
 
-#include "entry/WizardState.h"
 #include "picker/ServiceWait.h"
 
 #include <mutex>
@@ -9,38 +8,26 @@ namespace nlw::picker {
 
 namespace {
 std::mutex installedMutex;
-std::function<PickerServices()> installed;
-
-std::shared_ptr<WaitingServiceClient> threadClient()
-{
-    // Made with the thread's wizard state, and gone with it.
-    thread_local const auto client =
-        std::make_shared<WaitingServiceClient>(wizardState().textTable);
-    return client;
-}
+std::function<PickerServices(WizardSession&)> installed;
 } // namespace
 
-WaitingServiceClient& threadServiceClient()
+PickerServices standardPickerServices(WizardSession& session)
 {
-    return *threadClient();
+    return {std::make_shared<catalogue::CatalogueFiles>(),
+            std::make_shared<WaitingServiceClient>(session)};
 }
 
-PickerServices standardPickerServices()
+PickerServices pickerServices(WizardSession& session)
 {
-    return {std::make_shared<catalogue::CatalogueFiles>(), threadClient()};
-}
-
-PickerServices pickerServices()
-{
-    std::function<PickerServices()> make;
+    std::function<PickerServices(WizardSession&)> make;
     {
         std::lock_guard lock(installedMutex);
         make = installed;
     }
-    return make ? make() : standardPickerServices();
+    return make ? make(session) : standardPickerServices(session);
 }
 
-void installPickerServices(std::function<PickerServices()> services)
+void installPickerServices(std::function<PickerServices(WizardSession&)> services)
 {
     std::lock_guard lock(installedMutex);
     installed = std::move(services);

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace nlw {
+class WizardSession;
+}
+
 namespace nlw::picker {
 
 class WaitingServiceClient;
@@ -17,16 +21,14 @@ struct PickerServices {
     std::shared_ptr<service::ServiceClient> client;
 };
 
-// The catalogue files of the data folder and this thread's waiting client. The client is one
-// per thread, as the wizard state is: the thread's requests never overlap, and a wait tells why
-// the request before failed, whichever picker sent it.
-PickerServices standardPickerServices();
-WaitingServiceClient& threadServiceClient();
+// The catalogue files of the data folder and a waiting client of the picker's own for the
+// session: its requests never overlap, and a wait tells why the picker's request before failed.
+PickerServices standardPickerServices(WizardSession& session);
 
-// What a picker that is loaded without services of its own is handed: the standard ones, or
-// those installed in their place (a host or a test that brings its own). Installing an empty
-// function puts the standard ones back.
-PickerServices pickerServices();
-void installPickerServices(std::function<PickerServices()> services);
+// What a picker of the session that is loaded without services of its own is handed: the
+// standard ones, or those installed in their place (a host or a test that brings its own).
+// Installing an empty function puts the standard ones back.
+PickerServices pickerServices(WizardSession& session);
+void installPickerServices(std::function<PickerServices(WizardSession&)> services);
 
 } // namespace nlw::picker

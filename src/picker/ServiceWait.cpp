@@ -1,5 +1,6 @@
 #include "picker/ServiceWait.h"
 
+#include "entry/WizardSession.h"
 #include "picker/ServiceWaitWindow.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "service/QueryAdminService.h"
@@ -217,9 +218,10 @@ ServiceResult WaitingServiceClient::wait(const QString& queryFragment, const Con
 
     // Why the request before failed, if it did: it may well go wrong again, and the user may
     // rather not wait. A cancel of the user's own tells nothing new.
-    const QString before = last_.result.facts.kind == service::FailureFacts::Kind::Cancelled
-                               ? QString()
-                               : serviceFailureWords(last_.result, last_.serverUrl, texts_);
+    const QString before =
+        last_.result.facts.kind == service::FailureFacts::Kind::Cancelled
+            ? QString()
+            : serviceFailureWords(last_.result, last_.serverUrl, session_.textTable);
     BusyCursor cursor;
     WaitGuard guard;
     service::RequestCancel cancel;
@@ -248,7 +250,7 @@ ServiceResult WaitingServiceClient::wait(const QString& queryFragment, const Con
     });
     // Every request serves the picker: once it unloads (a workbook closing, the close boxes),
     // nobody waits for the answer any more.
-    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>())
+    if (auto* picker = ui::loadedForm<frmPasteLogicFnc>(session_))
         QObject::connect(picker, &ui::Form::unloaded, &loop, [&] { endWith(WaitEnd::Abandoned); });
     worker->start();
     windowDue.start(WindowAfterMs);
@@ -256,7 +258,7 @@ ServiceResult WaitingServiceClient::wait(const QString& queryFragment, const Con
 
     if (end == WaitEnd::WindowDue && !worker->isFinished()) {
         const QPointer<QWidget> activeBefore = QApplication::activeWindow();
-        ServiceWaitWindow window(facts.serverUrl, before);
+        ServiceWaitWindow window(session_, facts.serverUrl, before);
         QObject::connect(&window, &ServiceWaitWindow::cancelled, &loop, [&] {
             cancel.cancel();
             end = WaitEnd::Cancelled;

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace nlw {
+class WizardSession;
+}
+
 namespace nlw::picker {
 
 // The request runs on a worker thread with the connection facts as a value; this thread waits
@@ -15,9 +19,9 @@ namespace nlw::picker {
 // widgets) until the answer is there, bounded by the transport's time-outs; objects deleted
 // meanwhile (deleteLater) go only after the wait. From half a second into the wait the waiting
 // window shows and takes input (nothing else does); its Cancel ends the transfer and the wait
-// at once with "", failed as Cancelled; so does the unloading of the picker meanwhile. Without
-// dialogs (no application object, or another thread than the application's) the request runs
-// as it is. A request while one of this client runs gives "" at once, without a request.
+// at once with "", failed as Cancelled; so does the unloading of the session's picker meanwhile.
+// Without dialogs (no application object, or another thread than the application's) the request
+// runs as it is. A request while one of this client runs gives "" at once, without a request.
 //
 // Within a step (ServiceStep), such as the picker's load: once the user cancels one of its
 // requests, or the server is found not to answer or not to be reached, the rest of the step's
@@ -25,8 +29,9 @@ namespace nlw::picker {
 // inner one joins the outer.
 class WaitingServiceClient final : public service::ServiceClient {
 public:
-    // The texts the waiting window words the request before's failure in.
-    explicit WaitingServiceClient(const TextTable& texts) : texts_(texts) {}
+    // The client of a picker of the session: the waiting window speaks the session's texts
+    // and shows over its windows.
+    explicit WaitingServiceClient(WizardSession& session) : session_(session) {}
 
     ServiceResult request(const QString& queryFragment, const ConnectionFacts& facts) override;
     bool isBusy() const override { return running_; }
@@ -52,7 +57,7 @@ private:
     ServiceResult wait(const QString& queryFragment, const ConnectionFacts& facts);
     ServiceResult ended(Outcome outcome);
 
-    const TextTable& texts_;
+    WizardSession& session_;
     bool running_ = false;
     Outcome last_;
     Step step_;

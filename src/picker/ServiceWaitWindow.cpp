@@ -1,6 +1,6 @@
 #include "picker/ServiceWaitWindow.h"
 
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/WindowOwnership.h"
 #include "text/ServiceWaitTextIds.h"
 #include "ui/FormRegistry.h"
@@ -21,19 +21,19 @@ namespace {
 
 // A text of the loaded text table; the English one where the table lacks it (a text file of
 // an older version beside the library).
-QString textOr(int id, const char* english)
+QString textOr(const TextTable& table, int id, const char* english)
 {
-    const QString text = wizardState().textTable.text(id);
+    const QString text = table.text(id);
     return text.isEmpty() ? QString::fromUtf8(english) : text;
 }
 
 // The wizard window the user works in: a modal one first, then the active one, then the
 // form shown last.
-QWidget* activeWizardWindow()
+QWidget* activeWizardWindow(WizardSession& session)
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    const std::vector<ui::Form*> forms = ui::FormRegistry::current().loadedForms();
+    const std::vector<ui::Form*> forms = ui::FormRegistry::of(session).loadedForms();
     QWidget* active = QApplication::activeWindow();
     // Newest first: the form shown last is the one the user works in.
     const auto newestWhere = [&forms](auto shows) -> ui::Form* {
@@ -58,7 +58,9 @@ QLabel* addLine(QVBoxLayout* layout, const QString& name, const QString& text)
 
 } // namespace
 
-ServiceWaitWindow::ServiceWaitWindow(const QString& serverAddress, const QString& lastFailure)
+ServiceWaitWindow::ServiceWaitWindow(WizardSession& session, const QString& serverAddress,
+                                     const QString& lastFailure)
+    : session_(session)
 {
     setObjectName(QStringLiteral("frmServiceWait"));
     // Fixed border and a close box, as the wizard's forms have.
@@ -67,24 +69,24 @@ ServiceWaitWindow::ServiceWaitWindow(const QString& serverAddress, const QString
     setSizeGripEnabled(false);
     // Everything else stays blocked while the wait lasts.
     setWindowModality(Qt::ApplicationModal);
-    const auto& texts = wizardState().textTable;
+    const auto& texts = session.textTable;
     setWindowTitle(texts.text(2000));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    const QString waiting = textOr(texts::WaitingForServer, "Waiting for the admin server…");
+    const QString waiting = textOr(texts, texts::WaitingForServer, "Waiting for the admin server…");
     addLine(layout, QStringLiteral("lblWaiting"), waiting);
     if (windowTitle().isEmpty())
         setWindowTitle(waiting);
     addLine(layout, QStringLiteral("lblServerAddress"),
-            textOr(texts::WaitingServerAddress, "Server: %1").arg(serverAddress))
+            textOr(texts, texts::WaitingServerAddress, "Server: %1").arg(serverAddress))
         ->setMinimumWidth(320);
     if (!lastFailure.isEmpty())
-        addLine(
-            layout, QStringLiteral("lblLastFailure"),
-            textOr(texts::WaitingLastFailure, "The request before failed: %1").arg(lastFailure));
+        addLine(layout, QStringLiteral("lblLastFailure"),
+                textOr(texts, texts::WaitingLastFailure, "The request before failed: %1")
+                    .arg(lastFailure));
 
-    cancel_ = new QPushButton(textOr(2002, "&Cancel"));
+    cancel_ = new QPushButton(textOr(texts, 2002, "&Cancel"));
     cancel_->setObjectName(QStringLiteral("cmdCancelWait"));
     cancel_->setDefault(true);
     connect(cancel_, &QPushButton::clicked, this, &ServiceWaitWindow::reject);
@@ -96,9 +98,9 @@ ServiceWaitWindow::ServiceWaitWindow(const QString& serverAddress, const QString
 
 void ServiceWaitWindow::showOverOwner()
 {
-    QWidget* form = activeWizardWindow();
-    QWindow* owner = form ? (form->winId(), form->windowHandle())
-                          : FindExcelWindow(wizardState().excelApp.get());
+    QWidget* form = activeWizardWindow(session_);
+    QWindow* owner =
+        form ? (form->winId(), form->windowHandle()) : FindExcelWindow(session_.excelApp.get());
     winId();
     windowHandle()->setTransientParent(owner);
     adjustSize();

@@ -8,13 +8,19 @@ class QLabel;
 class QPushButton;
 class QWindow;
 
+namespace nlw {
+class WizardSession;
+}
+
 namespace nlw::picker {
 
 class ServiceWaitWindow final : public QDialog {
     Q_OBJECT
 public:
-    // serverAddress and lastFailure as they are shown; an empty lastFailure shows no line.
-    ServiceWaitWindow(const QString& serverAddress, const QString& lastFailure);
+    // In the session's words, over its windows; serverAddress and lastFailure as they are
+    // shown; an empty lastFailure shows no line.
+    ServiceWaitWindow(WizardSession& session, const QString& serverAddress,
+                      const QString& lastFailure);
 
     // Shows the window in front of the active wizard window (the host's main window when no
     // form is up, the screen when there is neither), centred over it, with the focus on Cancel.
@@ -30,6 +36,7 @@ protected:
     void reject() override;
 
 private:
+    WizardSession& session_;
     QPushButton* cancel_;
 };
 

@@ -1,6 +1,6 @@
 #include "picker/UdfFunctionCache.h"
 
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
 #include "picker/ServiceWait.h"
 #include "picker/UdfRequest.h"
@@ -24,28 +24,29 @@ bool cancelled(const ServiceResult& result)
 
 QStringList UdfFunctionCache::ask(const QString& queryFragment)
 {
-    return udfAnswerEntries(client_.request(queryFragment, wizardState().connectionFacts()).answer);
+    return udfAnswerEntries(
+        client_.request(queryFragment, picker_.session().connectionFacts()).answer);
 }
 
 QStringList UdfFunctionCache::fetchFiles()
 {
-    facts_ = wizardState().connectionFacts();
+    facts_ = picker_.session().connectionFacts();
     QPointer<frmPasteLogicFnc> self(&picker_);
     const ServiceResult result = client_.request(service::fileListFragment(), facts_);
     if (!self)
         return {};
-    listsFailure_ = serviceFailureWords(result, facts_.serverUrl, wizardState().textTable);
+    listsFailure_ = serviceFailureWords(result, facts_.serverUrl, picker_.session().textTable);
     return udfAnswerEntries(result.answer);
 }
 
 QStringList UdfFunctionCache::fetchFunctions(const QString& file)
 {
-    const ConnectionFacts facts = wizardState().connectionFacts();
+    const ConnectionFacts facts = picker_.session().connectionFacts();
     QPointer<frmPasteLogicFnc> self(&picker_);
     const ServiceResult result = client_.request(service::functionListFragment(file), facts);
     if (!self)
         return {};
-    listsFailure_ = serviceFailureWords(result, facts.serverUrl, wizardState().textTable);
+    listsFailure_ = serviceFailureWords(result, facts.serverUrl, picker_.session().textTable);
     const QStringList functions = udfAnswerEntries(result.answer);
     // Kept for the search over all files; a list the user did not wait for is asked for again.
     if (!cancelled(result))
@@ -61,8 +62,8 @@ bool UdfFunctionCache::fetchAll(const QStringList& files)
             continue;
         if (busy())
             return false;
-        const ServiceResult result =
-            client_.request(service::functionListFragment(file), wizardState().connectionFacts());
+        const ServiceResult result = client_.request(service::functionListFragment(file),
+                                                     picker_.session().connectionFacts());
         if (!self || picker_.isUnloading())
             return false;
         // The user would rather not wait: the search goes on over the files known so far, and
@@ -89,7 +90,7 @@ void UdfFunctionCache::factsChanged()
 
 void UdfFunctionCache::refetchIfFactsChanged()
 {
-    if (picker_.isUnloading() || busy() || facts_ == wizardState().connectionFacts())
+    if (picker_.isUnloading() || busy() || facts_ == picker_.session().connectionFacts())
         return;
     // What the old server answered is not this server's: the lists and the search's functions
     // are asked for again, and the description follows the new address.
@@ -105,7 +106,7 @@ void UdfFunctionCache::refetchIfFactsChanged()
     if (!self || picker_.isUnloading())
         return;
     if (picker_.recordReady()) {
-        const auto& state = wizardState();
+        const auto& state = picker_.session();
         picker_.lbdetail()->navigate(
             helpFolderAddress(state.serverUrl, state.statementRecord.descriptionPage()));
     }

@@ -2,7 +2,7 @@
 // function's help page with its fallback, and Next, which prepares and shows LGF06.
 #include "picker/UdfTab.h"
 
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
 #include "host/RecentUse.h"
 #include "pages/LGF06.h"
@@ -120,7 +120,7 @@ void frmPasteLogicFnc::FillLogicFunctionList(const QString& fileEntry)
 
 void frmPasteLogicFnc::funcSubCategoryLgl_Click()
 {
-    auto& state = wizardState();
+    auto& state = session();
     state.logicHelpPage = udfHelpPageName(selectedEntryText(funcSubCategoryLgl()));
     // No function, so no page to ask for: the pane says why the list is empty, if it knows.
     if (state.logicHelpPage == QLatin1String(".HTM")) {
@@ -139,7 +139,7 @@ void frmPasteLogicFnc::lbdetailLgl_DocumentComplete(const QString& address,
     if (!udfNeedsFallbackPage(address, documentName))
         return;
     lbdetailLgl()->navigate(
-        helpFolderAddress(wizardState().serverUrl, QString::fromLatin1(UdfNoDocPage)));
+        helpFolderAddress(session().serverUrl, QString::fromLatin1(UdfNoDocPage)));
 }
 
 void frmPasteLogicFnc::FillLogicOptions()
@@ -151,7 +151,7 @@ void frmPasteLogicFnc::FillLogicOptions()
         selectedFileEntry(), selectedEntryText(funcSubCategoryLgl())));
     // The last entry remains; an answer without entries keeps the text of the last Next.
     for (const QString& option : options)
-        wizardState().logicOptionText = option;
+        session().logicOptionText = option;
     if (!self || isUnloading())
         return;
     cmdBackLgl()->setEnabled(false);
@@ -170,21 +170,21 @@ void frmPasteLogicFnc::cmdNextLgl_Click()
     QPointer<frmPasteLogicFnc> self(this);
     {
         // Touching the page loads it when it was closed since the picker's load.
-        auto& page = ui::form<pages::LGF06>();
+        auto& page = ui::form<pages::LGF06>(session());
         linkPageToPicker(page);
         page.setTop(ui::toTwips16(top()));
         page.setLeft(ui::toTwips16(left()));
     }
     FillLogicOptions();
     // The wizard closed while the server answered (a workbook closing, say).
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     if (!self || isUnloading() || !page)
         return;
 
     const QString name = udfCallName(selectedEntryText(funcSubCategoryLgl()));
     if (name.isEmpty())
         return;
-    const auto& state = wizardState();
+    const auto& state = session();
     ui::setCaption(page->frmSet(), name);
     page->funcName()->setText(QStringLiteral("Value : ") + state.logicOptionText);
     page->funcName()->setCursorPosition(0);

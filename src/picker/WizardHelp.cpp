@@ -1,7 +1,7 @@
 #include "picker/WizardHelp.h"
 
 #include "base/Trim.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
 #include "picker/frmPasteLogicFnc.h"
 #include "text/AssistTextIds.h"
@@ -15,33 +15,35 @@
 namespace nlw::picker {
 
 namespace {
-void tellHelpNotOpened(QWidget* owner, const QString& address)
+// The message's words, taken when Help is pressed: the opener may answer after the forms and
+// their session have gone.
+ui::AddressMessageTexts helpNotOpenedTexts(const WizardSession& state)
 {
-    const auto& state = wizardState();
     const auto& texts = state.textTable;
-    ui::showAddressMessage(owner, QStringLiteral("HelpNotOpened"),
-                           {state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
-                            texts.text(texts::HelpNotOpened), texts.text(texts::CopyAddress),
-                            texts.text(texts::MessageOk)},
-                           address);
+    return {state.messageTitlePrefix + QLatin1Char(' ') + state.messageTitleText,
+            texts.text(texts::HelpNotOpened), texts.text(texts::CopyAddress),
+            texts.text(texts::MessageOk)};
 }
 } // namespace
 
-void openWizardHelp(QWidget* askedFrom)
+void openWizardHelp(ui::Form* askedFrom)
 {
-    const auto& state = wizardState();
+    WizardSession& state = askedFrom->session();
     // The tab tells where the help was asked for: pages are shown while the picker is hidden
     // but loaded. A picker that is not loaded would open on the UDF tab.
-    auto* picker = ui::loadedForm<frmPasteLogicFnc>();
+    auto* picker = ui::loadedForm<frmPasteLogicFnc>(state);
     const bool statementTab = picker && picker->SSTab1()->currentIndex() == 0;
     const QString anchor =
         statementTab ? trimBlanks(state.statementRecord.helpAnchor()) : state.logicHelpPage;
     // The opener may answer later, when the window that asked is gone or hidden.
     QPointer<QWidget> owner(askedFrom);
-    OpenHelpPage(state.serverUrl, anchor, [owner](const QString& address) {
-        QWidget* window = owner && owner->isVisible() ? owner.data() : QApplication::activeWindow();
-        tellHelpNotOpened(window, address);
-    });
+    OpenHelpPage(state.serverUrl, anchor,
+                 [owner, texts = helpNotOpenedTexts(state)](const QString& address) {
+                     QWidget* window =
+                         owner && owner->isVisible() ? owner.data() : QApplication::activeWindow();
+                     ui::showAddressMessage(window, QStringLiteral("HelpNotOpened"), texts,
+                                            address);
+                 });
 }
 
 } // namespace nlw::picker

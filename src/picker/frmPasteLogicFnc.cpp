@@ -2,7 +2,7 @@
 
 #include "base/Trim.h"
 #include "catalogue/PageKind.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/HelpLauncher.h"
 #include "host/LibraryFolder.h"
 #include "host/WindowOwnership.h"
@@ -67,10 +67,13 @@ ui::BrowserView* makeBrowser(QWidget* parent, const QString& name, ui::TwipsGeom
 }
 } // namespace
 
-frmPasteLogicFnc::frmPasteLogicFnc() : frmPasteLogicFnc(pickerServices()) {}
+frmPasteLogicFnc::frmPasteLogicFnc(WizardSession& session)
+    : frmPasteLogicFnc(session, pickerServices(session))
+{
+}
 
-frmPasteLogicFnc::frmPasteLogicFnc(PickerServices services)
-    : ui::Form(QStringLiteral("frmPasteLogicFnc")), services_(std::move(services)),
+frmPasteLogicFnc::frmPasteLogicFnc(WizardSession& session, PickerServices services)
+    : ui::Form(QStringLiteral("frmPasteLogicFnc"), session), services_(std::move(services)),
       udfCache_(*this, *services_.client), editCell_(*this, udfCache_, *services_.catalogue)
 {
     // The load fills the category list and selects the first statement: large catalogue files
@@ -122,7 +125,7 @@ frmPasteLogicFnc::frmPasteLogicFnc(PickerServices services)
 
     // In either delivery mode the picker opens over the middle of the host's window. Placed
     // before its window exists (the load makes it), so that it is placed by its frame.
-    placeOverOwner(FindExcelWindow(wizardState().excelApp.get()));
+    placeOverOwner(FindExcelWindow(session.excelApp.get()));
 
     connectSearchRow();
     // The search follows the tab in front.
@@ -216,7 +219,7 @@ bool frmPasteLogicFnc::chooseStatementAt(int categoryIndex, int statementIndex)
 
 void frmPasteLogicFnc::Form_Load()
 {
-    auto& state = wizardState();
+    auto& state = session();
     {
         TraceStep step("VersionSuffix");
         state.versionSuffix = versionSuffix();
@@ -237,17 +240,17 @@ void frmPasteLogicFnc::Form_Load()
     }
     {
         TraceStep step("LoadSharedSettings");
-        loadSharedSettings();
+        loadSharedSettings(state);
     }
     {
         TraceStep step("LoadTextTable");
-        loadTextTable(200, 2001);
+        loadTextTable(state, 200, 2001);
         // Qt's own dialogs and buttons speak the language of the texts.
         ui::useQtTranslations(host::loadResourceTexts(dataFolder()).language);
     }
     {
         TraceStep step("ApplyCaptions");
-        runCaptionPass();
+        runCaptionPass(state);
     }
     {
         TraceStep step("PickerCaptions");
@@ -304,14 +307,14 @@ void frmPasteLogicFnc::FillStatementRecord()
     TraceStep step("FillStatementRecord");
     QListWidgetItem* item = funcSubCategory()->currentItem();
     services_.catalogue->fillStatementRecord(item ? entryOf(item) : QString(),
-                                             wizardState().statementRecord, recordReady_);
+                                             session().statementRecord, recordReady_);
 }
 
 void frmPasteLogicFnc::funcSubCategory_Click()
 {
     TraceStep step("funcSubCategory_Click");
     FillStatementRecord();
-    const auto& state = wizardState();
+    const auto& state = session();
     if (recordReady_)
         lbdetail()->navigate(
             helpFolderAddress(state.serverUrl, state.statementRecord.descriptionPage()));
@@ -344,7 +347,7 @@ void frmPasteLogicFnc::cmdMore_Click()
 
 void frmPasteLogicFnc::cmdCancel_Click()
 {
-    auto& state = wizardState();
+    auto& state = session();
     state.returnText.clear();
     state.resultReady = false;
     ui::unloadForm(*this);
@@ -366,7 +369,7 @@ void frmPasteLogicFnc::applyActivateRule()
 {
     if (isUnloading())
         return;
-    if (wizardState().resultReady)
+    if (session().resultReady)
         ui::unloadForm(*this);
 }
 

@@ -62,9 +62,9 @@ QString placeAndName(const QString& place, const QString& name);
 class frmPasteLogicFnc final : public ui::Form {
     Q_OBJECT
 public:
-    // With the services installed for pickers (pickerServices()).
-    frmPasteLogicFnc();
-    explicit frmPasteLogicFnc(PickerServices services);
+    // For the session, with the services installed for pickers (pickerServices(session)).
+    explicit frmPasteLogicFnc(WizardSession& session);
+    frmPasteLogicFnc(WizardSession& session, PickerServices services);
 
     QTabWidget* SSTab1() const { return SSTab1_; }
     // Statement tab.

@@ -2,7 +2,6 @@
 
 #include "text/CaptionPass.h"
 
-#include "entry/WizardState.h"
 #include "pages/LGF02.h"
 #include "pages/LGF06.h"
 #include "pages/SingleEntryPages.h"
@@ -26,21 +25,17 @@ struct Caption {
     int tab = -1;
 };
 
-QString text(int id)
+void write(ui::Form& form, const Caption& caption)
 {
-    return wizardState().textTable.text(id);
-}
-
-void write(QWidget& form, const Caption& caption)
-{
+    const TextTable& texts = form.session().textTable;
     if (caption.tab >= 0) {
         if (auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("SSTab1")))
-            tabs->setTabText(caption.tab, text(caption.id));
+            tabs->setTabText(caption.tab, texts.text(caption.id));
         return;
     }
     QWidget* target =
         *caption.control ? ui::control(&form, QString::fromLatin1(caption.control)) : &form;
-    ui::setCaption(target, text(caption.id));
+    ui::setCaption(target, texts.text(caption.id));
 }
 
 const Caption PickerCaptions[] = {
@@ -66,9 +61,9 @@ const Caption PickerCaptions[] = {
     {"", 2502, 1},
 };
 
-template <class Page> void captionPage()
+template <class Page> void captionPage(WizardSession& session)
 {
-    applyPageCaptions(ui::form<Page>());
+    applyPageCaptions(ui::form<Page>(session));
 }
 } // namespace
 
@@ -76,13 +71,14 @@ void applyPickerCaptions(picker::frmPasteLogicFnc& picker)
 {
     for (const Caption& caption : PickerCaptions)
         write(picker, caption);
-    applyPaneTexts(picker);
+    applyPaneTexts(picker, picker.session().textTable);
 }
 
 void applyPageCaptions(pages::StatementPage& page)
 {
     using pages::PageKind;
     const PageKind kind = page.kind();
+    const auto text = [&texts = page.session().textTable](int id) { return texts.text(id); };
     ui::setCaption(&page, text(2000));
     if (kind != PageKind::LGF05 && kind != PageKind::LGF06)
         ui::setCaption(page.txtEqu(), text(2201));
@@ -93,7 +89,7 @@ void applyPageCaptions(pages::StatementPage& page)
     ui::setCaption(page.cmdOk(), text(2007));
     ui::setCaption(page.cmdCancel(), text(2002));
     ui::setCaption(page.cmdSample(), text(2008));
-    applyPaneTexts(page);
+    applyPaneTexts(page, page.session().textTable);
 }
 
 void installApplyCaptions()
@@ -105,18 +101,18 @@ void installApplyCaptions()
                         [](pages::StatementPage& page) { applyPageCaptions(page); }});
 }
 
-void ApplyCaptions()
+void ApplyCaptions(WizardSession& session)
 {
-    auto& picker = ui::form<picker::frmPasteLogicFnc>();
+    auto& picker = ui::form<picker::frmPasteLogicFnc>(session);
     // The design's size, grown by the search row above the tabs.
     ui::setFormSizeTwips(&picker, 9390, 5820 + picker::SearchRowTwips);
     applyPickerCaptions(picker);
-    captionPage<pages::LGF01>();
-    captionPage<pages::LGF02>();
-    captionPage<pages::LGF03>();
-    captionPage<pages::LGF04>();
-    captionPage<pages::LGF05>();
-    captionPage<pages::LGF06>();
+    captionPage<pages::LGF01>(session);
+    captionPage<pages::LGF02>(session);
+    captionPage<pages::LGF03>(session);
+    captionPage<pages::LGF04>(session);
+    captionPage<pages::LGF05>(session);
+    captionPage<pages::LGF06>(session);
 }
 
 } // namespace nlw

@@ -3,6 +3,8 @@
 // from the TextTable by id. Writing into a page that is not loaded loads it, hidden.
 namespace nlw {
 
+class WizardSession;
+
 namespace picker {
 class frmPasteLogicFnc;
 }
@@ -13,8 +15,9 @@ class StatementPage;
 // Installs this pass in the forms' seam (text/CaptionPass.h).
 void installApplyCaptions();
 
-// Sizes the picker, then writes the picker's captions and those of LGF01 to LGF06, in order.
-void ApplyCaptions();
+// Sizes the session's picker, then writes the picker's captions and those of LGF01 to LGF06,
+// in order.
+void ApplyCaptions(WizardSession& session);
 
 // The picker's captions, in their order: the form, the statement tab's controls and tab 0,
 // the form again, the UDF tab's controls and tab 1.

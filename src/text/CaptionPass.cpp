@@ -28,9 +28,9 @@ void installCaptionPass(CaptionPass pass)
     installed() = std::move(pass);
 }
 
-void runCaptionPass()
+void runCaptionPass(WizardSession& session)
 {
-    run(installed().applyAll, "picker and every page");
+    run(installed().applyAll, "picker and every page", session);
 }
 
 void runPickerCaptions(QWidget& picker)

@@ -8,13 +8,15 @@ class QWidget;
 
 namespace nlw {
 
+class WizardSession;
+
 namespace pages {
 class StatementPage;
 }
 
 struct CaptionPass {
-    // Sizes the picker, then writes the picker's captions and those of every page.
-    std::function<void()> applyAll;
+    // Sizes the session's picker, then writes the picker's captions and those of every page.
+    std::function<void(WizardSession&)> applyAll;
     // The picker's own captions.
     std::function<void(QWidget& picker)> applyPicker;
     // One page's captions.
@@ -25,7 +27,7 @@ void installCaptionPass(CaptionPass pass);
 
 // Run the installed pass. Without one the forms keep their design captions, and the forms'
 // logging category says so.
-void runCaptionPass();
+void runCaptionPass(WizardSession& session);
 void runPickerCaptions(QWidget& picker);
 void runPageCaptions(pages::StatementPage& page);
 

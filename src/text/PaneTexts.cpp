@@ -1,6 +1,6 @@
 #include "text/PaneTexts.h"
 
-#include "entry/WizardState.h"
+#include "entry/TextTable.h"
 #include "text/FeedbackTextIds.h"
 #include "ui/BrowserView.h"
 
@@ -8,9 +8,8 @@
 
 namespace nlw {
 
-void applyPaneTexts(QWidget& form)
+void applyPaneTexts(QWidget& form, const TextTable& table)
 {
-    const TextTable& table = wizardState().textTable;
     const ui::BrowserView::Texts texts{
         table.text(texts::PaneHeading),    table.text(texts::PaneUnreachable),
         table.text(texts::PaneTimeout),    table.text(texts::PaneNotFound),

@@ -4,7 +4,9 @@ class QWidget;
 
 namespace nlw {
 
+class TextTable;
+
 // Hands the text table's words to every description pane of the form.
-void applyPaneTexts(QWidget& form);
+void applyPaneTexts(QWidget& form, const TextTable& table);
 
 } // namespace nlw

@@ -2,7 +2,7 @@
 
 #include "base/Logging.h"
 #include "base/Trim.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
 
@@ -18,20 +18,20 @@ bool fits16(int value)
     return value >= INT16_MIN && value <= INT16_MAX;
 }
 
-std::shared_ptr<host::clsVqResource> createTextSource()
+std::shared_ptr<host::clsVqResource> createTextSource(const WizardSession& session)
 {
     return host::createComponent<host::clsVqResource>(
-        host::vqResourceProgId(wizardState().versionSuffix));
+        host::vqResourceProgId(session.versionSuffix));
 }
 
 // The range loop, raising ComponentError on the first failure.
-void addRange(int first, int last)
+void addRange(WizardSession& session, int first, int last)
 {
     if (!fits16(first) || !fits16(last))
         throw host::ComponentError(QStringLiteral("text id beyond the 16-bit range"));
     // One instance for the range, created even when the range is empty.
-    auto source = createTextSource();
-    TextTable& table = wizardState().textTable;
+    auto source = createTextSource(session);
+    TextTable& table = session.textTable;
     for (int value = first; value <= last; ++value) {
         auto id = static_cast<std::int16_t>(value);
         QString text;
@@ -57,29 +57,29 @@ std::optional<std::int16_t> parseHeaderCount(const QString& text)
     return static_cast<std::int16_t>(value);
 }
 
-void loadSharedSettings()
+void loadSharedSettings(WizardSession& session)
 {
     try {
-        auto source = host::createComponent<host::clsResource>(
-            host::resourceProgId(wizardState().versionSuffix));
+        auto source =
+            host::createComponent<host::clsResource>(host::resourceProgId(session.versionSuffix));
         QString text;
         if (source->GetText(text, 1))
-            wizardState().messageTitlePrefix = text;
+            session.messageTitlePrefix = text;
         text.clear();
         if (source->GetText(text, 2))
-            wizardState().messageTitleText = text;
+            session.messageTitleText = text;
     } catch (const std::exception& e) {
         // The titles keep what they held; nothing is reported to the user.
         qCWarning(logCatalogue) << "the message titles are not loaded:" << e.what();
     }
 }
 
-bool loadTextTable(std::int16_t headerId, std::int16_t firstBlockId)
+bool loadTextTable(WizardSession& session, std::int16_t headerId, std::int16_t firstBlockId)
 {
     try {
         std::array<int, 8> counts{};
         {
-            auto source = createTextSource();
+            auto source = createTextSource(session);
             for (int k = 0; k < 8; ++k) {
                 const int value = headerId + k;
                 if (!fits16(value))
@@ -95,11 +95,11 @@ bool loadTextTable(std::int16_t headerId, std::int16_t firstBlockId)
                 counts[static_cast<size_t>(k)] = *count;
             }
         }
-        wizardState().textTable = TextTable();
-        addRange(firstBlockId - 1, firstBlockId - 1);
+        session.textTable = TextTable();
+        addRange(session, firstBlockId - 1, firstBlockId - 1);
         for (int k = 1; k <= 7; ++k) {
             const int first = firstBlockId + 100 * (k - 1);
-            addRange(first, first + counts[static_cast<size_t>(k)] - 1);
+            addRange(session, first, first + counts[static_cast<size_t>(k)] - 1);
         }
         return true;
     } catch (const std::exception& e) {
@@ -108,10 +108,10 @@ bool loadTextTable(std::int16_t headerId, std::int16_t firstBlockId)
     }
 }
 
-bool loadTextRange(std::int16_t first, std::int16_t last)
+bool loadTextRange(WizardSession& session, std::int16_t first, std::int16_t last)
 {
     try {
-        addRange(first, last);
+        addRange(session, first, last);
         return true;
     } catch (const std::exception& e) {
         qCWarning(logCatalogue) << "texts" << first << "to" << last

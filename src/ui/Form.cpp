@@ -12,7 +12,7 @@
 
 namespace nlw::ui {
 
-Form::Form(const QString& formName)
+Form::Form(const QString& formName, WizardSession& session) : session_(session)
 {
     setObjectName(formName);
     // Fixed border, close box, no minimise or maximise box: a dialog whose Motif hints offer
@@ -141,7 +141,7 @@ void Form::closeEvent(QCloseEvent* event)
     // The window's close box unloads the form and changes nothing else; Cancel is a button.
     event->accept();
     if (!unloading_)
-        FormRegistry::current().unload(*this);
+        unloadForm(*this);
 }
 
 void Form::reject()

@@ -1,8 +1,10 @@
 #pragma once
 // Base of every dialog of the wizard (the picker and the statement pages): a fixed-border
 // window whose behaviour lives in its handlers. Forms are created, loaded and unloaded only by
-// the form registry (FormRegistry.h), which runs Form_Load after construction and destroys the
-// form on unload.
+// the form registry of their session (FormRegistry.h), which runs Form_Load after construction
+// and destroys the form on unload. A form keeps the session it was made for and reads nothing
+// else of the wizard's.
+#include "entry/WizardSession.h"
 #include "host/ExcelHost.h"
 #include "host/WorkbookEvents.h"
 
@@ -20,6 +22,9 @@ class Form : public QDialog {
     Q_OBJECT
 public:
     ~Form() override;
+
+    // The session the form serves.
+    WizardSession& session() const { return session_; }
 
     // The form's collection of controls (every child widget), as the font component takes it.
     QList<QWidget*> controls() const;
@@ -50,7 +55,7 @@ signals:
     void unloaded();
 
 protected:
-    explicit Form(const QString& formName);
+    Form(const QString& formName, WizardSession& session);
 
     // Runs once, right after construction, when the form is loaded.
     virtual void Form_Load() {}
@@ -84,6 +89,7 @@ private:
     // Once shown: puts right a placement that the platform took for the client area's.
     void checkPlacement();
 
+    WizardSession& session_;
     host::Subscription xlApp_;
     QPoint framePosition_;
     bool hasFramePosition_ = false;

@@ -6,10 +6,12 @@
 
 namespace nlw::ui {
 
-FormRegistry& FormRegistry::current()
+FormRegistry& FormRegistry::of(WizardSession& session)
 {
-    thread_local FormRegistry registry;
-    return registry;
+    if (!session.forms())
+        session.setForms(std::make_unique<FormRegistry>(session));
+    // The session's forms are only ever this registry.
+    return static_cast<FormRegistry&>(*session.forms());
 }
 
 Form* FormRegistry::find(std::type_index type) const
@@ -36,6 +38,8 @@ void FormRegistry::unload(Form& form)
     std::unique_ptr<Form> owned = std::move(it->form);
     entries_.erase(it);
     owned->beginUnload();
+    std::erase_if(unloading_, [](const QPointer<Form>& f) { return f.isNull(); });
+    unloading_.emplace_back(owned.get());
     // The form may be running one of its own handlers (a button's click, its modal loop):
     // it goes once control is back in the event loop.
     owned.release()->deleteLater();
@@ -55,6 +59,18 @@ std::vector<Form*> FormRegistry::loadedForms() const
     return forms;
 }
 
+bool FormRegistry::anyShown() const
+{
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const Entry& e) { return e.form->isVisible(); });
+}
+
+bool FormRegistry::idle() const
+{
+    return entries_.empty() && std::all_of(unloading_.begin(), unloading_.end(),
+                                           [](const QPointer<Form>& f) { return f.isNull(); });
+}
+
 FormRegistry::~FormRegistry()
 {
     // Widgets cannot outlive the application object; after it has gone, let the process take
@@ -62,7 +78,15 @@ FormRegistry::~FormRegistry()
     if (!QCoreApplication::instance()) {
         for (auto& entry : entries_)
             (void)entry.form.release();
+        return;
     }
+    // The session goes with the registry: forms still waiting for their deletion would read
+    // it afterwards.
+    for (const QPointer<Form>& form : unloading_)
+        delete form.data();
+    // The last loaded first, as unloadAll goes.
+    while (!entries_.empty())
+        entries_.pop_back();
 }
 
 } // namespace nlw::ui

@@ -1,9 +1,13 @@
 #pragma once
-// The forms of one thread: each form exists at most once per thread. Touching a form that is
-// not loaded loads it (construction, then its Form_Load); unloading runs its Form_Unload, hides
-// it, forgets it and destroys it, with everything set on it, once control is back in the
-// event loop (a form often unloads itself from one of its own handlers).
+// The forms of one wizard session: each form exists at most once per session, made with the
+// session it serves. Touching a form that is not loaded loads it (construction, then its
+// Form_Load); unloading runs its Form_Unload, hides it, forgets it and destroys it, with
+// everything set on it, once control is back in the event loop (a form often unloads itself
+// from one of its own handlers). The session owns its registry (WizardSession::forms()).
+#include "entry/WizardSession.h"
 #include "ui/Form.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <typeindex>
@@ -11,17 +15,22 @@
 
 namespace nlw::ui {
 
-class FormRegistry {
+class FormRegistry final : public SessionForms {
 public:
-    // This thread's registry.
-    static FormRegistry& current();
+    explicit FormRegistry(WizardSession& session) : session_(session) {}
+    ~FormRegistry() override;
+    FormRegistry(const FormRegistry&) = delete;
+    FormRegistry& operator=(const FormRegistry&) = delete;
+
+    // The registry of the session, made on first use.
+    static FormRegistry& of(WizardSession& session);
 
     // The loaded form of type T, loading it first when it is not loaded.
     template <class T> T& form()
     {
         if (auto* loaded = find(typeid(T)))
             return static_cast<T&>(*loaded);
-        auto created = std::make_unique<T>();
+        auto created = std::make_unique<T>(session_);
         T& ref = *created;
         // Registered before its load runs, so that the load may touch the form itself.
         insert(typeid(T), std::move(created));
@@ -30,7 +39,7 @@ public:
     }
 
     // The loaded form of type T, or nullptr; never loads.
-    template <class T> T* loaded() { return static_cast<T*>(find(typeid(T))); }
+    template <class T> T* loaded() const { return static_cast<T*>(find(typeid(T))); }
 
     // Unloads the form; nothing when it is not loaded or already unloading.
     void unload(Form& form);
@@ -44,7 +53,8 @@ public:
     // The loaded forms, in load order.
     std::vector<Form*> loadedForms() const;
 
-    ~FormRegistry();
+    bool anyShown() const override;
+    bool idle() const override;
 
 private:
     Form* find(std::type_index type) const;
@@ -54,29 +64,33 @@ private:
         std::type_index type;
         std::unique_ptr<Form> form;
     };
+    WizardSession& session_;
     std::vector<Entry> entries_;
+    // Unloaded forms that are still to be destroyed; they still read the session.
+    std::vector<QPointer<Form>> unloading_;
 };
 
-// Shorthands on this thread's registry.
-template <class T> T& form()
+// Shorthands on a session's registry.
+template <class T> T& form(WizardSession& session)
 {
-    return FormRegistry::current().form<T>();
+    return FormRegistry::of(session).form<T>();
 }
-template <class T> T* loadedForm()
+template <class T> T* loadedForm(WizardSession& session)
 {
-    return FormRegistry::current().loaded<T>();
+    return FormRegistry::of(session).loaded<T>();
 }
-template <class T> bool isLoaded()
+template <class T> bool isLoaded(WizardSession& session)
 {
-    return loadedForm<T>() != nullptr;
+    return loadedForm<T>(session) != nullptr;
 }
-template <class T> void unloadForm()
+template <class T> void unloadForm(WizardSession& session)
 {
-    FormRegistry::current().unload<T>();
+    FormRegistry::of(session).unload<T>();
 }
+// Unloads the form from the registry of its session.
 inline void unloadForm(Form& form)
 {
-    FormRegistry::current().unload(form);
+    FormRegistry::of(form.session()).unload(form);
 }
 
 } // namespace nlw::ui

@@ -6,7 +6,7 @@
 
 #include "calc/CalcHostWindow.h"
 #include "entry/PickerSeam.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,12 +94,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         options.calc = true;
         options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
-        wizardState() = WizardState();
     }
     void TearDown() override
     {
         window.reset();
-        wizardState() = WizardState();
         QCoreApplication::processEvents();
     }
 

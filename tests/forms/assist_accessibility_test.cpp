@@ -33,10 +33,10 @@ TEST_F(Accessibility, EveryFocusableControlOfEveryFormHasAName)
     // LGF02 with rows beyond row 0, shown as the user sees it.
     ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS")));
     p.cmdNext()->click();
-    std::vector<ui::Form*> forms = ui::FormRegistry::current().loadedForms();
-    ASSERT_EQ(forms.size(), 7u);
+    std::vector<ui::Form*> loaded = forms().loadedForms();
+    ASSERT_EQ(loaded.size(), 7u);
     int walked = 0;
-    for (ui::Form* form : forms) {
+    for (ui::Form* form : loaded) {
         form->show(); // hidden forms report every control as invisible
         QStringList unnamed;
         collectUnnamed(QAccessible::queryAccessibleInterface(form), unnamed);
@@ -76,7 +76,7 @@ TEST_F(Accessibility, NamesComeFromTheCaptionsOfTheLabels)
     }
     ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD")));
     p.cmdNext()->click();
-    auto& page = ui::form<pages::LGF04>();
+    auto& page = ui::form<pages::LGF04>(session());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(page.dimName())->text(QAccessible::Name),
               QStringLiteral("Value :"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(page.memSet())->text(QAccessible::Name),

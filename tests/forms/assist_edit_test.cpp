@@ -34,9 +34,10 @@ QString inputText(QWidget* page, const char* name)
 
 pages::StatementPage* visiblePage()
 {
-    for (ui::Form* f : ui::FormRegistry::current().loadedForms()) {
-        if (f->isVisible() && qobject_cast<pages::StatementPage*>(f))
-            return static_cast<pages::StatementPage*>(f);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* page = qobject_cast<pages::StatementPage*>(w);
+        if (page && page->isVisible() && !page->isUnloading())
+            return page;
     }
     return nullptr;
 }
@@ -149,7 +150,7 @@ TEST_F(EditCell, AChangedValueReplacesTheCellsStatement)
 {
     auto& p = openOn(QStringLiteral("FOCUS.KEEP Q1"));
     p.cmdEdit()->click();
-    auto* page = ui::loadedForm<pages::LGF05>();
+    auto* page = ui::loadedForm<pages::LGF05>(session());
     ASSERT_TRUE(page && page->isVisible());
     QTest::keyClick(page->txtLGF05Val(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(page->txtLGF05Val(), QStringLiteral("Q2"));
@@ -160,8 +161,8 @@ TEST_F(EditCell, AChangedValueReplacesTheCellsStatement)
     ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.KEEP")));
     p.cmdNext()->click();
     app->selectCell(9, 1);
-    ui::loadedForm<pages::LGF05>()->txtLGF05Val()->setText(QStringLiteral("Q3"));
-    ui::loadedForm<pages::LGF05>()->cmdOk()->click();
+    ui::loadedForm<pages::LGF05>(session())->txtLGF05Val()->setText(QStringLiteral("Q3"));
+    ui::loadedForm<pages::LGF05>(session())->cmdOk()->click();
     EXPECT_EQ(cell(9, 1), QStringLiteral("FOCUS.KEEP Q3"));
     EXPECT_EQ(cell(2, 3), QStringLiteral("FOCUS.KEEP Q2"));
 }
@@ -207,7 +208,7 @@ TEST_F(EditCell, SaysWhyWhenTheTextIsNoStatementOfAPage)
             EXPECT_EQ(page, nullptr);
             EXPECT_TRUE(p.isVisible());
         }
-        ui::FormRegistry::current().unloadAll();
+        forms().unloadAll();
         flushDeferredDeletes();
     }
 }
@@ -239,7 +240,7 @@ TEST_F(EditCell, ACellLongerThanAnInputTakesOpensNothing)
     p.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.isActiveWindow(); }, 2000));
     QTest::keyClick(&p, Qt::Key_E, Qt::ControlModifier);
-    auto* page = ui::loadedForm<pages::LGF05>();
+    auto* page = ui::loadedForm<pages::LGF05>(session());
     ASSERT_TRUE(page && page->isVisible());
     EXPECT_EQ(page->txtLGF05Val()->text().size(), pages::MaxInputLength - name.size());
     QTest::keyClick(page->txtLGF05Val(), Qt::Key_Return);
@@ -251,11 +252,11 @@ TEST_F(EditCell, AFunctionCallReopensTheFunctionPage)
     startAdminServer();
     auto& p = openOn(QStringLiteral("YearTotal(2025)"));
     p.cmdEdit()->click();
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     ASSERT_TRUE(page && page->isVisible());
     EXPECT_EQ(ui::caption(page->frmSet()), QStringLiteral("YearTotal"));
     EXPECT_EQ(page->txtLGF06Val()->text(), QStringLiteral("2025"));
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("YEARTOTAL.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("YEARTOTAL.HTM"));
     page->txtLGF06Val()->setText(QStringLiteral("2026"));
     page->cmdOk()->click();
     EXPECT_EQ(cell(2, 3), QStringLiteral("YearTotal(2026)"));
@@ -265,7 +266,7 @@ TEST_F(EditCell, ModuleModeHandsTheEditedStatementBack)
 {
     book->activeWorksheet()->setCellText(1, 1, QStringLiteral("CALC.DIGITS 3"));
     // The host's application, known from an earlier call in worksheet mode.
-    wizardState().excelApp = app;
+    session().excelApp = app;
     ModalDriver driver;
     driver
         .when(QStringLiteral("frmPasteLogicFnc"),

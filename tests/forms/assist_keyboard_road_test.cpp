@@ -36,7 +36,7 @@ TEST_F(KeyboardRoad, FromOpeningToPasteWithoutTheMouse)
     type(QStringLiteral("focus.add"));
     press(Qt::Key_Return);
 
-    auto* page = ui::loadedForm<pages::LGF04>();
+    auto* page = ui::loadedForm<pages::LGF04>(session());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::activate(page));
     EXPECT_EQ(focused(), page->dimName());
@@ -58,9 +58,9 @@ TEST_F(KeyboardRoad, FromOpeningToPasteWithoutTheMouse)
     press(Qt::Key_Backspace);
     ASSERT_TRUE(p.lstRecent()->isVisible());
     press(Qt::Key_Return);
-    EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.ADD"));
+    EXPECT_EQ(session().statementRecord.statementName(), QStringLiteral("FOCUS.ADD"));
     accessKey('n'); // Next
-    page = ui::loadedForm<pages::LGF04>();
+    page = ui::loadedForm<pages::LGF04>(session());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::activate(page));
     type(QStringLiteral("Entity"));
@@ -70,7 +70,7 @@ TEST_F(KeyboardRoad, FromOpeningToPasteWithoutTheMouse)
     press(Qt::Key_Enter);
     EXPECT_EQ(cell(2, 1), QStringLiteral("FOCUS.ADD Entity=E9"));
     press(Qt::Key_Escape); // Cancel
-    EXPECT_EQ(ui::loadedForm<pages::LGF04>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF04>(session()), nullptr);
 }
 
 } // namespace

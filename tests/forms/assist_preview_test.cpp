@@ -63,9 +63,9 @@ const PreviewCase PreviewCases[] = {
      "FOCUS Entity=E100, Time=2025.01"},
 };
 
-pages::StatementPage* loadedPage(const char* name)
+pages::StatementPage* loadedPage(const ui::FormRegistry& forms, const char* name)
 {
-    for (ui::Form* f : ui::FormRegistry::current().loadedForms()) {
+    for (ui::Form* f : forms.loadedForms()) {
         if (f->objectName() == QLatin1String(name))
             return qobject_cast<pages::StatementPage*>(f);
     }
@@ -80,7 +80,7 @@ TEST_P(PreviewLine, ShowsWhatPasteWritesAfterEveryKeystroke)
     auto& p = openWorksheetMode();
     ASSERT_TRUE(choose(p, QString::fromLatin1(c.category), QString::fromLatin1(c.statement)));
     p.cmdNext()->click();
-    auto* page = loadedPage(c.page);
+    auto* page = loadedPage(forms(), c.page);
     ASSERT_NE(page, nullptr);
     QTRY_VERIFY(page->isVisible());
     page->activateWindow();
@@ -113,7 +113,7 @@ TEST_F(DialogsTest, PreviewLineShowsTheStatementNameBeforeAnyInput)
     auto& p = openWorksheetMode();
     ASSERT_TRUE(choose(p, QStringLiteral("Calculation"), QStringLiteral("CALC.DIGITS")));
     p.cmdNext()->click();
-    auto* page = ui::loadedForm<pages::LGF05>();
+    auto* page = ui::loadedForm<pages::LGF05>(session());
     ASSERT_NE(page, nullptr);
     // An empty input with a sample: the sample, marked.
     EXPECT_EQ(page->txtPreview()->text(), QStringLiteral("Sample: CALC.DIGITS 2"));
@@ -121,7 +121,7 @@ TEST_F(DialogsTest, PreviewLineShowsTheStatementNameBeforeAnyInput)
     page->cmdBack()->click();
     ASSERT_TRUE(choose(p, QStringLiteral("Steps"), QStringLiteral("STEP")));
     p.cmdNext()->click();
-    EXPECT_EQ(ui::loadedForm<pages::LGF05>()->txtPreview()->text(),
+    EXPECT_EQ(ui::loadedForm<pages::LGF05>(session())->txtPreview()->text(),
               QStringLiteral("Sample: STEP Allocate"));
 }
 

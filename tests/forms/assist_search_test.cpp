@@ -81,8 +81,8 @@ TEST_P(StatementSearch, ListsTheMatchesOfAllCategoriesBestFirst)
     // The best match is chosen as a click would choose it.
     EXPECT_EQ(p.funcSubCategory()->currentRow(), 0);
     EXPECT_TRUE(p.recordReady());
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(" \u203A ") +
-                                  wizardState().statementRecord.statementName()));
+    EXPECT_TRUE(
+        shown[0].endsWith(QStringLiteral(" \u203A ") + session().statementRecord.statementName()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, StatementSearch, ::testing::ValuesIn(StatementQueries));
@@ -94,15 +94,15 @@ TEST_F(Search, UpDownAndEnterChooseAndOpenAResultsPage)
     find(p, QStringLiteral("level"));
     QTest::keyClick(p.txtSearch(), Qt::Key_Down);
     EXPECT_EQ(p.funcSubCategory()->currentRow(), 1);
-    EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("LOG.LEVEL"));
-    EXPECT_EQ(p.lbdetail()->requestedAddress(),
-              wizardState().serverUrl + QStringLiteral("/norvo/help/admin/") +
-                  wizardState().statementRecord.descriptionPage());
+    EXPECT_EQ(session().statementRecord.statementName(), QStringLiteral("LOG.LEVEL"));
+    EXPECT_EQ(p.lbdetail()->requestedAddress(), session().serverUrl +
+                                                    QStringLiteral("/norvo/help/admin/") +
+                                                    session().statementRecord.descriptionPage());
     QTest::keyClick(p.txtSearch(), Qt::Key_Up);
     QTest::keyClick(p.txtSearch(), Qt::Key_Up); // stays on the first
-    EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.LEVEL"));
+    EXPECT_EQ(session().statementRecord.statementName(), QStringLiteral("FOCUS.LEVEL"));
     QTest::keyClick(p.txtSearch(), Qt::Key_Return);
-    auto* page = ui::loadedForm<pages::LGF01>();
+    auto* page = ui::loadedForm<pages::LGF01>(session());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->frmSet()->title(), QStringLiteral("FOCUS.LEVEL"));
@@ -148,7 +148,7 @@ TEST_F(Search, NoMatchLeavesNothingToOpenAndAnEmptyFieldGivesThePlainListBack)
     EXPECT_EQ(p.funcCategory()->currentRow(), 1);
     EXPECT_TRUE(p.funcCategory()->currentItem()->isSelected());
     EXPECT_EQ(p.funcSubCategory()->currentRow(), 0);
-    EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("STEP"));
+    EXPECT_EQ(session().statementRecord.statementName(), QStringLiteral("STEP"));
     EXPECT_TRUE(p.cmdNext()->isEnabled());
 }
 
@@ -231,12 +231,12 @@ TEST_F(Search, FunctionsOfEveryFileAreFoundAndTheRestAskedForOnce)
     EXPECT_EQ(entries(p.funcSubCategoryLgl()),
               (QStringList{QStringLiteral("Totals.lgc \u203A *SUB ClearTotals()"),
                            QStringLiteral("Totals.lgc \u203A *function YearTotal()")}));
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("CLEARTOTALS.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("CLEARTOTALS.HTM"));
     QTest::keyClick(p.txtSearch(), Qt::Key_Down);
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("YEARTOTAL.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("YEARTOTAL.HTM"));
 
     QTest::keyClick(p.txtSearch(), Qt::Key_Return);
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(ui::caption(page->frmSet()), QStringLiteral("YearTotal"));
@@ -268,7 +268,7 @@ TEST_F(Search, RecentlyUsedEntriesAreOfferedFirstAndChosenAsAClickWould)
     EXPECT_FALSE(p.lstRecent()->isVisible());
     EXPECT_EQ(p.funcCategory()->currentItem()->text(), QStringLiteral("Calculation"));
     EXPECT_EQ(p.funcSubCategory()->currentItem()->text(), QStringLiteral("CALC.DIGITS"));
-    EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("CALC.DIGITS"));
+    EXPECT_EQ(session().statementRecord.statementName(), QStringLiteral("CALC.DIGITS"));
     EXPECT_EQ(p.funcCategory()->count(), categories); // no entry of its own
 
     // Typing hides the offer; emptying the field offers it again; a click chooses.
@@ -289,13 +289,13 @@ TEST_F(Search, WhatIsDeliveredIsRememberedNewestFirst)
     p.cmdOk()->click(); // a statement without page
     ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.KEEP")));
     p.cmdNext()->click();
-    auto* page = ui::loadedForm<pages::LGF05>();
+    auto* page = ui::loadedForm<pages::LGF05>(session());
     page->txtLGF05Val()->setText(QStringLiteral("Q1"));
     page->cmdOk()->click();
     page->cmdBack()->click(); // opened, not delivered: not remembered
     ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD")));
     p.cmdNext()->click();
-    ui::loadedForm<pages::LGF04>()->cmdCancel()->click();
+    ui::loadedForm<pages::LGF04>(session())->cmdCancel()->click();
     const auto recent = host::loadRecentUse();
     ASSERT_EQ(recent.size(), 2);
     EXPECT_EQ(recent[0].name, QStringLiteral("FOCUS.KEEP"));
@@ -332,7 +332,7 @@ TEST_F(Search, RecentFunctionsAreOfferedOnTheUdfTab)
     EXPECT_EQ(serviceQueries(), (Lines{"Totals.lgc"})); // as a click on the file asks
     EXPECT_EQ(picker::selectedEntryText(p.funcSubCategoryLgl()),
               QStringLiteral("*SUB ClearTotals()"));
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("CLEARTOTALS.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("CLEARTOTALS.HTM"));
 }
 
 } // namespace

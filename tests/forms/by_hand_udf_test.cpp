@@ -21,9 +21,9 @@ protected:
         EXPECT_TRUE(activate(&p));
         return p;
     }
-    static pages::LGF06* visiblePage()
+    pages::LGF06* visiblePage() const
     {
-        auto* page = ui::loadedForm<pages::LGF06>();
+        auto* page = ui::loadedForm<pages::LGF06>(session());
         return page && page->isVisible() ? page : nullptr;
     }
 };
@@ -41,11 +41,11 @@ TEST_F(UdfByHand, ClickingAFileAsksForItsFunctionsAndClickingAFunctionShowsItsHe
                            QStringLiteral("*function YearTotal()")}));
 
     clickRow(p.funcSubCategoryLgl(), 2);
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("YEARTOTAL.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("YEARTOTAL.HTM"));
     EXPECT_EQ(p.lbdetailLgl()->requestedAddress(),
-              wizardState().serverUrl + QStringLiteral("/norvo/help/admin/YEARTOTAL.HTM"));
+              session().serverUrl + QStringLiteral("/norvo/help/admin/YEARTOTAL.HTM"));
     clickButton(p.cmdMoreLgl());
-    EXPECT_EQ(opened, QStringList{wizardState().serverUrl +
+    EXPECT_EQ(opened, QStringList{session().serverUrl +
                                   QStringLiteral("/norvo/help/admin/HelpStart.htm#YEARTOTAL.HTM")});
     // Clicking the row that is already chosen asks nothing again.
     admin->clearReceivedRequests();
@@ -85,7 +85,7 @@ TEST_F(UdfByHand, DoubleClickOpensTheFunctionPageWithTheFocusInTheValueAndEnterP
     EXPECT_EQ(cell(1, 1), QStringLiteral("YearTotal(2024)"));
     // Help on the page opens the topic of the function clicked on the tab.
     accessKey('h');
-    EXPECT_EQ(opened.value(0), wizardState().serverUrl +
+    EXPECT_EQ(opened.value(0), session().serverUrl +
                                    QStringLiteral("/norvo/help/admin/HelpStart.htm#YEARTOTAL.HTM"));
     // Back by its access key: the picker again, with the UDF tab as it was left.
     accessKey('b');
@@ -121,9 +121,9 @@ TEST_F(UdfByHand, EscapeOnTheTabCancelsTheWizard)
 {
     auto& p = openOnServer();
     clickRow(p.funcSubCategoryLgl(), 1);
-    wizardState().returnText = QStringLiteral("left over");
+    session().returnText = QStringLiteral("left over");
     press(Qt::Key_Escape);
-    EXPECT_EQ(wizardState().returnText, QString());
+    EXPECT_EQ(session().returnText, QString());
     EXPECT_EQ(picker(), nullptr);
 }
 

@@ -53,7 +53,7 @@ protected:
         if (!choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.KEEP")))
             return nullptr;
         QTest::mouseClick(p.cmdNext(), Qt::LeftButton, {}, p.cmdNext()->rect().center());
-        auto* page = ui::loadedForm<pages::LGF05>();
+        auto* page = ui::loadedForm<pages::LGF05>(session());
         if (!page || !page->isVisible())
             return nullptr;
         book->activeWorksheet()->setProtected(true);

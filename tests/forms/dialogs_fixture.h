@@ -1,8 +1,8 @@
 #pragma once
-// Shared set-up of the dialog tests: a fresh wizard state on an in-memory host with one
-// workbook, the shipped catalogue (or a fixture catalogue in a temporary folder), a driver for
-// modal dialogs, and the check that every test ends with no window of the wizard left open.
-#include "entry/WizardState.h"
+// Shared set-up of the dialog tests: a wizard session of the test's own on an in-memory host
+// with one workbook, the shipped catalogue (or a fixture catalogue in a temporary folder), a driver
+// for modal dialogs, and the check that every test ends with no window of the wizard left open.
+#include "entry/SessionDirectory.h"
 #include "entry/clsZuLogicFuncWiz.h"
 #include "host/HelpLauncher.h"
 #include "host/LibraryFolder.h"
@@ -65,6 +65,15 @@ inline QStringList visibleTopLevelNames()
     return names;
 }
 
+// Every loaded form of the wizard, of whichever session: each is a window of its own.
+inline void unloadEveryForm()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<ui::Form*>(w))
+            ui::unloadForm(*form);
+    }
+}
+
 // Modal steps for the wizard's dialogs: on a time-out every form is unloaded, which ends every
 // modal loop, and the remaining steps are dropped.
 class ModalDriver : public test::ModalSteps {
@@ -72,7 +81,7 @@ public:
     explicit ModalDriver(int timeoutMs = 10000)
         : ModalSteps(timeoutMs, [](ModalSteps& steps) {
               steps.clear();
-              ui::FormRegistry::current().unloadAll();
+              unloadEveryForm();
           })
     {
     }
@@ -87,7 +96,6 @@ class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wizardState() = WizardState{};
         app = host::MemoryApplication::create();
         book = app->newWorkbook({QStringLiteral("Sheet1")});
         wizard.SetWebServer(QStringLiteral("http://127.0.0.1:9"));
@@ -95,7 +103,8 @@ protected:
 
     void TearDown() override
     {
-        ui::FormRegistry::current().unloadAll();
+        for (WizardSession* s : sessions.sessions())
+            ui::FormRegistry::of(*s).unloadAll();
         flushDeferredDeletes();
         EXPECT_TRUE(visibleTopLevelNames().isEmpty())
             << visibleTopLevelNames().join(u',').toStdString();
@@ -126,14 +135,22 @@ protected:
     {
         wizard.bOtherModule(otherModule);
         wizard.EditFuncWiz(book, QString());
-        auto* p = ui::loadedForm<picker::frmPasteLogicFnc>();
+        auto* p = picker();
         EXPECT_NE(p, nullptr);
         if (p)
             test::waitUntilFramed(p);
         return *p;
     }
 
-    static picker::frmPasteLogicFnc* picker() { return ui::loadedForm<picker::frmPasteLogicFnc>(); }
+    // The session the test's runs go to: that of the last run; before any, the one a first
+    // EditFuncWiz on the test's workbook takes over and EditFuncforModule uses.
+    WizardSession& session() const { return wizard.sessions().current(); }
+    // The session's forms.
+    ui::FormRegistry& forms() const { return ui::FormRegistry::of(session()); }
+    picker::frmPasteLogicFnc* picker() const
+    {
+        return ui::loadedForm<picker::frmPasteLogicFnc>(session());
+    }
 
     // Selects a statement by name, as the user would: its category, then the statement.
     static bool choose(picker::frmPasteLogicFnc& p, const QString& category,
@@ -170,7 +187,9 @@ protected:
 
     std::shared_ptr<host::MemoryApplication> app;
     std::shared_ptr<host::MemoryWorkbook> book;
-    clsZuLogicFuncWiz wizard;
+    // The test's own sessions: nothing of one test reaches the next.
+    SessionDirectory sessions;
+    clsZuLogicFuncWiz wizard{sessions};
     std::unique_ptr<QTemporaryDir> folder;
 };
 

@@ -63,9 +63,9 @@ TEST_F(DialogsLayout, NoControlOverlapsAnotherOrLeavesItsContainer)
     auto& p = openWorksheetMode();
     ASSERT_TRUE(choose(p, QStringLiteral("Focus"), QStringLiteral("FOCUS")));
     p.cmdNext()->click(); // LGF02 with its rows built
-    std::vector<ui::Form*> forms = ui::FormRegistry::current().loadedForms();
-    ASSERT_EQ(forms.size(), 7u);
-    for (ui::Form* form : forms) {
+    std::vector<ui::Form*> loaded = forms().loadedForms();
+    ASSERT_EQ(loaded.size(), 7u);
+    for (ui::Form* form : loaded) {
         // A button row under the statement frame: the input row fits in its frame, too.
         checkLayout(form, form);
     }
@@ -73,7 +73,7 @@ TEST_F(DialogsLayout, NoControlOverlapsAnotherOrLeavesItsContainer)
 
 TEST_F(DialogsLayout, TheFunctionPageHasItsOwnShape)
 {
-    auto& page = ui::form<pages::LGF06>();
+    auto& page = ui::form<pages::LGF06>(session());
     // The design grows by the preview row under the buttons.
     EXPECT_EQ(page.size(),
               QSize(ui::twipsToPixelsX(9105), ui::twipsToPixelsY(4425 + pages::PreviewRowTwips)));
@@ -90,7 +90,7 @@ TEST_F(DialogsLayout, TheFunctionPageHasItsOwnShape)
 
 TEST_F(DialogsLayout, FixedPagesCannotBeResized)
 {
-    auto& page = ui::form<pages::LGF03>();
+    auto& page = ui::form<pages::LGF03>(session());
     EXPECT_EQ(page.minimumSize(), page.maximumSize());
     EXPECT_FALSE(page.cmdSample()->isVisibleTo(&page));
     EXPECT_GE(page.cmdSample()->y(), page.height());

@@ -53,12 +53,12 @@ class FormRegistryRules : public DialogsTest {};
 
 TEST_F(FormRegistryRules, TouchingLoadsOnceAndUnloadingForgetsEverythingSetOnTheForm)
 {
-    auto& first = ui::form<pages::LGF05>();
-    EXPECT_EQ(&ui::form<pages::LGF05>(), &first);
+    auto& first = ui::form<pages::LGF05>(session());
+    EXPECT_EQ(&ui::form<pages::LGF05>(session()), &first);
     first.txtLGF05Val()->setText(QStringLiteral("typed"));
     ui::unloadForm(first);
-    EXPECT_FALSE(ui::isLoaded<pages::LGF05>());
-    auto& second = ui::form<pages::LGF05>();
+    EXPECT_FALSE(ui::isLoaded<pages::LGF05>(session()));
+    auto& second = ui::form<pages::LGF05>(session());
     EXPECT_EQ(second.txtLGF05Val()->text(), QString());
     QPointer<QWidget> gone(&first);
     flushDeferredDeletes();
@@ -67,20 +67,20 @@ TEST_F(FormRegistryRules, TouchingLoadsOnceAndUnloadingForgetsEverythingSetOnThe
 
 TEST_F(FormRegistryRules, ReloadedPageLinksToTheWorkbookEventsAgain)
 {
-    wizardState().excelApp = app;
-    auto& page = ui::form<pages::LGF03>();
+    session().excelApp = app;
+    auto& page = ui::form<pages::LGF03>(session());
     EXPECT_EQ(app->workbookEvents().subscriberCount(), 1);
     ui::unloadForm(page);
     EXPECT_EQ(app->workbookEvents().subscriberCount(), 0);
-    ui::form<pages::LGF03>();
+    ui::form<pages::LGF03>(session());
     EXPECT_EQ(app->workbookEvents().subscriberCount(), 1);
 }
 
 TEST_F(FormRegistryRules, InModuleModePagesDoNotListenToWorkbookEvents)
 {
-    wizardState().excelApp = app;
-    wizardState().otherModule = AutomationTrue;
-    ui::form<pages::LGF01>();
+    session().excelApp = app;
+    session().otherModule = AutomationTrue;
+    ui::form<pages::LGF01>(session());
     EXPECT_EQ(app->workbookEvents().subscriberCount(), 0);
 }
 
@@ -91,7 +91,7 @@ TEST_F(FormRegistryRules, APickerActivatedWhileUnloadingUnloadsOnce)
     auto& p = openWorksheetMode();
     int unloads = 0;
     QObject::connect(&p, &ui::Form::unloaded, [&] { ++unloads; });
-    wizardState().resultReady = true;
+    session().resultReady = true;
     p.applyActivateRule();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&p, &activate);

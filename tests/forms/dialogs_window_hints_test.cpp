@@ -83,12 +83,12 @@ TEST_F(WindowHints, EveryWindowIsADialogWithoutMinimiseOrMaximiseBoxAndFixedWher
     };
     const Form forms[] = {
         {&p, true},
-        {ui::loadedForm<pages::LGF01>(), true},
-        {ui::loadedForm<pages::LGF02>(), true},
-        {ui::loadedForm<pages::LGF03>(), true},
-        {ui::loadedForm<pages::LGF04>(), true},
-        {ui::loadedForm<pages::LGF05>(), true},
-        {ui::loadedForm<pages::LGF06>(), false}, // a sizable border
+        {ui::loadedForm<pages::LGF01>(session()), true},
+        {ui::loadedForm<pages::LGF02>(session()), true},
+        {ui::loadedForm<pages::LGF03>(session()), true},
+        {ui::loadedForm<pages::LGF04>(session()), true},
+        {ui::loadedForm<pages::LGF05>(session()), true},
+        {ui::loadedForm<pages::LGF06>(session()), false}, // a sizable border
     };
     for (const Form& f : forms) {
         ASSERT_NE(f.window, nullptr);

@@ -159,7 +159,7 @@ TEST_F(HelpOpener, APagesHelpByItsAccessKeyTellsOverThePage)
     auto& p = openWorksheetMode();
     test::clickTab(p.SSTab1(), 0);
     test::clickButton(p.cmdNext());
-    auto* page = ui::loadedForm<pages::LGF05>();
+    auto* page = ui::loadedForm<pages::LGF05>(session());
     ASSERT_TRUE(page && page->isVisible());
     ASSERT_TRUE(test::activate(page));
     test::accessKey('s'); // &Statement Help
@@ -186,7 +186,7 @@ TEST_F(HelpOpener, AnAddressThatIsNoWebPageNeverReachesTheOpener)
                   QString::fromLatin1(server) +
                       QStringLiteral("/norvo/help/admin/HelpStart.htm#p1anchor"));
         helpMessage()->close();
-        ui::FormRegistry::current().unloadAll();
+        forms().unloadAll();
         flushDeferredDeletes();
     }
     EXPECT_FALSE(QFile::exists(argumentsFile()));

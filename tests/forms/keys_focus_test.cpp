@@ -64,7 +64,7 @@ TEST_F(TabOrder, TheDimensionMemberPageTabsInTheOrderItIsDrawn)
     clickRow(p.funcCategory(), rowOf(p.funcCategory(), QStringLiteral("Focus")));
     clickRow(p.funcSubCategory(), rowOf(p.funcSubCategory(), QStringLiteral("FOCUS.ADD")));
     clickButton(p.cmdNext());
-    auto* page = ui::loadedForm<pages::LGF04>();
+    auto* page = ui::loadedForm<pages::LGF04>(session());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(activate(page));
     ASSERT_EQ(focused(), page->dimName());
@@ -96,16 +96,16 @@ protected:
     }
 
     // The page Edit Cell opens for the active cell, with the cell's values in its inputs.
-    static pages::LGF04* editedPage()
+    pages::LGF04* editedPage() const
     {
         // A page's Ctrl+E runs Edit Cell once the page is gone.
         EXPECT_TRUE(QTest::qWaitFor(
-            [] {
-                auto* page = ui::loadedForm<pages::LGF04>();
+            [this] {
+                auto* page = ui::loadedForm<pages::LGF04>(session());
                 return page && page->isVisible();
             },
             2000));
-        auto* page = ui::loadedForm<pages::LGF04>();
+        auto* page = ui::loadedForm<pages::LGF04>(session());
         if (!page)
             return nullptr;
         EXPECT_EQ(page->dimName()->text(), QStringLiteral("Account"));
@@ -157,7 +157,7 @@ TEST_F(EditCellKey, CtrlEOnAPageReadsTheActiveCellAgainFromEveryControl)
     ASSERT_NE(editedPage(), nullptr);
     QStringList tried;
     for (int tabs = 0; tabs < 20; ++tabs) {
-        auto* page = ui::loadedForm<pages::LGF04>();
+        auto* page = ui::loadedForm<pages::LGF04>(session());
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(activate(page));
         ASSERT_EQ(focused(), page->dimName());
@@ -180,7 +180,7 @@ TEST_F(EditCellKey, CtrlEOnAPageReadsTheActiveCellAgainFromEveryControl)
 TEST_F(EditCellKey, CtrlEOnAModalPageReadsTheCellAgainAndTheResultComesBack)
 {
     // The host's application, known from an earlier call in worksheet mode.
-    wizardState().excelApp = app;
+    session().excelApp = app;
     ModalDriver driver;
     int pages = 0;
     const auto onPage = [&pages](QWidget* w) {
@@ -264,11 +264,11 @@ TEST_F(RecentOffer, TheModalPickerOpensWithoutItAndAClickOnAListChoosesFromTheLi
         wizard.EditFuncforModule();
     });
     ModalDriver driver;
-    driver.when(QStringLiteral("frmPasteLogicFnc"), [](QWidget* w) {
+    driver.when(QStringLiteral("frmPasteLogicFnc"), [this](QWidget* w) {
         auto& p = *static_cast<picker::frmPasteLogicFnc*>(w);
         // Whatever fails below, the modal picker closes.
-        const auto closeAtLast = qScopeGuard([] {
-            if (auto* open = ui::loadedForm<picker::frmPasteLogicFnc>())
+        const auto closeAtLast = qScopeGuard([this] {
+            if (auto* open = ui::loadedForm<picker::frmPasteLogicFnc>(session()))
                 QTimer::singleShot(0, open, [open] { ui::unloadForm(*open); });
         });
         ASSERT_TRUE(activate(&p));
@@ -277,7 +277,7 @@ TEST_F(RecentOffer, TheModalPickerOpensWithoutItAndAClickOnAListChoosesFromTheLi
         EXPECT_FALSE(p.lstRecent()->isVisible());
         clickTab(p.SSTab1(), 0);
         clickStatement(p, QStringLiteral("Focus"), QStringLiteral("FOCUS.ADD"));
-        EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.ADD"));
+        EXPECT_EQ(session().statementRecord.statementName(), QStringLiteral("FOCUS.ADD"));
 
         // The person clicks into the empty field: the offer, as high as its two entries.
         QTest::mouseClick(p.txtSearch(), Qt::LeftButton, {}, p.txtSearch()->rect().center());
@@ -298,7 +298,7 @@ TEST_F(RecentOffer, TheModalPickerOpensWithoutItAndAClickOnAListChoosesFromTheLi
         ASSERT_TRUE(p.lstRecent()->isVisible());
         clickRow(p.funcSubCategory(), rowOf(p.funcSubCategory(), QStringLiteral("FOCUS.KEEP")));
         EXPECT_FALSE(p.lstRecent()->isVisible());
-        EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.KEEP"));
+        EXPECT_EQ(session().statementRecord.statementName(), QStringLiteral("FOCUS.KEEP"));
 
         // A click on a part of the picker that takes no focus closes it too.
         press(Qt::Key_F, Qt::ControlModifier);
@@ -328,7 +328,7 @@ TEST_F(RecentOffer, BackFromAPageShowsThePickerWithoutIt)
     ASSERT_TRUE(p.lstRecent()->isVisible());
     press(Qt::Key_Escape);
     accessKey('n');
-    auto* page = ui::loadedForm<pages::LGF04>();
+    auto* page = ui::loadedForm<pages::LGF04>(session());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(activate(page));
     accessKey('b');
@@ -338,7 +338,7 @@ TEST_F(RecentOffer, BackFromAPageShowsThePickerWithoutIt)
     EXPECT_FALSE(p.lstRecent()->isVisible());
     // A click on the statement list chooses from it.
     clickRow(p.funcSubCategory(), rowOf(p.funcSubCategory(), QStringLiteral("FOCUS.KEEP")));
-    EXPECT_EQ(wizardState().statementRecord.statementName(), QStringLiteral("FOCUS.KEEP"));
+    EXPECT_EQ(session().statementRecord.statementName(), QStringLiteral("FOCUS.KEEP"));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
                          QStringLiteral("</d>"));
         auto& p = openWorksheetMode();
         p.cmdNext()->click();
-        auto* page = ui::loadedForm<pages::LGF02>();
+        auto* page = ui::loadedForm<pages::LGF02>(session());
         EXPECT_TRUE(page && page->isVisible());
         return *page;
     }
@@ -141,7 +141,7 @@ TEST_F(Lgf02Rows, NoCompleteRowWithASampleDeliversTheSample)
     page.memSetAt(1)->setText(QStringLiteral("E1"));
     page.cmdOk()->click();
     EXPECT_EQ(cell(1, 1), QStringLiteral("Alloc X=1"));
-    EXPECT_EQ(ui::loadedForm<pages::LGF02>(), nullptr); // the Sample action goes back
+    EXPECT_EQ(ui::loadedForm<pages::LGF02>(session()), nullptr); // the Sample action goes back
     EXPECT_TRUE(picker()->isVisible());
 }
 
@@ -151,7 +151,7 @@ TEST_F(Lgf02Rows, ARecordChangedSinceTheRowsWereBuiltReadsOnlyTheRowsThatExist)
     page.dimNameAt(1)->setText(QStringLiteral("Entity"));
     page.memSetAt(1)->setText(QStringLiteral("E1"));
     // The host reopened the picker and another statement was chosen meanwhile.
-    wizardState().statementRecord.setCell(0, 0, QStringLiteral("3"));
+    session().statementRecord.setCell(0, 0, QStringLiteral("3"));
     page.cmdOk()->click();
     EXPECT_EQ(cell(1, 1), QStringLiteral("Alloc Entity=E1"));
 }
@@ -159,7 +159,7 @@ TEST_F(Lgf02Rows, ARecordChangedSinceTheRowsWereBuiltReadsOnlyTheRowsThatExist)
 TEST_F(Lgf02Rows, BuildingAgainOnALoadedPageReusesAndTrimsTheRows)
 {
     auto& page = open(QStringLiteral("4"));
-    wizardState().statementRecord.setCell(0, 0, QStringLiteral("1"));
+    session().statementRecord.setCell(0, 0, QStringLiteral("1"));
     page.BuildValueRows();
     EXPECT_EQ(page.rowCount(), 2);
     flushDeferredDeletes();

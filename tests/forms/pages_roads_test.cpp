@@ -110,7 +110,7 @@ TEST_P(PageRoads, ModuleModeReturnsTheTextAndClosesTheChain)
               chooseAndPress(QString::fromLatin1(road.category),
                              QString::fromLatin1(road.statement),
                              &picker::frmPasteLogicFnc::cmdNext))
-        .when(QString::fromLatin1(road.page), [road](QWidget* page) {
+        .when(QString::fromLatin1(road.page), [this, road](QWidget* page) {
             // One dialog at a time: the picker is hidden while its page runs.
             EXPECT_FALSE(picker()->isVisible());
             road.fill(page);
@@ -121,7 +121,7 @@ TEST_P(PageRoads, ModuleModeReturnsTheTextAndClosesTheChain)
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(driver.finished());
     EXPECT_EQ(wizard.strReturn(), QString::fromUtf8(road.expected));
-    EXPECT_TRUE(wizardState().resultReady);
+    EXPECT_TRUE(session().resultReady);
     EXPECT_EQ(picker(), nullptr);
     flushDeferredDeletes();
     EXPECT_TRUE(visibleTopLevelNames().isEmpty());
@@ -134,12 +134,12 @@ TEST_P(PageRoads, BackShowsThePickerWhereThePageWas)
     ASSERT_NE(page, nullptr);
     page->move(300, 150);
     page->cmdBack()->click();
-    EXPECT_EQ(ui::loadedForm<pages::StatementPage>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::StatementPage>(session()), nullptr);
     ASSERT_NE(picker(), nullptr);
     EXPECT_TRUE(picker()->isVisible());
     EXPECT_EQ(picker()->pos(), QPoint(300, 150));
-    EXPECT_EQ(wizardState().dialogLeft, ui::toTwips16(ui::pixelsToTwipsX(300)));
-    EXPECT_EQ(wizardState().dialogTop, ui::toTwips16(ui::pixelsToTwipsY(150)));
+    EXPECT_EQ(session().dialogLeft, ui::toTwips16(ui::pixelsToTwipsX(300)));
+    EXPECT_EQ(session().dialogTop, ui::toTwips16(ui::pixelsToTwipsY(150)));
     EXPECT_EQ(visibleTopLevelNames(), QStringList{QStringLiteral("frmPasteLogicFnc")});
 }
 
@@ -147,11 +147,11 @@ TEST_P(PageRoads, CancelUnloadsThePageAndLeavesThePickerHidden)
 {
     pages::StatementPage* page = openPage();
     ASSERT_NE(page, nullptr);
-    wizardState().returnText = QStringLiteral("old");
-    wizardState().resultReady = true;
+    session().returnText = QStringLiteral("old");
+    session().resultReady = true;
     QTest::keyClick(page, Qt::Key_Escape);
     EXPECT_EQ(wizard.strReturn(), QString());
-    EXPECT_FALSE(wizardState().resultReady);
+    EXPECT_FALSE(session().resultReady);
     EXPECT_NE(picker(), nullptr);
     EXPECT_FALSE(picker()->isVisible());
     EXPECT_TRUE(visibleTopLevelNames().isEmpty());
@@ -161,7 +161,7 @@ TEST_P(PageRoads, TheCloseBoxUnloadsThePageAndChangesNothingElse)
 {
     pages::StatementPage* page = openPage();
     ASSERT_NE(page, nullptr);
-    wizardState().returnText = QStringLiteral("kept");
+    session().returnText = QStringLiteral("kept");
     page->close();
     EXPECT_EQ(wizard.strReturn(), QStringLiteral("kept"));
     EXPECT_TRUE(visibleTopLevelNames().isEmpty());
@@ -251,7 +251,7 @@ TEST_P(DirectRoads, ModuleModeReturnsTheTextAndClosesThePicker)
     wizard.EditFuncforModule();
     EXPECT_FALSE(driver.timedOut());
     EXPECT_EQ(wizard.strReturn(), QString::fromUtf8(road.returned));
-    EXPECT_FALSE(wizardState().resultReady); // the direct road leaves ResultReady alone
+    EXPECT_FALSE(session().resultReady); // the direct road leaves ResultReady alone
     EXPECT_EQ(picker(), nullptr);
     EXPECT_EQ(cell(1, 1), QString());
 }
@@ -271,7 +271,7 @@ TEST_F(PageSample, EmptyInputInWorksheetModePastesTheSampleAndGoesBack)
     box(page, "txtLGF05Val")->setText("   ");
     page->cmdOk()->click();
     EXPECT_EQ(cell(1, 1), QStringLiteral("FOCUS.KEEP QuarterScope"));
-    EXPECT_EQ(ui::loadedForm<pages::LGF05>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF05>(session()), nullptr);
     EXPECT_TRUE(p.isVisible());
 }
 
@@ -288,7 +288,7 @@ TEST_F(PageSample, EmptyInputInModuleModeReturnsTheSample)
     wizard.EditFuncforModule();
     EXPECT_FALSE(driver.timedOut());
     EXPECT_EQ(wizard.strReturn(), QStringLiteral("FOCUS.ADD Account=REVENUE"));
-    EXPECT_TRUE(wizardState().resultReady);
+    EXPECT_TRUE(session().resultReady);
     EXPECT_EQ(picker(), nullptr);
 }
 
@@ -302,8 +302,8 @@ TEST_F(PageSample, ModuleModeCancelOnAPageReturnsToThePickerForAnotherPage)
         .when(QStringLiteral("LGF04"),
               [](QWidget* page) { static_cast<pages::StatementPage*>(page)->cmdCancel()->click(); })
         .when(QStringLiteral("frmPasteLogicFnc"),
-              [](QWidget* w) {
-                  EXPECT_EQ(wizardState().returnText, QString());
+              [this](QWidget* w) {
+                  EXPECT_EQ(session().returnText, QString());
                   chooseAndPress(QStringLiteral("Focus"), QStringLiteral("FOCUS.KEEP"),
                                  &picker::frmPasteLogicFnc::cmdNext)(w);
               })
@@ -326,7 +326,7 @@ TEST_F(PageSample, TheValueListOffersTheOptionsWithAnEmptyField)
     p.cmdNext()->click();
     auto* page = static_cast<pages::LGF01*>(visiblePage("LGF01"));
     ASSERT_NE(page, nullptr);
-    const auto& record = wizardState().statementRecord;
+    const auto& record = session().statementRecord;
     ASSERT_EQ(page->cmbValue()->count(), 3);
     EXPECT_EQ(page->cmbValue()->itemText(0), record.cell(2, 1));
     EXPECT_EQ(page->cmbValue()->itemText(2), record.cell(2, 3));

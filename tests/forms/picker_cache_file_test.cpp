@@ -77,7 +77,7 @@ protected:
         p.txtSearch()->setFocus(Qt::ShortcutFocusReason);
         QTest::keyClicks(p.txtSearch(), QStringLiteral("s3"));
         seen << QStringLiteral("search: ") + entries(p.funcSubCategory()).join(u'|');
-        ui::FormRegistry::current().unloadAll();
+        forms().unloadAll();
         flushDeferredDeletes();
         return seen;
     }

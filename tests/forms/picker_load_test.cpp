@@ -147,7 +147,7 @@ TEST_F(PickerLoad, EndsWithFirstEntriesSelectedAndTheUdfTabInFront)
     EXPECT_TRUE(p.cmdNext()->isEnabled());
     EXPECT_FALSE(p.cmdOk()->isEnabled());
     EXPECT_FALSE(p.cmdBack()->isEnabled());
-    const auto& state = wizardState();
+    const auto& state = session();
     EXPECT_EQ(state.versionSuffix, QStringLiteral("50"));
     EXPECT_EQ(state.dialogTop, 0);
     EXPECT_EQ(state.dialogLeft, 7590);
@@ -157,13 +157,13 @@ TEST_F(PickerLoad, EndsWithFirstEntriesSelectedAndTheUdfTabInFront)
 TEST_F(PickerLoad, LoadsEveryPageHiddenAndLinksEveryFormToTheWorkbookEvents)
 {
     openWorksheetMode();
-    EXPECT_NE(ui::loadedForm<pages::LGF01>(), nullptr);
-    EXPECT_NE(ui::loadedForm<pages::LGF02>(), nullptr);
-    EXPECT_NE(ui::loadedForm<pages::LGF03>(), nullptr);
-    EXPECT_NE(ui::loadedForm<pages::LGF04>(), nullptr);
-    EXPECT_NE(ui::loadedForm<pages::LGF05>(), nullptr);
-    ASSERT_NE(ui::loadedForm<pages::LGF06>(), nullptr);
-    EXPECT_FALSE(ui::loadedForm<pages::LGF06>()->isVisible());
+    EXPECT_NE(ui::loadedForm<pages::LGF01>(session()), nullptr);
+    EXPECT_NE(ui::loadedForm<pages::LGF02>(session()), nullptr);
+    EXPECT_NE(ui::loadedForm<pages::LGF03>(session()), nullptr);
+    EXPECT_NE(ui::loadedForm<pages::LGF04>(session()), nullptr);
+    EXPECT_NE(ui::loadedForm<pages::LGF05>(session()), nullptr);
+    ASSERT_NE(ui::loadedForm<pages::LGF06>(session()), nullptr);
+    EXPECT_FALSE(ui::loadedForm<pages::LGF06>(session())->isVisible());
     EXPECT_EQ(visibleTopLevelNames(), QStringList{QStringLiteral("frmPasteLogicFnc")});
     EXPECT_EQ(app->workbookEvents().subscriberCount(), 7);
 }
@@ -188,14 +188,14 @@ TEST_F(PickerLoad, TakesItsCaptionsFromTheTextTable)
     EXPECT_EQ(ui::caption(ui::control(&p, QStringLiteral("Label1"))), QStringLiteral("t2202"));
     EXPECT_EQ(p.cmdOk()->text(), QStringLiteral("t2006"));
     EXPECT_EQ(ui::caption(ui::control(&p, QStringLiteral("cmdMoreLgl"))), QStringLiteral("t2010"));
-    auto* lgf02 = ui::loadedForm<pages::LGF02>();
+    auto* lgf02 = ui::loadedForm<pages::LGF02>(session());
     EXPECT_EQ(lgf02->txtEqu()->text(), QStringLiteral("t2201"));
     EXPECT_EQ(ui::caption(lgf02->descriptionLabel()), QStringLiteral("t2203"));
     EXPECT_EQ(lgf02->cmdOk()->text(), QStringLiteral("t2007"));
     EXPECT_EQ(lgf02->cmdSample()->text(), QStringLiteral("t2008"));
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>()->cmdMore()->text(), QStringLiteral("t2010"));
-    EXPECT_EQ(ui::loadedForm<pages::LGF05>()->cmdMore()->text(), QStringLiteral("t2003"));
-    EXPECT_EQ(wizardState().messageTitlePrefix, QStringLiteral("Norvo"));
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session())->cmdMore()->text(), QStringLiteral("t2010"));
+    EXPECT_EQ(ui::loadedForm<pages::LGF05>(session())->cmdMore()->text(), QStringLiteral("t2003"));
+    EXPECT_EQ(session().messageTitlePrefix, QStringLiteral("Norvo"));
 }
 
 TEST_F(PickerLoad, CaptionsWithMissingIdsAreEmpty)
@@ -204,7 +204,7 @@ TEST_F(PickerLoad, CaptionsWithMissingIdsAreEmpty)
     StandInResources resources(numberedTexts({9, 0, 4, 0, 1, 2, 0}));
     auto& p = openWorksheetMode();
     EXPECT_EQ(ui::caption(ui::control(&p, QStringLiteral("cmdMoreLgl"))), QString());
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>()->cmdMore()->text(), QString());
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session())->cmdMore()->text(), QString());
     EXPECT_EQ(p.cmdMore()->text(), QStringLiteral("t2003"));
 }
 
@@ -215,7 +215,7 @@ TEST_F(PickerLoad, AllCountsZeroLeaveOnlyTheWindowCaption)
     EXPECT_EQ(p.windowTitle(), QStringLiteral("t2000"));
     EXPECT_EQ(p.SSTab1()->tabText(0), QString());
     EXPECT_EQ(p.cmdCancel()->text(), QString());
-    auto* lgf04 = ui::loadedForm<pages::LGF04>();
+    auto* lgf04 = ui::loadedForm<pages::LGF04>(session());
     EXPECT_EQ(lgf04->windowTitle(), QStringLiteral("t2000"));
     EXPECT_EQ(lgf04->txtEqu()->text(), QString());
     EXPECT_EQ(lgf04->cmdOk()->text(), QString());
@@ -265,7 +265,7 @@ TEST_F(PickerLoad, ASecondEditFuncWizShowsTheSameDialogUnchanged)
     EXPECT_EQ(picker(), &p);
     EXPECT_TRUE(p.isVisible());
     EXPECT_EQ(p.funcCategory()->currentRow(), 1);
-    EXPECT_EQ(wizardState().activeBook, book2);
+    EXPECT_EQ(session().activeBook, book2);
 }
 
 } // namespace

@@ -100,7 +100,7 @@ protected:
     static void handPickers(std::shared_ptr<const catalogue::StatementCatalogue> catalogue,
                             std::shared_ptr<service::ServiceClient> client)
     {
-        picker::installPickerServices([catalogue, client] {
+        picker::installPickerServices([catalogue, client](WizardSession&) {
             return picker::PickerServices{catalogue, client};
         });
     }
@@ -143,7 +143,7 @@ TEST_F(PickerServicesTest, AClientOfTheHostsOwnServesTheWholeUdfTab)
                            service::functionListFragment(QStringLiteral("Rates.lgc")),
                            service::functionListFragment(QStringLiteral("Rates.lgc"))}));
     for (const auto& sent : client->sent) {
-        EXPECT_EQ(sent.facts, wizardState().connectionFacts());
+        EXPECT_EQ(sent.facts, session().connectionFacts());
         EXPECT_EQ(sent.result.failure, QString());
     }
 
@@ -156,7 +156,7 @@ TEST_F(PickerServicesTest, AClientOfTheHostsOwnServesTheWholeUdfTab)
     EXPECT_EQ(entries(p.funcSubCategoryLgl()),
               QStringList{QStringLiteral("Rates.lgc \u203A *FUNCTION Discount()")});
     test::press(Qt::Key_Return);
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->frmSet()->title(), QStringLiteral("Discount"));
@@ -167,7 +167,7 @@ TEST_F(PickerServicesTest, AClientOfTheHostsOwnServesTheWholeUdfTab)
     EXPECT_EQ(serviceQueries().size(), client->sent.size());
     ASSERT_TRUE(test::activate(page));
     test::press(Qt::Key_Escape);
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session()), nullptr);
 }
 
 // How a server fails the load, and what the pane then says.
@@ -195,7 +195,7 @@ TEST_P(FailedLoad, EachRequestsResultSaysWhyAndThePaneSaysItInTheWizardsWords)
         wizard.SetWebServer(QStringLiteral("http://127.0.0.1:%1").arg(reserve.serverPort()));
         reserve.close();
     }
-    auto client = std::make_shared<RecordingClient>(picker::threadServiceClient());
+    auto client = std::make_shared<RecordingClient>(serviceClient());
     handPickers(dataFolderCatalogue(), client);
     auto& p = openActive();
 
@@ -211,7 +211,7 @@ TEST_P(FailedLoad, EachRequestsResultSaysWhyAndThePaneSaysItInTheWizardsWords)
     EXPECT_EQ(entries(p.funcCategoryLgl()), QStringList{QString()});
     QString words = QString::fromUtf8(c.words);
     if (words.contains(QLatin1String("%1")))
-        words = words.arg(wizardState().serverUrl);
+        words = words.arg(session().serverUrl);
     EXPECT_EQ(p.lbdetailLgl()->toPlainText(),
               QStringLiteral("The admin server's lists could not be loaded. ") + words);
 }
@@ -286,7 +286,7 @@ TEST_F(PickerServicesTest, TheCatalogueHandedIsListedSearchedAndReadForEditCell)
                                 .toUtf8());
     startAnsweringServer(twoLogicFiles);
     handPickers(std::make_shared<catalogue::CatalogueFiles>(own.path()),
-                picker::standardPickerServices().client);
+                picker::standardPickerServices(session()).client);
     book->activeWorksheet()->setCellText(2, 3, QStringLiteral("OWN.TWO 42"));
     app->selectCell(2, 3);
     auto& p = openActive();
@@ -301,14 +301,14 @@ TEST_F(PickerServicesTest, TheCatalogueHandedIsListedSearchedAndReadForEditCell)
 
     // The cell's statement is found in the same catalogue and reopens on its page.
     QTest::keyClick(&p, Qt::Key_E, Qt::ControlModifier);
-    auto* page = ui::loadedForm<pages::LGF05>();
+    auto* page = ui::loadedForm<pages::LGF05>(session());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->frmSet()->title(), QStringLiteral("OWN.TWO"));
     EXPECT_EQ(page->txtLGF05Val()->text(), QStringLiteral("42"));
     ASSERT_TRUE(test::activate(page));
     test::press(Qt::Key_Escape);
-    EXPECT_EQ(ui::loadedForm<pages::LGF05>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF05>(session()), nullptr);
 }
 
 } // namespace

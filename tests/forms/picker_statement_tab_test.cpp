@@ -74,7 +74,7 @@ TEST_F(PickerStatementTab, AStatementMissingFromTheDescriptionsKeepsThePreviousS
     selectStatement(p, 1); // MISSING
     EXPECT_FALSE(p.recordReady());
     EXPECT_EQ(p.lbdetail()->requestedAddress(), shown);
-    EXPECT_EQ(wizardState().statementRecord.cell(1, 0), QStringLiteral("D1"));
+    EXPECT_EQ(session().statementRecord.cell(1, 0), QStringLiteral("D1"));
     // The buttons follow D1's kind; Paste and Next do nothing without a record.
     EXPECT_TRUE(p.cmdOk()->isEnabled());
     p.cmdOk()->click();
@@ -103,19 +103,19 @@ TEST_F(PickerStatementTab, DoubleClickOpensThePageEvenWithPasteDisabled)
 
 TEST_F(PickerStatementTab, CancelClearsTheResultAndUnloads)
 {
-    wizardState().returnText = QStringLiteral("old");
-    wizardState().resultReady = true;
+    session().returnText = QStringLiteral("old");
+    session().resultReady = true;
     auto& p = openWorksheetMode();
     p.cmdCancel()->click();
     EXPECT_EQ(picker(), nullptr);
     EXPECT_EQ(wizard.strReturn(), QString());
-    EXPECT_FALSE(wizardState().resultReady);
+    EXPECT_FALSE(session().resultReady);
 }
 
 TEST_F(PickerStatementTab, EscapeActsAsCancel)
 {
     auto& p = openWorksheetMode();
-    wizardState().returnText = QStringLiteral("old");
+    session().returnText = QStringLiteral("old");
     QTest::keyClick(&p, Qt::Key_Escape);
     EXPECT_EQ(picker(), nullptr);
     EXPECT_EQ(wizard.strReturn(), QString());
@@ -124,7 +124,7 @@ TEST_F(PickerStatementTab, EscapeActsAsCancel)
 TEST_F(PickerStatementTab, TheCloseBoxChangesNeitherReturnTextNorResultReady)
 {
     auto& p = openWorksheetMode();
-    wizardState().returnText = QStringLiteral("kept");
+    session().returnText = QStringLiteral("kept");
     p.close();
     EXPECT_EQ(picker(), nullptr);
     EXPECT_EQ(wizard.strReturn(), QStringLiteral("kept"));
@@ -140,14 +140,14 @@ TEST_F(PickerStatementTab, ActivationWithAResultReadyUnloadsThePicker)
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&p, &activate);
     EXPECT_EQ(picker(), &p);
-    wizardState().resultReady = true;
+    session().resultReady = true;
     QApplication::sendEvent(&p, &activate);
     EXPECT_EQ(picker(), nullptr);
 }
 
 TEST_F(PickerStatementTab, AModalCallEndsWithCancel)
 {
-    wizardState().returnText = QStringLiteral("old");
+    session().returnText = QStringLiteral("old");
     ModalDriver driver;
     driver.when(QStringLiteral("frmPasteLogicFnc"), [](QWidget* w) {
         static_cast<picker::frmPasteLogicFnc*>(w)->cmdCancel()->click();
@@ -161,7 +161,7 @@ TEST_F(PickerStatementTab, AModalCallEndsWithCancel)
 
 TEST_F(PickerStatementTab, AModalCallEndsWithTheCloseBox)
 {
-    wizardState().returnText = QStringLiteral("old");
+    session().returnText = QStringLiteral("old");
     ModalDriver driver;
     driver.when(QStringLiteral("frmPasteLogicFnc"), [](QWidget* w) { w->close(); });
     wizard.bOtherModule(AutomationTrue);
@@ -184,7 +184,7 @@ TEST_P(PickerWorkbookClose, ClosesThePickerUnlessOtherModuleIsMinusOne)
     auto other = app->newWorkbook({QStringLiteral("S")}, QStringLiteral("Other"));
     EXPECT_TRUE(app->closeWorkbook(other)); // any workbook; the closing is not cancelled
     EXPECT_EQ(picker() == nullptr, GetParam().closesWithWorkbook);
-    EXPECT_EQ(ui::loadedForm<pages::LGF03>() == nullptr, GetParam().closesWithWorkbook);
+    EXPECT_EQ(ui::loadedForm<pages::LGF03>(session()) == nullptr, GetParam().closesWithWorkbook);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PickerWorkbookClose,
@@ -221,7 +221,7 @@ TEST_F(PickerHelp, FromAPageTheTabThePageCameFromDecides)
     auto& p = openWorksheetMode();
     p.SSTab1()->setCurrentIndex(0);
     p.cmdNext()->click();
-    auto* page = ui::loadedForm<pages::LGF05>();
+    auto* page = ui::loadedForm<pages::LGF05>(session());
     ASSERT_TRUE(page && page->isVisible());
     page->cmdMore()->click();
     EXPECT_TRUE(page->isVisible());
@@ -236,11 +236,11 @@ TEST_F(PickerHelp, APageOpenedTwiceOpensItsHelpOnceAndGoesBackOnce)
     auto& p = openWorksheetMode();
     p.SSTab1()->setCurrentIndex(0);
     QTest::mouseClick(p.cmdNext(), Qt::LeftButton);
-    auto* page = ui::loadedForm<pages::LGF05>();
+    auto* page = ui::loadedForm<pages::LGF05>(session());
     ASSERT_TRUE(page && page->isVisible());
     p.show();
     QTest::mouseClick(p.cmdNext(), Qt::LeftButton);
-    ASSERT_EQ(ui::loadedForm<pages::LGF05>(), page);
+    ASSERT_EQ(ui::loadedForm<pages::LGF05>(session()), page);
     EXPECT_FALSE(p.isVisible());
     QTest::mouseClick(page->cmdMore(), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 1);
@@ -248,7 +248,7 @@ TEST_F(PickerHelp, APageOpenedTwiceOpensItsHelpOnceAndGoesBackOnce)
     QTest::mouseClick(page->cmdBack(), Qt::LeftButton);
     QTRY_VERIFY(p.isVisible());
     EXPECT_EQ(p.pos(), page->pos());
-    QTRY_VERIFY(!ui::isLoaded<pages::LGF05>());
+    QTRY_VERIFY(!ui::isLoaded<pages::LGF05>(session()));
 }
 
 } // namespace
@@ -268,7 +268,7 @@ TEST_F(PickerStatementTab, AModalCallInWorksheetModeReturnsOnlyWhenThePickerUnlo
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* page = ui::loadedForm<pages::LGF05>();
+        auto* page = ui::loadedForm<pages::LGF05>(session());
         if (step == 0 && page && page->isVisible()) {
             step = 1;
             page->cmdBack()->click();
@@ -280,7 +280,7 @@ TEST_F(PickerStatementTab, AModalCallInWorksheetModeReturnsOnlyWhenThePickerUnlo
     poll.start();
     QElapsedTimer bound;
     bound.start();
-    QTimer::singleShot(10000, &poll, [] { ui::FormRegistry::current().unloadAll(); });
+    QTimer::singleShot(10000, &poll, [this] { forms().unloadAll(); });
     wizard.bOtherModule(AutomationFalse);
     wizard.EditFuncforModule();
     EXPECT_EQ(step, 2);

@@ -375,7 +375,7 @@ const Road Roads[] = {
      "CHKFILEOPTION one.lgc *FUNCTION one()",
      [](picker::frmPasteLogicFnc& p, AnsweringServer&) {
          // As after a failed request: the page opens without an option text.
-         auto* page = ui::loadedForm<pages::LGF06>();
+         auto* page = ui::loadedForm<pages::LGF06>(p.session());
          ASSERT_NE(page, nullptr);
          EXPECT_TRUE(page->isVisible());
          EXPECT_FALSE(p.isVisible());
@@ -482,7 +482,7 @@ TEST_P(CloseDuringTheWait, EndsTheWaitAtOnceAndLeavesNoWindow)
         if (byWorkbook) {
             app->closeWorkbook(app->newWorkbook({QStringLiteral("S")}, QStringLiteral("Other")));
         } else {
-            ui::loadedForm<pages::LGF06>()->close();
+            ui::loadedForm<pages::LGF06>(session())->close();
             p.close();
         }
     });

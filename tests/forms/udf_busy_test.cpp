@@ -12,15 +12,16 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-// Counts paint events of one widget and notes what happened while a request ran.
+// Counts paint events of one widget and notes what happened while a request of the client ran.
 class Watcher : public QObject {
 public:
-    explicit Watcher(QWidget* painted) : painted_(painted)
+    Watcher(QWidget* painted, const service::ServiceClient& client)
+        : painted_(painted), client_(client)
     {
         painted->installEventFilter(this);
         timer_.setInterval(10);
         connect(&timer_, &QTimer::timeout, this, [this] {
-            if (!requestRunning())
+            if (!client_.isBusy())
                 return;
             ++ticksWhileRunning;
             const QCursor* cursor = QApplication::overrideCursor();
@@ -37,13 +38,14 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && requestRunning())
+        if (event->type() == QEvent::Paint && client_.isBusy())
             ++paintsWhileRunning;
         return false;
     }
 
 private:
     QWidget* painted_;
+    const service::ServiceClient& client_;
     QTimer timer_;
 };
 
@@ -54,7 +56,7 @@ TEST_F(UdfBusy, WhileARequestRunsTheCursorIsBusyAndTheDialogPaints)
     startAnsweringServer(twoLogicFiles);
     auto& p = openWorksheetMode();
     answering->setDelay(400ms);
-    Watcher watcher(p.funcSubCategoryLgl()->viewport());
+    Watcher watcher(p.funcSubCategoryLgl()->viewport(), serviceClient());
     p.funcCategoryLgl()->setCurrentRow(1);
     EXPECT_GT(watcher.ticksWhileRunning, 5);
     EXPECT_TRUE(watcher.busyCursorEveryTick);
@@ -89,7 +91,7 @@ TEST_F(UdfBusy, UserInputDuringARequestIsNotHandled)
     typist.stop();
     EXPECT_GT(inputsSent, 3);
     ASSERT_EQ(picker(), &p);
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->frmSet()->title(), QStringLiteral("one"));
@@ -98,7 +100,7 @@ TEST_F(UdfBusy, UserInputDuringARequestIsNotHandled)
               (Lines{"MAIN", "one.lgc", "one.lgc", "CHKFILEOPTION one.lgc *FUNCTION one()"}));
     // After the answer, input is handled again.
     QTest::keyClick(page, Qt::Key_Escape);
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session()), nullptr);
 }
 
 TEST_F(UdfBusy, NoSecondRequestStartsWhileOneRuns)
@@ -127,8 +129,8 @@ TEST_F(UdfBusy, NoSecondRequestStartsWhileOneRuns)
     EXPECT_EQ(answering->queries(), (Lines{"MAIN", "one.lgc", "one.lgc", "CHKFILE"}));
     EXPECT_EQ(entries(p.funcCategoryLgl()), QStringList{QStringLiteral("* one.lgc: OK")});
     EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QStringLiteral("*FUNCTION one()")});
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>()->isVisible(), false);
-    EXPECT_EQ(wizardState().logicOptionText, QString());
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session())->isVisible(), false);
+    EXPECT_EQ(session().logicOptionText, QString());
 }
 
 // Closing is no user input: a workbook closing (Excel's event) or the window's close box
@@ -152,7 +154,7 @@ TEST_P(UdfBusyUnload, AFormUnloadedDuringARequestIsNotDestroyedUnderItsWaitingHa
         if (byWorkbook) {
             app->closeWorkbook(app->newWorkbook({QStringLiteral("S")}, QStringLiteral("Other")));
         } else {
-            ui::loadedForm<pages::LGF06>()->close();
+            ui::loadedForm<pages::LGF06>(session())->close();
             p.close();
         }
     });
@@ -161,7 +163,7 @@ TEST_P(UdfBusyUnload, AFormUnloadedDuringARequestIsNotDestroyedUnderItsWaitingHa
     closer.stop();
     EXPECT_TRUE(closed);
     EXPECT_EQ(picker(), nullptr);
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session()), nullptr);
     EXPECT_TRUE(visibleTopLevelNames().isEmpty())
         << visibleTopLevelNames().join(u',').toStdString();
     // Destroyed only once control is back in the event loop, after the handler has ended.
@@ -182,20 +184,21 @@ TEST_F(UdfBusy, TheWorkerAsksWithTheConnectionFactsOfTheDialogsThread)
     const QString answer = queryFileList().answer;
     EXPECT_EQ(answer, QStringLiteral("alice|Finance|Budget"));
 
-    // Another thread has its own wizard state and no dialogs: its request runs as it is.
+    // Another thread has a session of its own and no dialogs: its request runs as it is.
     QString other;
     const QString url = answering->baseUrl();
     std::thread thread([&] {
-        auto& state = wizardState();
+        WizardSession state;
         state.serverUrl = url;
         state.userId = QStringLiteral("bob");
         state.appSet = QStringLiteral("Operations");
         state.selectedApp = QStringLiteral("Stock");
-        other = queryFileList().answer;
+        picker::WaitingServiceClient client(state);
+        other = client.request(service::fileListFragment(), state.connectionFacts()).answer;
     });
     thread.join();
     EXPECT_EQ(other, QStringLiteral("bob|Operations|Stock"));
-    EXPECT_EQ(wizardState().userId, QStringLiteral("alice"));
+    EXPECT_EQ(session().userId, QStringLiteral("alice"));
 }
 
 TEST_F(UdfBusy, AServerThatNeverAnswersIsBoundedByTheTransportTimeOut)

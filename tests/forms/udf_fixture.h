@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -38,21 +39,6 @@ inline std::string describe(const admin::ServiceQuery& q)
     if (q.udf == "CHKFILEOPTION")
         return q.udf + " " + q.fileName + " " + q.functionEntry;
     return q.udf;
-}
-
-// This thread's waiting client, which the pickers of the tests are handed.
-inline picker::WaitingServiceClient& serviceClient()
-{
-    return picker::threadServiceClient();
-}
-inline bool requestRunning()
-{
-    return serviceClient().isBusy();
-}
-// The UDF tab's file list, asked for as the picker asks, with this thread's connection facts.
-inline ServiceResult queryFileList()
-{
-    return serviceClient().request(service::fileListFragment(), wizardState().connectionFacts());
 }
 
 // The texts of a list's rows, in order.
@@ -196,14 +182,38 @@ protected:
         wizard.strUserid(QStringLiteral("alice"));
         wizard.strAppset(QStringLiteral("Finance"));
         wizard.strSelectApp(QStringLiteral("Budget"));
+        // One waiting client for every picker of a session, where the standard services make
+        // one for each picker: the test watches it from one picker to the next.
+        picker::installPickerServices([this](WizardSession& s) {
+            return picker::PickerServices{std::make_shared<catalogue::CatalogueFiles>(),
+                                          clientOf(s)};
+        });
     }
 
     void TearDown() override
     {
         DialogsTest::TearDown();
+        picker::installPickerServices({});
         if (admin)
             admin->stop();
         answering.reset();
+    }
+
+    // The waiting client the pickers of the session are handed.
+    std::shared_ptr<picker::WaitingServiceClient> clientOf(WizardSession& s)
+    {
+        auto& client = clients[&s];
+        if (!client)
+            client = std::make_shared<picker::WaitingServiceClient>(s);
+        return client;
+    }
+    // That of the session the test's EditFuncWiz runs in.
+    picker::WaitingServiceClient& serviceClient() { return *clientOf(session()); }
+    bool requestRunning() { return serviceClient().isBusy(); }
+    // The UDF tab's file list, asked for as the picker asks, with the session's facts.
+    ServiceResult queryFileList()
+    {
+        return serviceClient().request(service::fileListFragment(), session().connectionFacts());
     }
 
     // A shipped catalogue file's text.
@@ -296,6 +306,7 @@ protected:
     std::unique_ptr<admin::AdminServer> admin;
     std::unique_ptr<AnsweringServer> answering;
     std::unique_ptr<QTemporaryDir> rootCopy;
+    std::map<WizardSession*, std::shared_ptr<picker::WaitingServiceClient>> clients;
 };
 
 } // namespace nlw::testing

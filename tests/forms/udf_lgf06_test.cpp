@@ -15,9 +15,9 @@ using Lines = std::vector<std::string>;
 
 class UdfRoad : public RecordsOpenedUrls<UdfTest> {
 protected:
-    static pages::LGF06* visiblePage()
+    pages::LGF06* visiblePage() const
     {
-        auto* page = ui::loadedForm<pages::LGF06>();
+        auto* page = ui::loadedForm<pages::LGF06>(session());
         return page && page->isVisible() ? page : nullptr;
     }
 };
@@ -41,10 +41,10 @@ TEST_F(UdfRoad, InWorksheetModeTheCallLandsInTheSheetAndThePageStaysOpen)
     EXPECT_EQ(page->pos(), p.pos());
     EXPECT_EQ(page->frmSet()->title(), QStringLiteral("GetRate"));
     EXPECT_EQ(page->funcName()->text(), QStringLiteral("Value : (Rate, Year)"));
-    EXPECT_EQ(wizardState().logicOptionText, QStringLiteral("(Rate, Year)"));
+    EXPECT_EQ(session().logicOptionText, QStringLiteral("(Rate, Year)"));
     EXPECT_EQ(page->lbdetail()->requestedAddress(),
-              wizardState().serverUrl + QStringLiteral("/norvo/help/admin/GetRate.HTM"));
-    EXPECT_EQ(page->cmdMore()->text(), wizardState().textTable.text(2010));
+              session().serverUrl + QStringLiteral("/norvo/help/admin/GetRate.HTM"));
+    EXPECT_EQ(page->cmdMore()->text(), session().textTable.text(2010));
 
     page->txtLGF06Val()->setText(QStringLiteral(" 5, 2021 "));
     page->cmdOk()->click();
@@ -56,7 +56,7 @@ TEST_F(UdfRoad, InWorksheetModeTheCallLandsInTheSheetAndThePageStaysOpen)
 
     // Help opens the function's topic; Back shows the picker where the page is.
     page->cmdMore()->click();
-    EXPECT_EQ(opened, QStringList{wizardState().serverUrl +
+    EXPECT_EQ(opened, QStringList{session().serverUrl +
                                   QStringLiteral("/norvo/help/admin/HelpStart.htm#GETRATE.HTM")});
     page->move(100, 90);
     page->cmdBack()->click();
@@ -83,7 +83,7 @@ TEST_F(UdfRoad, InModuleModeStrReturnHoldsTheCallAndTheChainCloses)
                           p->cmdNextLgl()->click();
                   });
               })
-        .when(QStringLiteral("LGF06"), [&pickerHidden](QWidget* w) {
+        .when(QStringLiteral("LGF06"), [this, &pickerHidden](QWidget* w) {
             auto* page = static_cast<pages::LGF06*>(w);
             pickerHidden = picker() && !picker()->isVisible();
             page->txtLGF06Val()->setText(QStringLiteral("  "));
@@ -97,7 +97,7 @@ TEST_F(UdfRoad, InModuleModeStrReturnHoldsTheCallAndTheChainCloses)
     // Recalc takes no arguments ("()"): an empty value gives the bare call.
     EXPECT_EQ(wizard.strReturn(), QStringLiteral("Recalc()"));
     EXPECT_EQ(picker(), nullptr);
-    EXPECT_EQ(ui::loadedForm<pages::LGF06>(), nullptr);
+    EXPECT_EQ(ui::loadedForm<pages::LGF06>(session()), nullptr);
     EXPECT_EQ(cell(1, 1), QString());
 }
 
@@ -129,7 +129,7 @@ TEST_F(UdfRoad, TheCallNameKeepsItsCaseAndTheHelpPageNameIsUpperCase)
         return q.udf == "MAIN" ? Lines{"f.lgc"} : Lines{"*sub Calc()"};
     });
     auto& p = openWorksheetMode();
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("CALC.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("CALC.HTM"));
     p.cmdNextLgl()->click();
     auto* page = visiblePage();
     ASSERT_NE(page, nullptr);
@@ -186,7 +186,7 @@ TEST_F(UdfRoad, PasteWithoutAValueAsksForOneAndPutsTheFocusBack)
     });
     page->cmdOk()->click();
     EXPECT_TRUE(driver.finished());
-    const auto& state = wizardState();
+    const auto& state = session();
     EXPECT_EQ(prompt, state.textTable.text(2401));
     EXPECT_FALSE(prompt.isEmpty());
     EXPECT_EQ(title, state.messageTitlePrefix + u' ' + state.messageTitleText);
@@ -210,7 +210,7 @@ TEST_P(UdfParentheses, PastesTheCallOrAsksForAValue)
 {
     auto& p = openWorksheetMode();
     (void)p;
-    auto& page = ui::form<pages::LGF06>();
+    auto& page = ui::form<pages::LGF06>(session());
     page.frmSet()->setTitle(QStringLiteral(" GetRate "));
     page.funcName()->setText(QStringLiteral("Value : ") + QString::fromLatin1(GetParam().option));
     page.txtLGF06Val()->setText(QString::fromLatin1(GetParam().value));
@@ -238,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UdfRoad, SampleDoesNothingOnThisPage)
 {
     auto& p = openWorksheetMode();
-    wizardState().statementRecord = StatementRecord(1);
-    ASSERT_TRUE(wizardState().statementRecord.setCell(4, 1, QStringLiteral("SAMPLE")));
-    auto& page = ui::form<pages::LGF06>();
+    session().statementRecord = StatementRecord(1);
+    ASSERT_TRUE(session().statementRecord.setCell(4, 1, QStringLiteral("SAMPLE")));
+    auto& page = ui::form<pages::LGF06>(session());
     page.frmSet()->setTitle(QStringLiteral("F"));
     page.funcName()->setText(QStringLiteral("Value : ()"));
     page.showModeless();
@@ -257,7 +257,7 @@ TEST_F(UdfRoad, SampleDoesNothingOnThisPage)
 
 TEST_F(UdfRoad, ThePagesOwnViewHasNoFallbackPage)
 {
-    auto& page = ui::form<pages::LGF06>();
+    auto& page = ui::form<pages::LGF06>(session());
     const QString asked = QStringLiteral("http://127.0.0.1:9/norvo/help/admin/NoHelp.HTM");
     page.lbdetail()->navigate(asked);
     emit page.lbdetail()->documentComplete(asked, QStringLiteral("nlw_http_404.htm"));
@@ -266,7 +266,7 @@ TEST_F(UdfRoad, ThePagesOwnViewHasNoFallbackPage)
 
 TEST_F(UdfRoad, ThePageHasItsDesignGeometry)
 {
-    auto& page = ui::form<pages::LGF06>();
+    auto& page = ui::form<pages::LGF06>(session());
     // The design grows by the preview row under the buttons.
     EXPECT_EQ(page.size(),
               QSize(ui::twipsToPixelsX(9105), ui::twipsToPixelsY(4425 + pages::PreviewRowTwips)));
@@ -295,7 +295,7 @@ TEST_F(UdfRoad, ThePageHasItsDesignGeometry)
 
 TEST_F(UdfRoad, TheControlsFollowTheWindowsSize)
 {
-    auto& page = ui::form<pages::LGF06>();
+    auto& page = ui::form<pages::LGF06>(session());
     page.showModeless();
     const QSize design = page.size();
     auto geometry = [&page](const char* name) {

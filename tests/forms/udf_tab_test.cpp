@@ -21,7 +21,7 @@ class UdfTab : public RecordsOpenedUrls<UdfTest> {
 protected:
     QString helpAddress(const QString& page) const
     {
-        return wizardState().serverUrl + QStringLiteral("/norvo/help/admin/") + page;
+        return session().serverUrl + QStringLiteral("/norvo/help/admin/") + page;
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(UdfTab, LoadListsTheServersFilesAndTheFirstFilesFunctions)
     EXPECT_TRUE(p.cmdNextLgl()->isEnabled());
     EXPECT_FALSE(p.cmdBackLgl()->isEnabled());
     EXPECT_FALSE(p.cmdOkLgl()->isEnabled());
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("GETRATE.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("GETRATE.HTM"));
     EXPECT_EQ(p.lbdetailLgl()->requestedAddress(), helpAddress(QStringLiteral("GETRATE.HTM")));
 }
 
@@ -90,7 +90,7 @@ TEST_F(UdfTab, OpeningThePickerFetchesEachFirstPageAndItsStylesheetOnce)
     startAdminServer();
     nlw::test::QtMessages messages;
     auto& p = openWorksheetMode();
-    const QString statementPage = wizardState().statementRecord.descriptionPage();
+    const QString statementPage = session().statementRecord.descriptionPage();
     ASSERT_FALSE(statementPage.isEmpty());
     QTRY_VERIFY(p.lbdetail()->documentName() == statementPage &&
                 p.lbdetailLgl()->documentName() == QStringLiteral("GETRATE.HTM"));
@@ -120,7 +120,7 @@ TEST_F(UdfTab, EveryFileClickAsksOnceForItsFunctions)
                            QStringLiteral("*SUB ClearTotals()"),
                            QStringLiteral("*function YearTotal()")}));
     EXPECT_EQ(p.funcSubCategoryLgl()->currentRow(), 0);
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("SUMACCOUNTS.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("SUMACCOUNTS.HTM"));
     p.funcCategoryLgl()->setCurrentRow(0);
     EXPECT_EQ(serviceQueries(), (Lines{"Totals.lgc", "Rates.lgc"}));
 }
@@ -130,10 +130,10 @@ TEST_F(UdfTab, AFunctionClickShowsItsHelpPageAndHelpOpensItsTopic)
     startAdminServer();
     auto& p = openWorksheetMode();
     p.funcSubCategoryLgl()->setCurrentRow(2);
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral("RECALC.HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral("RECALC.HTM"));
     EXPECT_EQ(p.lbdetailLgl()->requestedAddress(), helpAddress(QStringLiteral("RECALC.HTM")));
     p.cmdMoreLgl()->click();
-    EXPECT_EQ(opened, QStringList{wizardState().serverUrl +
+    EXPECT_EQ(opened, QStringList{session().serverUrl +
                                   QStringLiteral("/norvo/help/admin/HelpStart.htm#RECALC.HTM")});
     EXPECT_TRUE(p.isVisible());
 }
@@ -148,7 +148,7 @@ TEST_F(UdfTab, AnEmptyAnswerLeavesOneEmptyEntryInEachListAndNextDisabled)
     EXPECT_FALSE(p.cmdNextLgl()->isEnabled());
     // The empty file entry is asked for as it stands.
     EXPECT_EQ(answering->queries(), (Lines{"MAIN", "", ""}));
-    EXPECT_EQ(wizardState().logicHelpPage, QStringLiteral(".HTM"));
+    EXPECT_EQ(session().logicHelpPage, QStringLiteral(".HTM"));
     p.cmdMoreLgl()->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral("HelpStart.htm#.HTM")));
@@ -194,14 +194,14 @@ TEST_F(UdfTab, SendXmlTestListsEachCheckResultAndSelectsNothing)
     // Out of sight: below the client area, outside the tab control.
     EXPECT_GE(p.Command1()->geometry().top(), p.height());
     EXPECT_EQ(p.Command1()->text(), QStringLiteral("Send XML Test"));
-    const QString helpPage = wizardState().logicHelpPage;
+    const QString helpPage = session().logicHelpPage;
     p.Command1()->click();
     EXPECT_EQ(answering->queries(), (Lines{"MAIN", "Rates.lgc", "Rates.lgc", "CHKFILE"}));
     EXPECT_EQ(entries(p.funcCategoryLgl()),
               (QStringList{QStringLiteral("* a"), QStringLiteral("* b")}));
     EXPECT_TRUE(p.funcCategoryLgl()->selectedItems().isEmpty());
     EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QStringLiteral("*FUNCTION GetRate()")});
-    EXPECT_EQ(wizardState().logicHelpPage, helpPage);
+    EXPECT_EQ(session().logicHelpPage, helpPage);
     // A click on a check result asks for the functions of the file of that name.
     p.funcCategoryLgl()->setCurrentRow(0);
     EXPECT_EQ(answering->queries().back(), "* a");
@@ -269,7 +269,7 @@ TEST_F(UdfTab, AFunctionWithoutHelpPageShowsTheFallbackPage)
 
     // LGF06's own view has no fallback: it keeps the server's answer.
     p.cmdNextLgl()->click();
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     ASSERT_TRUE(page && page->isVisible());
     QSignalSpy pageCompleted(page->lbdetail(), &ui::BrowserView::documentComplete);
     ASSERT_TRUE(pageCompleted.wait(5000));
@@ -283,14 +283,14 @@ TEST_F(UdfTab, CancelAndEscapeClearTheResultAndUnloadThePicker)
     startAdminServer();
     for (const bool escape : {false, true}) {
         auto& p = openWorksheetMode();
-        wizardState().returnText = QStringLiteral("old");
-        wizardState().resultReady = true;
+        session().returnText = QStringLiteral("old");
+        session().resultReady = true;
         if (escape)
             QTest::keyClick(&p, Qt::Key_Escape);
         else
             p.cmdCancelLgl()->click();
-        EXPECT_EQ(wizardState().returnText, QString());
-        EXPECT_FALSE(wizardState().resultReady);
+        EXPECT_EQ(session().returnText, QString());
+        EXPECT_FALSE(session().resultReady);
         EXPECT_EQ(picker(), nullptr) << (escape ? "Escape" : "Cancel");
         flushDeferredDeletes();
     }
@@ -312,12 +312,12 @@ TEST_F(UdfTab, NextWithAMarkerOnlyEntryAsksForOptionsButShowsNothing)
     }
     EXPECT_EQ(answering->queries().back(), "CHKFILEOPTION f.lgc  *function () ");
     // The page was loaded and placed all the same, and the option text taken.
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     ASSERT_NE(page, nullptr);
     // Where the page is to open (a hidden window's own position is the platform's guess).
     EXPECT_EQ(page->top(), ui::toTwips16(p.top()));
     EXPECT_EQ(page->left(), ui::toTwips16(p.left()));
-    EXPECT_EQ(wizardState().logicOptionText, QStringLiteral("(x)"));
+    EXPECT_EQ(session().logicOptionText, QStringLiteral("(x)"));
 }
 
 TEST_F(UdfTab, RequestsEndWithTheCursorRestoredAndNoneRunning)

@@ -22,10 +22,9 @@ TEST(AdminServerProgram, PrintsItsPortAndAnswersUntilTerminated)
     ASSERT_TRUE(ok && port > 0);
     servicetest::setConnection("http://127.0.0.1:" + std::to_string(port), "ann", "Operations",
                                "Inventory");
-    EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
-                                     QStringLiteral("AdminMainService"),
-                                     nlw::service::functionListFragment("Stock.lgc"),
-                                     nlw::wizardState().connectionFacts()),
+    EXPECT_EQ(nlw::QueryAdminService(
+                  QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                  nlw::service::functionListFragment("Stock.lgc"), servicetest::connection()),
               QStringLiteral("*FUNCTION ReorderPoint()\r\n*SUB PostReceipts()\r\n"
                              "*FUNCTION StockValue()"));
     process.terminate();

@@ -116,7 +116,7 @@ TEST_F(AdminServerFixture, ServesConcurrentRequestsAndLogsEachOnce)
     std::atomic<int> right{0};
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
-            // Each thread has its own wizard state.
+            // Each thread has its own connection facts.
             setConnection(server->baseUrl(), "user" + QString::number(t), "Operations",
                           t % 2 ? "Staffing" : "Inventory");
             const QString expected =

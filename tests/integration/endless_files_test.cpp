@@ -80,9 +80,9 @@ TEST_P(EndlessSettingsFile, IsRefusedAndNoRequestGoesOut)
 
     RawHttpServer server(RawHttpServer::answer(200, "text/xml", soapAnswer("x")));
     setConnection(server.url());
-    EXPECT_EQ(nlw::QueryAdminService(
-                  QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                  QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts()),
+    EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                     QStringLiteral("AdminMainService"),
+                                     QStringLiteral("<UDF>MAIN</UDF>"), connection()),
               QString());
     EXPECT_TRUE(server.requests().empty());
 }

@@ -73,9 +73,9 @@ TEST_P(AnswersOverHttp, ReadTheSameWhateverTheTransferForm)
     const ServedAnswer& a = GetParam();
     CannedServer server(a);
     setConnection(server.url());
-    EXPECT_EQ(nlw::QueryAdminService(
-                  QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                  QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts()),
+    EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                     QStringLiteral("AdminMainService"),
+                                     QStringLiteral("<UDF>MAIN</UDF>"), connection()),
               QString::fromUtf16(a.expected));
 }
 

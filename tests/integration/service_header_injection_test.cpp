@@ -33,9 +33,9 @@ TEST_P(NamespaceSetting, WithAControlCharacterIsRefused)
     setConnection(server.url());
 
     const QString problem = nlw::service::ServiceConfig::current().problem;
-    const auto result = nlw::queryAdminService(
-        QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-        QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts());
+    const auto result =
+        nlw::queryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                               QStringLiteral("<UDF>MAIN</UDF>"), connection());
     const QString& answer = result.answer;
     const auto requests = server.requests();
     if (c.refused) {

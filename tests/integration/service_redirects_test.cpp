@@ -94,9 +94,9 @@ TEST_P(ServiceRedirects, FollowsUpToFiveToHttpKeepingThePost)
     const RedirectCase& c = GetParam();
     RedirectingServer server(c);
     setConnection(server.url());
-    const QString answer = nlw::QueryAdminService(
-        QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-        QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts());
+    const QString answer =
+        nlw::QueryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
+                               QStringLiteral("<UDF>MAIN</UDF>"), connection());
     EXPECT_EQ(answer, QString::fromUtf16(c.expected));
     const auto requests = server.requests();
     ASSERT_FALSE(requests.empty());

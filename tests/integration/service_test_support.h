@@ -2,7 +2,7 @@
 // Helpers of the service integration tests: a raw recording HTTP server (exact request bytes,
 // canned or missing answers), a temporary library folder with a settings file, and the
 // connection facts in the wizard state.
-#include "entry/WizardState.h"
+#include "entry/ConnectionFacts.h"
 #include "host/LibraryFolder.h"
 #include "service/QueryAdminService.h"
 #include "service/QueryMessage.h"
@@ -171,24 +171,27 @@ private:
     QTemporaryDir dir_;
 };
 
+// The connection facts the service tests send their requests with; each thread has its own.
+inline nlw::ConnectionFacts& connection()
+{
+    static thread_local nlw::ConnectionFacts facts;
+    return facts;
+}
+
 inline void setConnection(const std::string& serverUrl, const QString& user = "bob",
                           const QString& appSet = "Finance", const QString& app = "Budget")
 {
-    nlw::WizardState& state = nlw::wizardState();
-    state.serverUrl = QString::fromStdString(serverUrl);
-    state.userId = user;
-    state.appSet = appSet;
-    state.selectedApp = app;
+    connection() = {QString::fromStdString(serverUrl), user, appSet, app};
 }
 
 // One request of the UDF tab's kind (the admin main service's file list, with this query
-// fragment) over the connection facts in the wizard state.
+// fragment) over the connection facts set last.
 inline nlw::ServiceResult
 askFileListResult(const QString& fragment = nlw::service::fileListFragment(),
                   nlw::service::RequestCancel* cancel = nullptr)
 {
     return nlw::queryAdminService(QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                                  fragment, nlw::wizardState().connectionFacts(), cancel);
+                                  fragment, connection(), cancel);
 }
 // Its answer text alone.
 inline QString askFileList(const QString& fragment = nlw::service::fileListFragment(),

@@ -67,8 +67,7 @@ protected:
 
     std::string sendAndRecord(const QString& fragment)
     {
-        EXPECT_EQ(nlw::QueryAdminService(DataObject, ServiceName, fragment,
-                                         nlw::wizardState().connectionFacts()),
+        EXPECT_EQ(nlw::QueryAdminService(DataObject, ServiceName, fragment, connection()),
                   QStringLiteral("ok"));
         const auto received = server.requests();
         EXPECT_EQ(received.size(), 1u);
@@ -148,7 +147,7 @@ TEST_P(HostileValues, ReachAConformingServerUnchanged)
     nlw::QueryAdminService(DataObject, ServiceName,
                            nlw::service::functionOptionsFragment(QString::fromUtf16(c.file),
                                                                  QString::fromUtf16(c.function)),
-                           nlw::wizardState().connectionFacts());
+                           connection());
     const auto received = server.receivedRequests();
     ASSERT_EQ(received.size(), 1u);
     const std::string ns = nlw::admin::serviceNamespaceFor("http://tempuri.org");

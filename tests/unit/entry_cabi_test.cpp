@@ -1,6 +1,6 @@
 // The C interface called directly, as a host fills its values by hand: what it cannot take is
 // refused with a status, never undefined behaviour.
-#include "entry/WizardState.h"
+#include "entry/clsZuLogicFuncWiz.h"
 #include "norvo_logicwiz.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +49,17 @@ TEST_F(EntryCAbi, UnknownValueTypeIsATypeMismatchNotUndefinedBehaviour)
 // Two instances, one made by class id, read and write one state on this thread.
 TEST_F(EntryCAbi, InstancesShareTheThreadsState)
 {
-    nlw::wizardState() = nlw::WizardState();
+    // The thread's session, as an instance of the class on this thread sees it.
+    nlw::WizardSession& session = nlw::clsZuLogicFuncWiz().sessions().current();
     nlw_object* other = nullptr;
     ASSERT_EQ(nlw_create_object("{cba9f006-489a-4b1b-883b-8df5f680e472}", &other), NLW_OK);
     nlw_value value;
     nlw_value_init(&value);
     nlw_value_set_string(&value, "user7", 0);
     ASSERT_EQ(nlw_invoke(other, 0x68030002, NLW_INVOKE_PROPERTYPUT, &value, 1, nullptr), NLW_OK);
-    EXPECT_EQ(nlw::wizardState().userId, "user7");
+    EXPECT_EQ(session.userId, "user7");
 
-    nlw::wizardState().returnText = QStringLiteral("composed");
+    session.returnText = QStringLiteral("composed");
     nlw_value result;
     ASSERT_EQ(nlw_invoke(wizard, 0x68030005, NLW_INVOKE_PROPERTYGET, nullptr, 0, &result), NLW_OK);
     EXPECT_EQ(result.type, NLW_TYPE_STRING);
@@ -66,7 +67,8 @@ TEST_F(EntryCAbi, InstancesShareTheThreadsState)
     nlw_value_clear(&result);
     nlw_value_clear(&value);
     nlw_release(other);
-    nlw::wizardState() = nlw::WizardState();
+    nlw::clsZuLogicFuncWiz().strUserid(QString());
+    session.returnText.clear();
 }
 
 } // namespace

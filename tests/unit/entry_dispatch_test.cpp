@@ -1,7 +1,7 @@
 // The late-bound interface: the identity a host binds to, member lookup by name, invocation by
 // dispatch id with automation values, and the errors of a wrong call.
 #include "entry/Dispatch.h"
-#include "entry/WizardState.h"
+#include "entry/clsZuLogicFuncWiz.h"
 #include "host/memory/MemoryApplication.h"
 
 #include <gtest/gtest.h>
@@ -76,13 +76,22 @@ class EntryDispatchCalls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wizardState() = WizardState();
         app = MemoryApplication::create();
         book = app->newWorkbook();
         sheet = book->activeWorksheet();
         object = createObject("Zu7LogicFuncWiz50.clsZuLogicFuncWiz");
     }
-    void TearDown() override { wizardState() = WizardState(); }
+    void TearDown() override
+    {
+        // What a test handed over stays on this thread for every later instance; put back.
+        session().setConnectionFacts({});
+        session().returnText.clear();
+        clsZuLogicFuncWiz().bOtherModule(AutomationFalse);
+    }
+
+    // The session of this thread that the late-bound object works on, as an instance of the
+    // class sees it.
+    static WizardSession& session() { return clsZuLogicFuncWiz().sessions().current(); }
 
     Variant call(const QString& name, unsigned flags, std::vector<Variant> args)
     {
@@ -101,13 +110,13 @@ TEST_F(EntryDispatchCalls, PropertiesByNameAndByDispatchId)
     std::vector<Variant> args{Variant("http://127.0.0.1:8")};
     object->invoke(0x68030003, InvokePropertyPut, args);
     call("bOtherModule", InvokePropertyPut, {Variant::boolean(true)});
-    EXPECT_EQ(wizardState().userId, "u1");
-    EXPECT_EQ(wizardState().serverUrl, "http://127.0.0.1:8");
-    EXPECT_EQ(wizardState().otherModule, AutomationTrue);
+    EXPECT_EQ(session().userId, "u1");
+    EXPECT_EQ(session().serverUrl, "http://127.0.0.1:8");
+    EXPECT_EQ(session().otherModule, AutomationTrue);
     call("bOtherModule", InvokePropertyPut, {Variant::booleanRaw(1)});
-    EXPECT_FALSE(wizardState().otherModuleSet());
+    EXPECT_FALSE(session().otherModuleSet());
 
-    wizardState().returnText = "back";
+    session().returnText = "back";
     std::vector<Variant> none;
     const Variant got = object->invoke(0x68030005, InvokePropertyGet, none);
     ASSERT_EQ(got.type(), VarType::String);
@@ -139,15 +148,15 @@ TEST_F(EntryDispatchCalls, BooleanParametersConvertAsAutomationDoes)
         {Variant(""), false, AutomationFalse},
     };
     for (const auto& c : cases) {
-        wizardState().otherModule = 7; // neither true nor false: shows whether the put stored
+        session().otherModule = 7; // neither true nor false: shows whether the put stored
         try {
             call("bOtherModule", InvokePropertyPut, {c.value});
             EXPECT_TRUE(c.converts) << c.value.typeName().toStdString();
-            EXPECT_EQ(wizardState().otherModule, c.stored) << c.value.typeName().toStdString();
+            EXPECT_EQ(session().otherModule, c.stored) << c.value.typeName().toStdString();
         } catch (const DispatchError& e) {
             EXPECT_FALSE(c.converts) << e.message().toStdString();
             EXPECT_EQ(e.code(), DispatchErrorCode::TypeMismatch);
-            EXPECT_EQ(wizardState().otherModule, 7);
+            EXPECT_EQ(session().otherModule, 7);
         }
     }
 }

@@ -1,6 +1,6 @@
 // The resource components that read texts/<locale>.xml: the locale rule, the fallback to
 // English, the shipped English and German texts, and their access keys.
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/LibraryFolder.h"
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
@@ -73,14 +73,16 @@ protected:
     {
         nlw::setDataFolderOverride(QStringLiteral(NLW_DATA_DIR));
         qputenv("LC_ALL", GetParam());
-        nlw::wizardState() = nlw::WizardState();
-        nlw::wizardState().versionSuffix = nlw::versionSuffix();
+        session.versionSuffix = nlw::versionSuffix();
     }
     void TearDown() override
     {
         qunsetenv("LC_ALL");
         nlw::setDataFolderOverride(QString());
     }
+
+    // The session the texts load into.
+    nlw::WizardSession session;
 };
 
 // Every id the wizard shows, by the forms that show them together.
@@ -104,9 +106,9 @@ QChar accessKey(const QString& caption)
 
 TEST_P(ShippedTexts, CoverEveryIdTheWizardUses)
 {
-    nlw::loadSharedSettings();
-    ASSERT_TRUE(nlw::loadTextTable(200, 2001));
-    const nlw::TextTable& table = nlw::wizardState().textTable;
+    nlw::loadSharedSettings(session);
+    ASSERT_TRUE(nlw::loadTextTable(session, 200, 2001));
+    const nlw::TextTable& table = session.textTable;
     std::set<int> used;
     for (const auto* ids :
          {&pickerStatementTab, &pickerUdfTab, &pickerTabs, &statementPage, &functionPage})
@@ -123,14 +125,14 @@ TEST_P(ShippedTexts, CoverEveryIdTheWizardUses)
     for (int id : used)
         EXPECT_FALSE(table.text(id).isEmpty()) << id;
     EXPECT_EQ(table.text(2201), "=");
-    EXPECT_FALSE(nlw::wizardState().messageTitlePrefix.isEmpty());
-    EXPECT_FALSE(nlw::wizardState().messageTitleText.isEmpty());
+    EXPECT_FALSE(session.messageTitlePrefix.isEmpty());
+    EXPECT_FALSE(session.messageTitleText.isEmpty());
 }
 
 TEST_P(ShippedTexts, AccessKeysDoNotClashWithinAForm)
 {
-    ASSERT_TRUE(nlw::loadTextTable(200, 2001));
-    const nlw::TextTable& table = nlw::wizardState().textTable;
+    ASSERT_TRUE(nlw::loadTextTable(session, 200, 2001));
+    const nlw::TextTable& table = session.textTable;
     std::vector<int> picker = pickerStatementTab;
     picker.insert(picker.end(), pickerUdfTab.begin(), pickerUdfTab.end());
     picker.insert(picker.end(), pickerTabs.begin(), pickerTabs.end());
@@ -224,10 +226,10 @@ TEST(ResourceLocale, GermanFileWithASlipStillComposesWithTheAssignmentSign)
         file.close();
         nlw::setDataFolderOverride(dir.path());
         qputenv("LC_ALL", "de_DE.UTF-8");
-        nlw::wizardState() = nlw::WizardState();
-        nlw::wizardState().versionSuffix = nlw::versionSuffix();
-        EXPECT_TRUE(nlw::loadTextTable(200, 2001));
-        const nlw::TextTable& table = nlw::wizardState().textTable;
+        nlw::WizardSession session;
+        session.versionSuffix = nlw::versionSuffix();
+        EXPECT_TRUE(nlw::loadTextTable(session, 200, 2001));
+        const nlw::TextTable& table = session.textTable;
         EXPECT_EQ(table.text(2201), "=");
         EXPECT_EQ(table.text(2005), QString::fromUtf8(c.next));
         EXPECT_FALSE(table.text(2652).isEmpty());

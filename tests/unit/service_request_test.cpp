@@ -1,6 +1,6 @@
 // Building one request: the client components driven in their order, their failures, and
 // what goes into the headers and the envelope.
-#include "entry/WizardState.h"
+#include "entry/ConnectionFacts.h"
 #include "host/ComponentRegistry.h"
 #include "service/ClientComponents.h"
 #include "service/QueryAdminService.h"
@@ -216,19 +216,20 @@ TEST(ComponentRegistryGaps, MissingCreatorMakesQueryAdminServiceAnswerNothing)
     std::thread thread([&server] { server.listen_after_bind(); });
     for (int i = 0; i < 5000 && !server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    nlw::wizardState().serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    nlw::ConnectionFacts facts;
+    facts.serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
     {
         ScopedComponentOverride gone(QLatin1String(XmlCreatorProgId), nullptr);
-        EXPECT_EQ(nlw::QueryAdminService(
-                      QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                      QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts()),
+        EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                         QStringLiteral("AdminMainService"),
+                                         QStringLiteral("<UDF>MAIN</UDF>"), facts),
                   QString());
     }
     EXPECT_EQ(served.load(), 0);
     // The control: with the creator back the same call reaches the server.
-    EXPECT_EQ(nlw::QueryAdminService(
-                  QStringLiteral("GETFILELIST"), QStringLiteral("AdminMainService"),
-                  QStringLiteral("<UDF>MAIN</UDF>"), nlw::wizardState().connectionFacts()),
+    EXPECT_EQ(nlw::QueryAdminService(QStringLiteral("GETFILELIST"),
+                                     QStringLiteral("AdminMainService"),
+                                     QStringLiteral("<UDF>MAIN</UDF>"), facts),
               QStringLiteral("x"));
     server.stop();
     thread.join();

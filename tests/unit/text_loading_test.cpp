@@ -1,6 +1,6 @@
 // Loading the TextTable and the message titles from stand-in resource components, with every
 // failure rule: stop at the first failure, keep the old table until the headers are read.
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "host/components/ResourceComponents.h"
 #include "host/components/ResourceProgIds.h"
 #include "text/TextLoading.h"
@@ -69,11 +69,7 @@ Texts blocks(const std::array<const char*, 8>& headers)
 
 class TextLoading : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        nlw::wizardState() = nlw::WizardState();
-        nlw::wizardState().versionSuffix = nlw::versionSuffix();
-    }
+    void SetUp() override { session.versionSuffix = nlw::versionSuffix(); }
 
     // Registers the stand-in; creations beyond `creatable` fail.
     void useTexts(const Texts& t, int creatable = 1000)
@@ -90,11 +86,13 @@ protected:
     // A table that an earlier picker load left.
     void earlierTable()
     {
-        nlw::wizardState().textTable.add(QStringLiteral("9999"), QStringLiteral("earlier"));
+        session.textTable.add(QStringLiteral("9999"), QStringLiteral("earlier"));
     }
 
-    const nlw::TextTable& table() const { return nlw::wizardState().textTable; }
+    const nlw::TextTable& table() const { return session.textTable; }
 
+    // The session the texts load into.
+    nlw::WizardSession session;
     Texts texts;
     int created = 0;
     std::optional<ScopedComponentOverride> vq;
@@ -104,7 +102,7 @@ TEST_F(TextLoading, LoadsTheStandAloneIdAndEveryBlock)
 {
     useTexts(blocks({"7", "10", "2", "4", "0", "1", "2", "3"}));
     earlierTable();
-    EXPECT_TRUE(nlw::loadTextTable(200, 2001));
+    EXPECT_TRUE(nlw::loadTextTable(session, 200, 2001));
     EXPECT_EQ(table().size(), 1 + 10 + 2 + 4 + 0 + 1 + 2 + 3);
     EXPECT_EQ(table().text(2000), "title");
     EXPECT_EQ(table().text(2010), "t2010");
@@ -121,7 +119,7 @@ TEST_F(TextLoading, LoadsTheStandAloneIdAndEveryBlock)
 TEST_F(TextLoading, AllCountsZeroLeaveTheStandAloneIdOnly)
 {
     useTexts(blocks({"0", "0", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_TRUE(nlw::loadTextTable(200, 2001));
+    EXPECT_TRUE(nlw::loadTextTable(session, 200, 2001));
     EXPECT_EQ(table().size(), 1);
     EXPECT_EQ(table().text(2000), "title");
     EXPECT_EQ(table().text(2001), "");
@@ -130,7 +128,7 @@ TEST_F(TextLoading, AllCountsZeroLeaveTheStandAloneIdOnly)
 TEST_F(TextLoading, BlockOfNineLeavesIdTenEmpty)
 {
     useTexts(blocks({"7", "9", "0", "0", "0", "0", "0", "0"}));
-    nlw::loadTextTable(200, 2001);
+    nlw::loadTextTable(session, 200, 2001);
     EXPECT_EQ(table().text(2009), "t2009");
     EXPECT_FALSE(table().contains(QStringLiteral("2010")));
     EXPECT_EQ(table().text(2010), "");
@@ -140,9 +138,9 @@ TEST_F(TextLoading, HeaderTwelveGivesTwelveIds)
 {
     useTexts(blocks({"x", "12", "0", "0", "0", "0", "0", "0"}));
     // Header 200 gives no count, but it is read as a number all the same.
-    EXPECT_FALSE(nlw::loadTextTable(200, 2001));
+    EXPECT_FALSE(nlw::loadTextTable(session, 200, 2001));
     useTexts(blocks({"0", "12", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_TRUE(nlw::loadTextTable(200, 2001));
+    EXPECT_TRUE(nlw::loadTextTable(session, 200, 2001));
     EXPECT_EQ(table().size(), 13);
     EXPECT_EQ(table().text(2012), "t2012");
 }
@@ -151,7 +149,7 @@ TEST_F(TextLoading, OverlappingBlockStopsAtTheFirstIdAlreadyAdded)
 {
     useTexts(blocks({"7", "150", "1", "3", "0", "1", "2", "0"}));
     earlierTable();
-    EXPECT_FALSE(nlw::loadTextTable(200, 2001));
+    EXPECT_FALSE(nlw::loadTextTable(session, 200, 2001));
     EXPECT_EQ(table().size(), 151);
     EXPECT_EQ(table().text(2150), "t2150");
     EXPECT_EQ(table().text(2101), "t2101");
@@ -166,7 +164,7 @@ TEST_F(TextLoading, HeaderFalseCountsZeroAndRangeFalseGivesEmptyText)
     t.byId.erase(2002);
     t.byId[2506] = QStringLiteral("never asked");
     useTexts(t);
-    EXPECT_TRUE(nlw::loadTextTable(200, 2001));
+    EXPECT_TRUE(nlw::loadTextTable(session, 200, 2001));
     EXPECT_TRUE(table().contains(QStringLiteral("2002")));
     EXPECT_EQ(table().text(2002), "");
     EXPECT_FALSE(table().contains(QStringLiteral("2501")));
@@ -196,7 +194,7 @@ TEST_P(TextLoadingFailure, StopsSilently)
     t.failing = c.failingId;
     useTexts(t, c.creatable);
     earlierTable();
-    EXPECT_FALSE(nlw::loadTextTable(200, 2001));
+    EXPECT_FALSE(nlw::loadTextTable(session, 200, 2001));
     EXPECT_EQ(table().contains(QStringLiteral("9999")), c.earlierTableKept);
     if (!c.earlierTableKept) {
         EXPECT_EQ(table().size(), c.size);
@@ -230,19 +228,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextLoading, RangeReportsAnIdAlreadyAddedAndKeepsTheOnesBefore)
 {
     useTexts(blocks({"0", "0", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_TRUE(nlw::loadTextRange(2001, 2003));
-    EXPECT_FALSE(nlw::loadTextRange(1999, 2002));
+    EXPECT_TRUE(nlw::loadTextRange(session, 2001, 2003));
+    EXPECT_FALSE(nlw::loadTextRange(session, 1999, 2002));
     EXPECT_TRUE(table().contains(QStringLiteral("1999")));
     EXPECT_TRUE(table().contains(QStringLiteral("2000")));
     EXPECT_EQ(table().size(), 5);
-    EXPECT_TRUE(nlw::loadTextRange(5, 4));
+    EXPECT_TRUE(nlw::loadTextRange(session, 5, 4));
     EXPECT_EQ(table().size(), 5);
 }
 
 TEST_F(TextLoading, RangeAtTheTopOfTheIdSpaceEnds)
 {
     useTexts(blocks({"0", "0", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_TRUE(nlw::loadTextRange(32766, 32767));
+    EXPECT_TRUE(nlw::loadTextRange(session, 32766, 32767));
     EXPECT_EQ(table().size(), 2);
 }
 
@@ -259,8 +257,8 @@ protected:
                                return nullptr;
                            return std::make_shared<StandInShared>(sharedTexts);
                        });
-        nlw::wizardState().messageTitlePrefix = QStringLiteral("old prefix");
-        nlw::wizardState().messageTitleText = QStringLiteral("old text");
+        session.messageTitlePrefix = QStringLiteral("old prefix");
+        session.messageTitleText = QStringLiteral("old text");
     }
     Texts sharedTexts;
     std::optional<ScopedComponentOverride> shared;
@@ -269,25 +267,25 @@ protected:
 TEST_F(SharedSettings, TakeTextsOneAndTwo)
 {
     useShared(Texts{{{1, QStringLiteral("Norvo")}, {2, QStringLiteral("Wizard")}}, {}});
-    nlw::loadSharedSettings();
-    EXPECT_EQ(nlw::wizardState().messageTitlePrefix, "Norvo");
-    EXPECT_EQ(nlw::wizardState().messageTitleText, "Wizard");
+    nlw::loadSharedSettings(session);
+    EXPECT_EQ(session.messageTitlePrefix, "Norvo");
+    EXPECT_EQ(session.messageTitleText, "Wizard");
 }
 
 TEST_F(SharedSettings, KeepAFieldWhoseTextIsMissing)
 {
     useShared(Texts{{{2, QStringLiteral("Wizard")}}, {}});
-    nlw::loadSharedSettings();
-    EXPECT_EQ(nlw::wizardState().messageTitlePrefix, "old prefix");
-    EXPECT_EQ(nlw::wizardState().messageTitleText, "Wizard");
+    nlw::loadSharedSettings(session);
+    EXPECT_EQ(session.messageTitlePrefix, "old prefix");
+    EXPECT_EQ(session.messageTitleText, "Wizard");
 }
 
 TEST_F(SharedSettings, KeepBothWhenTheComponentCannotBeCreated)
 {
     useShared(Texts{{{1, QStringLiteral("Norvo")}}, {}}, false);
-    nlw::loadSharedSettings();
-    EXPECT_EQ(nlw::wizardState().messageTitlePrefix, "old prefix");
-    EXPECT_EQ(nlw::wizardState().messageTitleText, "old text");
+    nlw::loadSharedSettings(session);
+    EXPECT_EQ(session.messageTitlePrefix, "old prefix");
+    EXPECT_EQ(session.messageTitleText, "old text");
 }
 
 // ---- header counts ------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // leaves the sheet exactly as it was: no half-pasted block.
 #include "entry/PastePlanner.h"
 #include "entry/PasteToSheet.h"
-#include "entry/WizardState.h"
+#include "entry/WizardSession.h"
 #include "entry/clsZuLogicFuncWiz.h"
 #include "host/memory/MemoryApplication.h"
 #include "writer_steps.h"
@@ -134,16 +134,17 @@ TEST(WriterPasteToSheet, UsesTheRecordedWorkbookAndSheetAndChangesTheText)
     auto app = MemoryApplication::create();
     auto book = app->newWorkbook();
     auto sheet = book->activeWorksheet();
-    wizardState().activeBook = book;
-    wizardState().targetSheet = sheet;
+    WizardSession session;
+    session.activeBook = book;
+    session.targetSheet = sheet;
     QString text = "a\tb\nc";
-    PasteToSheet(text, "2");
+    PasteToSheet(session, text, "2");
     EXPECT_EQ(text, "ab/c");
     EXPECT_EQ(sheet->cellText(1, 1), "ab");
     EXPECT_EQ(sheet->cellText(2, 1), "c");
-    wizardState().activeBook.reset();
-    wizardState().targetSheet.reset();
-    EXPECT_THROW(PasteToSheet(text, "0"), AutomationError);
+    session.activeBook.reset();
+    session.targetSheet.reset();
+    EXPECT_THROW(PasteToSheet(session, text, "0"), AutomationError);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(DialogsScreenshots, PickerAndPages)
     save(&pk, QStringLiteral("picker_search"));
     pk.txtSearch()->clear();
 
-    auto& function = ui::form<pages::LGF06>();
+    auto& function = ui::form<pages::LGF06>(session());
     function.frmSet()->setTitle(QStringLiteral("GetRate"));
     function.funcName()->setText(QStringLiteral("Value : (Currency As String)"));
     save(&function, QStringLiteral("LGF06"));

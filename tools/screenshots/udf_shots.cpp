@@ -51,7 +51,7 @@ TEST_F(UdfScreenshots, TabFunctionCallPageAndMessage)
     save(&p, QStringLiteral("udf_tab"));
 
     p.cmdNextLgl()->click();
-    auto* page = ui::loadedForm<pages::LGF06>();
+    auto* page = ui::loadedForm<pages::LGF06>(session());
     ASSERT_TRUE(page && page->isVisible());
     waitForDocument(page->lbdetail(), QStringLiteral("GetRate.HTM"));
     page->txtLGF06Val()->setText(QStringLiteral("5, 2021"));

@@ -103,7 +103,7 @@ QWindow* DocumentSession::owner()
     if (workbook_->closed())
         return nullptr;
     try {
-        return owner_.of(workbook_->frameWindowId());
+        return workbook_->frameWindow();
     } catch (const nlw::AutomationError& e) {
         qCDebug(nlw::logCalc) << "no window for the document:" << e.message();
         return nullptr;

@@ -6,7 +6,6 @@
 // anywhere on the way changes nothing. Only notifyClosing, the close the office goes through
 // with, is reported, as closing() on the UI thread.
 #include "host/calc/CalcWorkbook.h"
-#include "host/calc/ForeignWindow.h"
 
 #include <com/sun/star/util/XCloseListener.hpp>
 
@@ -27,7 +26,8 @@ public:
     ~DocumentSession() override;
 
     const std::shared_ptr<nlw::calc::CalcWorkbook>& workbook() const { return workbook_; }
-    // The document's Calc window as a foreign window on xcb; nullptr for a headless office or
+    // The document's Calc window as a foreign window on xcb (the workbook's frameWindow(), the
+    // host's main window while the document is served); nullptr for a headless office or
     // another platform, or once the document has closed.
     QWindow* owner();
 
@@ -41,7 +41,6 @@ private:
     std::shared_ptr<nlw::calc::CalcWorkbook> workbook_;
     std::shared_ptr<Relay> relay_;
     css::uno::Reference<css::util::XCloseListener> listener_;
-    nlw::calc::ForeignWindow owner_;
 };
 
 } // namespace logicwiz::calc

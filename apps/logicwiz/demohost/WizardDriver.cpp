@@ -1,14 +1,14 @@
 #include "demohost/WizardDriver.h"
 
-#include "entry/PickerSeam.h"
 #include "entry/clsZuLogicFuncWiz.h"
 
 namespace logicwiz::host {
 
 namespace {
 
-// A fresh instance per call: the class keeps nothing, the wizard state carries everything.
-std::unique_ptr<nlw::_clsZuLogicFuncWiz> createWizard()
+// A fresh instance per call: the class keeps nothing, the thread's wizard sessions carry
+// everything.
+std::unique_ptr<nlw::clsZuLogicFuncWiz> createWizard()
 {
     return std::make_unique<nlw::clsZuLogicFuncWiz>();
 }
@@ -38,11 +38,11 @@ QString composeForModule(const ConnectionFacts& facts)
 {
     // Asked before anything is handed over: the module flag would otherwise switch the open
     // wizard's pastes from the sheet to this call.
-    if (nlw::hasPickerPresenter() && nlw::pickerPresenter().isOpen())
+    auto wizard = createWizard();
+    if (wizard->wizardOpen())
         throw nlw::AutomationError(
             QStringLiteral("The statement wizard is already open. Finish or cancel it there, "
                            "then compose for another module."));
-    auto wizard = createWizard();
     handOver(*wizard, facts);
     wizard->bOtherModule(nlw::AutomationTrue);
     wizard->EditFuncforModule();

@@ -4,7 +4,7 @@
 #include "CommandLine.h"
 #include "ProgramModules.h"
 
-#include "entry/WizardState.h"
+#include "entry/ConnectionFacts.h"
 #include "service/ClientComponents.h"
 #include "service/QueryAdminService.h"
 #include "service/ServiceConfig.h"
@@ -55,19 +55,15 @@ int runQuery(const QStringList& args)
     nlw::service::installXmlCreator();
     nlw::service::installClientUtility();
 
-    nlw::WizardState& state = nlw::wizardState();
-    state.serverUrl = *server;
-    state.userId = *user;
-    state.appSet = *appSet;
-    state.selectedApp = *app;
+    const nlw::ConnectionFacts facts{*server, *user, *appSet, *app};
 
     const QString dataObject = QStringLiteral("GETFILELIST");
     const QString serviceName = QStringLiteral("AdminMainService");
     nlw::ServiceResult result;
     if (line.isSet(QStringLiteral("dump-request"))) {
-        const auto post = nlw::service::buildServiceRequest(
-            dataObject, serviceName, fragment, nlw::wizardState().connectionFacts(),
-            nlw::service::ServiceConfig::current().namespaceBase);
+        const auto post =
+            nlw::service::buildServiceRequest(dataObject, serviceName, fragment, facts,
+                                              nlw::service::ServiceConfig::current().namespaceBase);
         if (!post)
             return line.failed(QStringLiteral("the request could not be built: a client "
                                               "component failed"));
@@ -77,7 +73,7 @@ int runQuery(const QStringList& args)
         write("\n" + post->body + "\n\n");
         result = nlw::service::sendServiceRequest(*post);
     } else {
-        result = nlw::queryAdminService(dataObject, serviceName, fragment, state.connectionFacts());
+        result = nlw::queryAdminService(dataObject, serviceName, fragment, facts);
     }
     QString& answer = result.answer;
     // The answer's lines as a terminal and the text tools expect them: LF, the last one ended.

@@ -515,7 +515,7 @@ QString CalcApplication::caption() const
 
 QWindow* CalcApplication::mainWindow() const
 {
-    return window_.of(currentWorkbook(QStringLiteral("Finding the main window"))->frameWindowId());
+    return currentWorkbook(QStringLiteral("Finding the main window"))->frameWindow();
 }
 
 } // namespace nlw::calc

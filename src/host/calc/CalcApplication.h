@@ -9,7 +9,6 @@
 // until deliverPendingEvents()), so subscribers always run on the UI thread.
 #include "host/ExcelHost.h"
 #include "host/calc/CalcWorkbook.h"
-#include "host/calc/ForeignWindow.h"
 #include "host/calc/OfficeLink.h"
 
 #include <com/sun/star/document/XDocumentEventListener.hpp>
@@ -49,8 +48,9 @@ public:
     bool screenUpdating() const override;
     void setScreenUpdating(bool on) override;
     QString caption() const override;
-    // The frame's X11 window as a foreign QWindow on the xcb platform; nullptr for a headless
-    // office or another platform.
+    // The current (or served) document's frame window as a foreign QWindow on the xcb
+    // platform, that document's own (CalcWorkbook::frameWindow); nullptr for a headless office
+    // or another platform.
     QWindow* mainWindow() const override;
 
     std::shared_ptr<host::Workbook> activeWorkbook() const override;
@@ -94,7 +94,6 @@ private:
     std::weak_ptr<CalcWorkbook> served_;
     mutable std::optional<std::pair<int, int>> sheetSize_;
     std::vector<css::uno::Reference<css::frame::XModel>> locked_; // our lockControllers calls
-    mutable ForeignWindow window_;
     // Closing reports waiting for deliverPendingEvents(), filled on bridge threads.
     struct PendingReports {
         std::mutex mutex;

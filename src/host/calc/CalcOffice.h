@@ -5,7 +5,7 @@
 //   auto office = nlw::calc::CalcOffice::start();            // headless office of our own
 //   auto book = office->newDocument();                        // or openDocument("/path/a.xlsx")
 //   std::shared_ptr<nlw::host::Application> app = office->application();
-//   ... hand app / book to the wizard (WizardState, SaveFuncWiz) as with any host ...
+//   ... hand app / book to the wizard (EditFuncWiz, SaveFuncWiz) as with any host ...
 //   office->shutdown();                                       // or let the last owner drop it
 //
 // start() spawns soffice in a session and process group of its own, with a fresh profile, a

@@ -3,6 +3,7 @@
 // the document's UNO objects; once the document has closed, every call fails as an
 // AutomationError instead of reaching a disposed object.
 #include "host/ExcelHost.h"
+#include "host/calc/ForeignWindow.h"
 #include "host/calc/OfficeLink.h"
 
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -37,6 +38,10 @@ public:
     bool takeCloseReport() { return !closeReported_.exchange(true); }
     // The X11 id of the window of the document's frame; 0 for a headless office.
     long long frameWindowId() const;
+    // That window as a foreign QWindow on xcb, the same object for as long as the document
+    // keeps its frame, so that it can stand for the document's window (an owner, a host window);
+    // nullptr for a headless office or another platform. Use it from the UI thread.
+    QWindow* frameWindow() const { return frameWindow_.of(frameWindowId()); }
 
     // Makes the sheet of that name (compared as Calc does) the active one; an AutomationError
     // when there is none.
@@ -63,6 +68,7 @@ private:
     mutable QString title_;
     std::atomic<bool> closed_{false};
     std::atomic<bool> closeReported_{false};
+    mutable ForeignWindow frameWindow_;
 };
 
 class CalcWorksheet final : public host::Worksheet {
