@@ -2,7 +2,8 @@
 // input that goes through the server (xdotool), with the stacking read back from the server:
 // a page stays in front of the host after a click into the sheet, a second F3 brings the open
 // wizard forward instead of opening another, module mode hides the picker while its page is
-// open, and composing for another module while the wizard is open says why it cannot.
+// open, composing for another module while the wizard is open says why it cannot, and two host
+// windows have a wizard each.
 #include "demohost_fixture.h"
 
 #include "entry/PickerSeam.h"
@@ -113,6 +114,35 @@ protected:
             EXPECT_EQ(x.transientFor(xWindow(w)), std::optional(xWindow(window.get())))
                 << w->objectName().toStdString() << " is not owned by the host window";
         }
+    }
+
+    // A click on a cell of the host's sheet, as clickIntoSheet does for the first window.
+    void clickIntoSheetOf(DemoHostWindow& host, int row)
+    {
+        QWidget* viewport = host.grid()->viewport();
+        const QRect cell = host.grid()->visualRect(host.sheetModel()->index(row, 0));
+        ASSERT_TRUE(realClick(viewport, cell.center()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x.activeWindow() == xWindow(&host); }, 5000))
+            << "the host did not take the focus";
+    }
+
+    // The shown window named name that the X server has as owned by the host's window.
+    QWidget* shownWindowOf(const QString& name, QWidget& host)
+    {
+        QWidget* found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->isVisible() && w->objectName() == name &&
+                        x.transientFor(xWindow(w)) == std::optional(xWindow(&host)))
+                        found = w;
+                }
+                return found != nullptr;
+            },
+            5000);
+        if (found)
+            nlw::test::waitUntilFramed(found);
+        return found;
     }
 
     XClients x;
@@ -233,6 +263,71 @@ TEST_F(WizardOverTheHost, ComposingForAnotherModuleWhileTheWizardIsOpenSaysWhyAn
     ASSERT_TRUE(realKeys(QStringLiteral("Z")));
     ASSERT_TRUE(realClick(child<QPushButton>(page, "cmdOk")));
     DEMOHOST_TRY_EQ(cell(2, 1), QStringLiteral("FOCUS.KEEP Z"));
+}
+
+// Two demo host windows in one process: F3 in each opens a wizard of its own, owned by that
+// window; the page left open in one stays, with its value, while the other composes; each
+// pastes into its own sheet; closing one window's workbook ends only that window's wizard.
+TEST_F(WizardOverTheHost, TwoHostWindowsHaveAWizardEach)
+{
+    ASSERT_TRUE(realKeys(QStringLiteral("F3")));
+    QWidget* firstPicker = shownWindowOf(QStringLiteral("frmPasteLogicFnc"), *window);
+    ASSERT_NE(firstPicker, nullptr) << "F3 opened no wizard";
+    chooseOnLogicTab(firstPicker, "Focus", "FOCUS.KEEP");
+    ASSERT_TRUE(realClick(child<QPushButton>(firstPicker, "cmdNext")));
+    QWidget* firstPage = shownWindowOf(QStringLiteral("LGF05"), *window);
+    ASSERT_NE(firstPage, nullptr) << "Next opened no page";
+    ASSERT_TRUE(realKeys(QStringLiteral("E")));
+
+    // A second window beside the first, below its page.
+    HostOptions secondOptions = options;
+    secondOptions.settingsFile = dir.filePath(QStringLiteral("second.ini"));
+    auto second = std::make_unique<DemoHostWindow>(secondOptions);
+    second->move(560, 520);
+    second->show();
+    second->startUp();
+    nlw::test::waitUntilFramed(second.get());
+    clickIntoSheetOf(*second, 1);
+    ASSERT_TRUE(realKeys(QStringLiteral("F3")));
+    QWidget* secondPicker = shownWindowOf(QStringLiteral("frmPasteLogicFnc"), *second);
+    ASSERT_NE(secondPicker, nullptr)
+        << "F3 in the second window opened no wizard of its own:" << stackingText();
+    EXPECT_NE(secondPicker, firstPicker);
+    // The first window's page is still open, still owned by its window and above it.
+    EXPECT_TRUE(firstPage->isVisible());
+    expectAboveHost(firstPage);
+    chooseOnLogicTab(secondPicker, "Focus", "FOCUS.KEEP");
+    ASSERT_TRUE(realClick(child<QPushButton>(secondPicker, "cmdNext")));
+    QWidget* secondPage = shownWindowOf(QStringLiteral("LGF05"), *second);
+    ASSERT_NE(secondPage, nullptr);
+    EXPECT_NE(secondPage, firstPage);
+    ASSERT_TRUE(realKeys(QStringLiteral("W")));
+    ASSERT_TRUE(realClick(child<QPushButton>(secondPage, "cmdOk")));
+    const auto secondCell = [&] {
+        return second->application()->requireActiveWorksheet("test")->cellText(2, 1);
+    };
+    DEMOHOST_TRY_EQ(secondCell(), QStringLiteral("FOCUS.KEEP W"));
+    EXPECT_EQ(cell(2, 1), QString()) << "the first window's sheet is left alone";
+
+    // Back in the first window's page: its value is as typed, and Paste lands in its sheet.
+    ASSERT_TRUE(realClick(child<QPushButton>(firstPage, "cmdOk")));
+    DEMOHOST_TRY_EQ(cell(2, 1), QStringLiteral("FOCUS.KEEP E"));
+    EXPECT_EQ(second->application()->requireActiveWorksheet("test")->cellText(3, 1), QString());
+
+    // The first window's workbook closes: its wizard ends; the second's page stays.
+    QPointer<QWidget> firstGone(firstPage);
+    auto firstApp = window->application();
+    while (auto book = firstApp->activeMemoryWorkbook())
+        firstApp->closeWorkbook(book);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstGone.isNull(); }, 5000));
+    EXPECT_TRUE(secondPage->isVisible());
+    ASSERT_TRUE(realClick(child<QPushButton>(secondPage, "cmdOk")));
+    DEMOHOST_TRY_EQ(secondCell(), QStringLiteral("FOCUS.KEEP W"));
+
+    auto secondApp = second->application();
+    while (auto book = secondApp->activeMemoryWorkbook())
+        secondApp->closeWorkbook(book);
+    second.reset();
 }
 
 } // namespace
