@@ -14,7 +14,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <future>
 #include <map>
@@ -198,8 +200,50 @@ template <class Index> std::shared_ptr<const Index> fromCacheFile(const QString&
         return descriptions;
 }
 
+// The mappings of a folder's cache file begun ahead of the first use of its indexes, by folder,
+// until that use; and their count, so that every other use looks no further.
+std::map<QString, std::shared_future<void>>& mappingsAhead()
+{
+    static std::map<QString, std::shared_future<void>> mappings;
+    return mappings;
+}
+std::atomic<std::size_t> mappingsAheadCount{0};
+
+template <class Index> constexpr int kindOf()
+{
+    return std::is_same_v<Index, CategoryIndex> ? 0 : 1;
+}
+
+// Waits for the mapping of path's folder begun ahead, if one was: what it kept or began then
+// serves this use.
+void awaitMappingAhead(const QString& path, int kind)
+{
+    if (mappingsAheadCount.load() == 0 || !isCatalogueFile(path, kind))
+        return;
+    const QString folder = folderOf(path);
+    std::shared_future<void> mapping;
+    {
+        std::lock_guard lock(cacheMutex);
+        const auto it = mappingsAhead().find(folder);
+        if (it == mappingsAhead().end())
+            return;
+        mapping = it->second;
+    }
+    mapping.wait();
+    std::lock_guard lock(cacheMutex);
+    auto& mappings = mappingsAhead();
+    // Done: what it kept or began serves from now on. Only a finished one is let go here: the
+    // last holder of a running one would wait for it, and it takes this lock.
+    if (const auto it = mappings.find(folder);
+        it != mappings.end() &&
+        it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        mappings.erase(it);
+    mappingsAheadCount = mappings.size();
+}
+
 template <class Index> std::shared_ptr<const Index> cached(const QString& path, Diagnostics* diag)
 {
+    awaitMappingAhead(path, kindOf<Index>());
     const Key key = keyOf<Index>(path);
     const std::optional<FileIdentity> now = identityNow(path);
     std::optional<std::shared_future<Loaded>> ahead;
@@ -237,30 +281,82 @@ template <class Index> std::shared_ptr<const Index> cached(const QString& path, 
     return std::static_pointer_cast<const Index>(loaded.index);
 }
 
-template <class Index> void readAhead(const QString& path)
+// Whether the index of path is kept for the file as it is now, or its reading under way.
+template <class Index> bool keptOrPending(const QString& path)
 {
     const Key key = keyOf<Index>(path);
     const std::optional<FileIdentity> now = identityNow(path);
-    const auto kept = [&] {
-        auto it = cache().find(key);
-        return now && it != cache().end() && it->second.identity == *now;
-    };
-    {
-        std::lock_guard lock(cacheMutex);
-        if (kept() || pending().count(key))
-            return;
-    }
-    // Mapping the cache file costs far less than a thread's reading.
-    if (fromCacheFile<Index>(path))
+    std::lock_guard lock(cacheMutex);
+    const auto it = cache().find(key);
+    return (now && it != cache().end() && it->second.identity == *now) || pending().count(key);
+}
+
+template <class Index> void readFileAhead(const QString& path)
+{
+    const Key key = keyOf<Index>(path);
+    if (keptOrPending<Index>(path))
         return;
     std::lock_guard lock(cacheMutex);
-    if (kept() || pending().count(key))
+    if (pending().count(key))
         return;
     // Without a thread to spare, the first use reads the file as it always could.
     try {
         pending()[key] = std::async(std::launch::async, loadNow<Index>, path).share();
     } catch (const std::system_error&) {
     }
+}
+
+// Both files of a folder from its cache file, or else their readings begun.
+void mapOrReadFolderAhead(const QString& folder)
+{
+    const QString categoryPath = fileIn(folder, CategoryFileName);
+    if (fromCacheFile<CategoryIndex>(categoryPath))
+        return;
+    readFileAhead<CategoryIndex>(categoryPath);
+    readFileAhead<DescriptionIndex>(fileIn(folder, DescriptionFileName));
+}
+
+// Begins the mapping of path's folder's cache file on a thread of its own, which begins the
+// files' readings if the cache file does not serve (mapping and checking it took 1 to 3 ms of
+// the picker's first open at 100,000 statements, while the window is made meanwhile); false
+// when path is no catalogue file or no thread could be had.
+bool mapFolderAhead(const QString& path, int kind)
+{
+    if (!isCatalogueFile(path, kind))
+        return false;
+    const QString folder = folderOf(path);
+    std::lock_guard lock(cacheMutex);
+    auto& mappings = mappingsAhead();
+    if (const auto it = mappings.find(folder); it != mappings.end()) {
+        // Under way: it serves both files.
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return true;
+        mappings.erase(it);
+    }
+    for (auto it = mappings.begin(); mappings.size() >= 16 && it != mappings.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            it = mappings.erase(it);
+        else
+            ++it;
+    }
+    try {
+        mappings[folder] = std::async(std::launch::async, mapOrReadFolderAhead, folder).share();
+        mappingsAheadCount = mappings.size();
+        return true;
+    } catch (const std::system_error&) {
+        mappingsAheadCount = mappings.size();
+        return false;
+    }
+}
+
+template <class Index> void readAhead(const QString& path)
+{
+    if (keptOrPending<Index>(path) || mapFolderAhead(path, kindOf<Index>()))
+        return;
+    // Mapping the cache file costs far less than a thread's reading.
+    if (fromCacheFile<Index>(path))
+        return;
+    readFileAhead<Index>(path);
 }
 
 template <class T> std::size_t bytesOf(const std::vector<T>& v)
