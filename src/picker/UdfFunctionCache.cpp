@@ -96,8 +96,13 @@ void UdfFunctionCache::refetchIfFactsChanged()
     // are asked for again, and the description follows the new address.
     QPointer<frmPasteLogicFnc> self(&picker_);
     functionsByFile_.clear();
-    // The load selects the first file, and that selection fetches its functions.
-    picker_.UdfTab_Load();
+    {
+        // One wait as the user sees it, as the picker's load: one Cancel, or a server that
+        // does not answer, ends every request of it. The load selects the first file, and
+        // that selection fetches its functions.
+        service::ServiceStep wait(client_);
+        picker_.UdfTab_Load();
+    }
     if (!self || picker_.isUnloading())
         return;
     if (picker_.recordReady()) {

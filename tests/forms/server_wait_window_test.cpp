@@ -184,6 +184,8 @@ protected:
         startAnsweringServer(twoLogicFiles);
     }
     static constexpr int TransportTimeOutSeconds = 20;
+    // Longer than the waiting window takes to show.
+    static constexpr int WindowAfterMsAndMore = 800;
 };
 
 class CancelDuringTheLoad : public ServerWait, public ::testing::WithParamInterface<Answer> {};
@@ -278,6 +280,47 @@ TEST_F(ServerWait, InModuleModeOneCancelEndsTheLoadAndThePickerRunsItsModalLoop)
     EXPECT_EQ(watch.seen.size(), 1u);
     EXPECT_EQ(answering->queries(), (Lines{"MAIN"}));
     EXPECT_EQ(wizard.strReturn(), QString());
+    EXPECT_EQ(picker(), nullptr);
+}
+
+TEST_F(ServerWait, OneCancelEndsTheRefetchAfterNewConnectionFactsInOneWindow)
+{
+    auto& p = openWorksheetMode();
+    ASSERT_TRUE(test::activate(&p));
+    test::clickTab(p.SSTab1(), 1);
+    ASSERT_EQ(entries(p.funcCategoryLgl()),
+              (QStringList{QStringLiteral("one.lgc"), QStringLiteral("two.lgc")}));
+    // The host names a server that takes requests and never answers, and another user, one
+    // property at a time as a settings dialog hands them over.
+    AnsweringServer silent(twoLogicFiles);
+    silent.neverAnswer();
+    WaitWindowWatch watch(Answer::Click);
+    QElapsedTimer clock;
+    clock.start();
+    wizard.SetWebServer(silent.baseUrl());
+    wizard.strUserid(QStringLiteral("someone.else"));
+    // The refetch runs from the event loop; the Cancel ends it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !silent.queries().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.seen.empty() && !requestRunning(); }, 10000));
+    // Let a second request of the refetch, if any, start and show its window.
+    QTest::qWait(WindowAfterMsAndMore);
+    EXPECT_FALSE(watch.timedOut);
+    EXPECT_LT(clock.elapsed(), TransportTimeOutSeconds * 1000 / 2);
+    // One window, one Cancel: the file list was asked for, and nothing after it.
+    EXPECT_EQ(silent.queries(), (Lines{"MAIN"}));
+    EXPECT_EQ(watch.shown, 1);
+    ASSERT_EQ(watch.seen.size(), 1u);
+    EXPECT_EQ(watch.seen[0].address, QStringLiteral("Server: ") + silent.baseUrl());
+    EXPECT_EQ(entries(p.funcCategoryLgl()), QStringList{QString()});
+    EXPECT_EQ(entries(p.funcSubCategoryLgl()), QStringList{QString()});
+    EXPECT_FALSE(p.cmdNextLgl()->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The picker takes input again, and activating it asks the silent server nothing more:
+    // the lists came with these facts, empty.
+    ASSERT_TRUE(test::activate(&p));
+    QTest::qWait(100);
+    EXPECT_EQ(silent.queries(), (Lines{"MAIN"}));
+    test::clickButton(p.cmdCancelLgl());
     EXPECT_EQ(picker(), nullptr);
 }
 

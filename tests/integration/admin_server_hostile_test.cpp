@@ -104,8 +104,8 @@ TEST_F(AdminServerUnderAttack, HeaderFloodsHoldNoMoreThanTheirBound)
     EXPECT_LT(statusField("VmHWM") - before, 16 * 1024) << "kB more at the peak";
 }
 
-// Not with the sanitizers: their allocator holds freed memory back (its quarantine), and an
-// address space bound does not work beside their reserved shadow memory.
+// Not with the sanitizers: their allocator holds freed memory back (its quarantine), and a
+// memory bound does not work beside their reserved shadow memory.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(AdminServerUnderAttack, MemoryOfLargeRequestsIsGivenBackAfterThem)
 {
@@ -125,46 +125,50 @@ TEST_F(AdminServerUnderAttack, AnAllocationThatFailsFailsItsRequestOnly)
 {
     // The wizard's request, padded to just under the body bound: answered when it fits.
     const auto [soap, action] = servicetest::serviceBody(port);
-    const std::string body = servicetest::padded(soap, 15 << 20);
-    const std::string post = "POST /NORVO/App/AdminMainService/AdminMainService.asmx "
-                             "HTTP/1.1\r\nHost: x\r\nConnection: close\r\nSOAPAction: " +
-                             action + "\r\nContent-Length: " + std::to_string(body.size()) +
-                             "\r\n\r\n" + body;
+    const auto servicePost = [&action](const std::string& body) {
+        return "POST /NORVO/App/AdminMainService/AdminMainService.asmx HTTP/1.1\r\nHost: "
+               "x\r\nConnection: close\r\nSOAPAction: " +
+               action + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string post = servicePost(servicetest::padded(soap, 15 << 20));
+    const std::string small = servicePost(soap);
     ASSERT_EQ(statusOf(exchange(post)), 200);
     // Workers for requests at once exist before memory runs short.
     allAtOnce(std::vector<std::string>(8, helpRequest()));
     rlimit unlimited{};
     const pid_t pid = pid_t(process.processId());
-    ASSERT_EQ(prlimit(pid, RLIMIT_AS, nullptr, &unlimited), 0);
-    // Room for about one large body at a time, not for six, nor for a header flood as the
-    // parser's map. Whether the bodies overlap in time is up to the scheduler: the attack is
-    // repeated (a few rounds at most) until some body did not fit, else the bound tested nothing.
-    bool someBodyFailed = false;
-    for (int round = 0; round < 5 && !someBodyFailed; ++round) {
-        rlimit tight = unlimited;
-        tight.rlim_cur = rlim_t(statusField("VmSize")) * 1024 + (48u << 20);
-        ASSERT_EQ(prlimit(pid, RLIMIT_AS, &tight, nullptr), 0);
-        std::vector<std::string> attack(6, post);
-        attack.resize(10, helpRequest(manyHeaders(300000)));
-        const std::vector<int> statuses = allAtOnce(attack);
-        ASSERT_EQ(prlimit(pid, RLIMIT_AS, &unlimited, nullptr), 0);
-        // A body that did not fit failed its request.
-        someBodyFailed = std::count(statuses.begin(), statuses.begin() + 6, 200) < 6;
-        for (std::size_t i = 0; i < 6; ++i) {
-            EXPECT_TRUE(statuses[i] == 200 || statuses[i] == 500 || statuses[i] == 503 ||
-                        statuses[i] == 0)
-                << statuses[i];
-        }
-        // A flood is refused by its bound, or, when the refusal itself finds no memory (a
-        // worker's stack, the answer), failed as a request; it is never served.
-        for (std::size_t i = 6; i < statuses.size(); ++i) {
-            EXPECT_TRUE(statuses[i] == 431 || statuses[i] == 503) << statuses[i];
-        }
-        ASSERT_EQ(process.state(), QProcess::Running);
+    ASSERT_EQ(prlimit(pid, RLIMIT_DATA, nullptr, &unlimited), 0);
+    // Room for small requests, not for one large body (its 15 MiB alone), nor for a header
+    // flood as the parser's map: every body fails, however the scheduler overlaps them. The
+    // bound is on data, which takes in what the allocator's per-thread heaps make writable;
+    // an address-space bound leaves out the 64 MiB each heap reserves at its start, and a body
+    // fitted or not as the workers' heaps had room.
+    rlimit tight = unlimited;
+    tight.rlim_cur = rlim_t(statusField("VmData")) * 1024 + (8u << 20);
+    ASSERT_EQ(prlimit(pid, RLIMIT_DATA, &tight, nullptr), 0);
+    std::vector<std::string> attack(6, post);
+    attack.resize(10, helpRequest(manyHeaders(300000)));
+    const std::vector<int> statuses = allAtOnce(attack);
+    // A request the server has no memory for fails alone: 503, a fault at the service address,
+    // or its connection closed (for a body, often while it still sent the rest of it).
+    const auto failed = [](int status) { return status == 503 || status == 500 || status == 0; };
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_TRUE(failed(statuses[i])) << statuses[i];
     }
-    EXPECT_TRUE(someBodyFailed) << "every body fitted under the bound in every round";
+    // A flood is refused by its bound, or, when the refusal itself finds no memory (a
+    // worker's stack, the answer), failed as a request; it is never served.
+    for (std::size_t i = 6; i < statuses.size(); ++i) {
+        EXPECT_TRUE(statuses[i] == 431 || failed(statuses[i])) << statuses[i];
+    }
     ASSERT_EQ(process.state(), QProcess::Running);
+    // The failures took nothing with them: every kind of request is served as before. (Under
+    // the bound still, a worker whose own heap the attack left without room might fail even a
+    // small one.)
+    ASSERT_EQ(prlimit(pid, RLIMIT_DATA, &unlimited, nullptr), 0);
+    EXPECT_EQ(statusOf(exchange(small)), 200);
+    EXPECT_EQ(statusOf(exchange(helpRequest())), 200);
     EXPECT_EQ(statusOf(exchange(post)), 200);
+    ASSERT_EQ(process.state(), QProcess::Running);
 }
 #endif
 
