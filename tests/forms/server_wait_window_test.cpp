@@ -322,6 +322,9 @@ TEST_F(ServerWait, OneCancelEndsTheRefetchAfterNewConnectionFactsInOneWindow)
     EXPECT_EQ(silent.queries(), (Lines{"MAIN"}));
     test::clickButton(p.cmdCancelLgl());
     EXPECT_EQ(picker(), nullptr);
+    // The description pane's connection to the silent server ends with the picker, before
+    // the server stops (which would wait for it otherwise).
+    flushDeferredDeletes();
 }
 
 struct Speed {
