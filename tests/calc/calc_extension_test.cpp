@@ -281,7 +281,7 @@ TEST_F(CalcExtensionTest, ThePrivatePipeIsTheUsersOnlyWhateverTheUmask)
     EXPECT_EQ(driver.request(QStringLiteral("wait frmPasteLogicFnc")), "ok");
 }
 
-TEST_F(CalcExtensionTest, ACommandFromASecondDocumentComposesThereAndAModuleCommandSaysWhyNot)
+TEST_F(CalcExtensionTest, ACommandFromASecondDocumentGetsAWizardOfItsOwnAndAModuleCommandSaysWhyNot)
 {
     DriverServer driver(dir.filePath(QStringLiteral("driver")));
     ASSERT_TRUE(driver.listening());
@@ -302,20 +302,29 @@ TEST_F(CalcExtensionTest, ACommandFromASecondDocumentComposesThereAndAModuleComm
     const QString firstTitle = driver.request(QStringLiteral("title LGF05"));
     EXPECT_TRUE(firstTitle.endsWith(first->name())) << firstTitle.toStdString();
 
-    // The second document's command: the same logicwiz, its page with the value still typed,
-    // now naming the second document and pasting there.
+    // The second document's command: the same logicwiz opens a wizard of that document's own,
+    // naming it, which pastes there; the first document's page keeps its value and its name.
     dispatch(*office, *second, CommandUrls[0]);
-    EXPECT_TRUE(waitFor(
-        [&] { return driver.request(QStringLiteral("title LGF05")).endsWith(second->name()); },
-        10000))
-        << driver.request(QStringLiteral("title LGF05")).toStdString();
+    for (const char* step :
+         {"wait frmPasteLogicFnc", "tab frmPasteLogicFnc SSTab1 0",
+          "select frmPasteLogicFnc funcCategory Steps",
+          "select frmPasteLogicFnc funcSubCategory STEP.SKIPWHEN", "click frmPasteLogicFnc cmdNext",
+          "type LGF03 dimName There", "click LGF03 cmdOk"})
+        ASSERT_EQ(driver.request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
     EXPECT_FALSE(driver.anotherWizardConnected());
+    EXPECT_TRUE(waitFor(
+        [&] { return cellText(*second, 1, 1) == QLatin1String("STEP.SKIPWHEN=There"); }, 10000))
+        << cellText(*second, 1, 1).toStdString();
+    EXPECT_TRUE(driver.request(QStringLiteral("title LGF03")).endsWith(second->name()));
+    EXPECT_EQ(driver.request(QStringLiteral("title LGF05")), firstTitle);
     EXPECT_EQ(driver.request(QStringLiteral("text LGF05 txtLGF05Val")), QStringLiteral("ok Kept"));
+    EXPECT_EQ(cellText(*first, 1, 1), QString());
+    // Pasting on the first document's page writes into the first.
     ASSERT_EQ(driver.request(QStringLiteral("click LGF05 cmdOk")), QStringLiteral("ok"));
     EXPECT_TRUE(
-        waitFor([&] { return cellText(*second, 1, 1) == QLatin1String("FOCUS.KEEP Kept"); }, 10000))
-        << cellText(*second, 1, 1).toStdString();
-    EXPECT_EQ(cellText(*first, 1, 1), QString());
+        waitFor([&] { return cellText(*first, 1, 1) == QLatin1String("FOCUS.KEEP Kept"); }, 10000))
+        << cellText(*first, 1, 1).toStdString();
+    EXPECT_EQ(cellText(*second, 2, 1), QString());
 
     // Compose for another module while the wizard is open: a message says why, and the open
     // wizard stays as it was.

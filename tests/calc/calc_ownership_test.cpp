@@ -467,10 +467,10 @@ TEST_F(CalcWindowOwnership, ACloseCancelledAtTheSaveQuestionKeepsTheWizardAndARe
 }
 
 // Ctrl+Q asks first whether to save; cancelled there, the office and the wizard go on, its value
-// still typed, writing into its document. A command from a second document then composes
-// there; the first document closing leaves the wizard, which now serves the second; closing
-// that one with Window > Close Window ends the wizard and its logicwiz.
-TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsDocument)
+// still typed, writing into its document. A command from a second document opens that
+// document's own wizard, which composes there; the first document's close ends the first
+// wizard only; closing the second with Close Window (Ctrl+W) ends its wizard and logicwiz.
+TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardAndEachDocumentHasItsOwn)
 {
     ASSERT_NO_FATAL_FAILURE(openPageWithUnsavedValue("Quit"));
 
@@ -491,39 +491,53 @@ TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardForItsD
         waitFor([&] { return cellText(*book, 1, 1) == QLatin1String("FOCUS.KEEP Quit"); }, 10000))
         << cellText(*book, 1, 1).toStdString();
 
-    // The menu command of a second document: the same logicwiz composes into that one.
+    // The menu command of a second document: the same logicwiz opens a wizard of that
+    // document's own, owned by its window and naming it, beside the first one's page.
     auto second = suiteOffice()->newDocument();
     const xcb_window_t secondCalc = clientOf(*second);
     ASSERT_NE(secondCalc, 0u);
     dispatch(*suiteOffice(), *second, CommandUrls[0]);
-    EXPECT_TRUE(waitFor(
-        [&] { return driver()->request(QStringLiteral("title LGF05")).endsWith(second->name()); },
-        10000))
-        << driver()->request(QStringLiteral("title LGF05")).toStdString();
+    for (const char* step : {"wait frmPasteLogicFnc", "tab frmPasteLogicFnc SSTab1 0",
+                             "select frmPasteLogicFnc funcCategory Steps",
+                             "select frmPasteLogicFnc funcSubCategory STEP.SKIPWHEN",
+                             "click frmPasteLogicFnc cmdNext", "wait LGF03"})
+        ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
     EXPECT_FALSE(driver()->anotherWizardConnected());
-    const xcb_window_t page = windowOf("LGF05");
-    EXPECT_TRUE(waitFor([&] { return x().transientFor(page) == secondCalc; }, 10000))
-        << describe(x(), {page}) << "; the second document is 0x" << std::hex << secondCalc;
-    for (const char* step : {"type LGF05 txtLGF05Val Second", "click LGF05 cmdOk"})
+    EXPECT_TRUE(driver()->request(QStringLiteral("title LGF03")).endsWith(second->name()))
+        << driver()->request(QStringLiteral("title LGF03")).toStdString();
+    EXPECT_TRUE(driver()->request(QStringLiteral("title LGF05")).endsWith(book->name()))
+        << driver()->request(QStringLiteral("title LGF05")).toStdString();
+    const xcb_window_t secondPage = windowOf("LGF03");
+    const xcb_window_t firstPage = windowOf("LGF05");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return x().transientFor(secondPage) == secondCalc &&
+                   x().transientFor(firstPage) == calc;
+        },
+        10000))
+        << describe(x(), {firstPage, secondPage}) << "; the documents are 0x" << std::hex << calc
+        << " and 0x" << secondCalc;
+    for (const char* step : {"type LGF03 dimName Second", "click LGF03 cmdOk"})
         ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
     EXPECT_TRUE(waitFor(
-        [&] { return cellText(*second, 1, 1) == QLatin1String("FOCUS.KEEP QuitSecond"); }, 10000))
+        [&] { return cellText(*second, 1, 1) == QLatin1String("STEP.SKIPWHEN=Second"); }, 10000))
         << cellText(*second, 1, 1).toStdString();
     EXPECT_EQ(cellText(*book, 2, 1), QString()) << "the first document is left alone";
+    EXPECT_EQ(driver()->request(QStringLiteral("text LGF05 txtLGF05Val")),
+              QStringLiteral("ok Quit"));
 
-    // The first document closes for real: the wizard serves the second and stays.
+    // The first document closes for real: its wizard ends, the second's stays.
     Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(false);
     book->close();
-    waitFor([] { return false; }, 1500);
+    EXPECT_EQ(driver()->request(QStringLiteral("gone LGF05")), QStringLiteral("ok"));
     EXPECT_FALSE(processGone(wizard));
-    EXPECT_EQ(driver()->request(QStringLiteral("text LGF05 txtLGF05Val")),
-              QStringLiteral("ok QuitSecond"));
+    EXPECT_EQ(driver()->request(QStringLiteral("text LGF03 dimName")), QStringLiteral("ok Second"));
 
-    // Window > Close Window on the second, saved: it closes, and the wizard ends with it.
+    // Close Window (Ctrl+W) in the second, saved: it closes, and the wizard ends with it.
     Reference<css::util::XModifiable>(second->document(), UNO_QUERY_THROW)->setModified(false);
-    Reference<css::frame::XDispatchProvider> provider(frameOf(*second), UNO_QUERY_THROW);
-    css::frame::DispatchHelper::create(suiteOffice()->link()->context())
-        ->executeDispatch(provider, ".uno:CloseWin", "_self", 0, {});
+    activateCalc(secondCalc);
+    ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+w"), 0);
+    EXPECT_TRUE(waitFor([&] { return second->closed(); }, 10000));
     EXPECT_TRUE(driver()->disconnected(10000));
     EXPECT_TRUE(waitFor([&] { return processGone(wizard); }, 10000));
     wizard = -1;

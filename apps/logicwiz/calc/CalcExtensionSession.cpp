@@ -2,8 +2,11 @@
 
 #include "calc/RemoteDriver.h"
 #include "calc/TransientOwner.h"
+#include "demohost/HostTexts.h"
+#include "entry/SessionDirectory.h"
 #include "host/calc/CalcApplication.h"
 #include "ui/Form.h"
+#include "ui/FormRegistry.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -72,6 +75,30 @@ QList<QWidget*> CalcExtensionSession::wizardWindows() const
     return open;
 }
 
+QList<QWidget*> CalcExtensionSession::windowsOf(const DocumentSession& document) const
+{
+    QList<QWidget*> open;
+    for (nlw::WizardSession* session : nlw::SessionDirectory::ofThisThread().sessions()) {
+        if (!session->serves(document.application().get()))
+            continue;
+        for (nlw::ui::Form* form : nlw::ui::FormRegistry::of(*session).loadedForms())
+            if (form->isVisible() && form->isWindow())
+                open << form;
+    }
+    return open;
+}
+
+DocumentSession* CalcExtensionSession::documentOf(const QWidget& window) const
+{
+    const auto* form = qobject_cast<const nlw::ui::Form*>(&window);
+    if (!form)
+        return nullptr;
+    for (const auto& document : documents_)
+        if (form->session().serves(document->application().get()))
+            return document.get();
+    return nullptr;
+}
+
 bool CalcExtensionSession::eventFilter(QObject* watched, QEvent* event)
 {
     // Another process's windows fall behind Calc's when the user clicks into Calc; as owned
@@ -83,9 +110,10 @@ bool CalcExtensionSession::eventFilter(QObject* watched, QEvent* event)
             (type == Qt::Window || type == Qt::Dialog) && widget->windowHandle() &&
             !widget->windowHandle()->transientParent())
             own(*widget);
-        // Every window of the wizard says which document it serves.
-        if (widget != &window_ && widget->isWindow() && qobject_cast<nlw::ui::Form*>(widget))
-            nameDocument(*widget);
+        // Every window of a document's wizard says which document it serves.
+        if (widget != &window_ && widget->isWindow())
+            if (DocumentSession* document = documentOf(*widget))
+                nameDocument(*widget, *document);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -95,16 +123,27 @@ DocumentSession* CalcExtensionSession::serveDocument()
     const auto& book = window_.startDocument();
     if (!book || !window_.office())
         return serving_ = nullptr;
+    DocumentSession* found = nullptr;
     for (const auto& session : documents_) {
         if (session->workbook()->identity() == book->identity())
-            return serving_ = session.get();
+            found = session.get();
     }
-    auto session = std::make_unique<DocumentSession>(window_.office()->link(), book);
-    DocumentSession* made = session.get();
-    connect(made, &DocumentSession::closing, this,
-            [this, made](const QString& title) { documentClosing(made, title); });
-    documents_.push_back(std::move(session));
-    return serving_ = made;
+    if (!found) {
+        try {
+            documents_.push_back(
+                std::make_unique<DocumentSession>(window_.office()->link(), *book));
+        } catch (const nlw::AutomationError& e) {
+            window_.showFailure(QStringLiteral("wizardFailed"),
+                                host::ht("The wizard could not be opened."), e.message());
+            return serving_ = nullptr;
+        }
+        found = documents_.back().get();
+        connect(found, &DocumentSession::closing, this,
+                [this, found](const QString& title) { documentClosing(found, title); });
+    }
+    // The actions write into the document through its own host application.
+    window_.serve(found->workbook());
+    return serving_ = found;
 }
 
 void CalcExtensionSession::documentClosing(DocumentSession* document, const QString& title)
@@ -116,38 +155,42 @@ void CalcExtensionSession::documentClosing(DocumentSession* document, const QStr
     // Kept until this report is done: its signal is still being delivered.
     std::unique_ptr<DocumentSession> closing = std::move(*found);
     documents_.erase(found);
-    if (serving_ != document) {
-        closing.release()->deleteLater();
-        return;
-    }
-    serving_ = nullptr;
-    // The wizard's windows unload on the host's WorkbookBeforeClose; the idle check then ends
-    // this process once nothing is left.
-    if (auto office = window_.office())
-        office->application()->reportClosing(document->workbook(), title);
+    if (serving_ == document)
+        serving_ = nullptr;
+    // The document's wizard unloads on its host's WorkbookBeforeClose; the wizards of other
+    // documents stay. The idle check ends this process once nothing is left.
+    document->application()->reportClosing(document->workbook(), title);
     closing.release()->deleteLater();
 }
 
 void CalcExtensionSession::own(QWidget& window)
 {
-    if (serving_)
-        setTransientOwner(window, serving_->owner());
+    DocumentSession* document = documentOf(window);
+    if (!document)
+        document = serving_;
+    if (document)
+        setTransientOwner(window, document->owner());
     else
         window_.ownByCalc(window);
 }
 
-void CalcExtensionSession::nameDocument(QWidget& window) const
+void CalcExtensionSession::nameDocument(QWidget& window, DocumentSession& document) const
 {
-    const QString document = window_.documentName();
-    if (document.isEmpty())
+    QString name;
+    try {
+        name = document.workbook()->name();
+    } catch (const nlw::AutomationError&) {
+        return; // closing: the window goes with it
+    }
+    if (name.isEmpty())
         return;
-    // The caption the wizard gave the window, without an earlier document's name.
+    // The caption the wizard gave the window, without the document's name.
     QString caption = window.property(CaptionProperty).toString();
     const QString shown = window.windowTitle();
     if (caption.isEmpty() || !shown.startsWith(caption + DocumentSeparator))
         caption = shown;
     window.setProperty(CaptionProperty, caption);
-    const QString title = caption + DocumentSeparator + document;
+    const QString title = caption + DocumentSeparator + name;
     if (shown != title)
         window.setWindowTitle(title);
 }
@@ -157,6 +200,16 @@ QString CalcExtensionSession::counts() const
     return QStringLiteral("commands=%1 fronted=%2").arg(commands_).arg(fronted_);
 }
 
+void CalcExtensionSession::bringForward(const QList<QWidget*>& windows)
+{
+    ++fronted_;
+    for (QWidget* w : windows)
+        w->raise();
+    QWidget* front =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : windows.last();
+    front->activateWindow();
+}
+
 void CalcExtensionSession::run(const QString& command, const QString& document)
 {
     if (finished_)
@@ -164,41 +217,34 @@ void CalcExtensionSession::run(const QString& command, const QString& document)
     ++commands_;
     const QList<QWidget*> open = wizardWindows();
     if (!open.isEmpty() && command == QLatin1String("ComposeForModule")) {
-        // The open wizard cannot serve a second caller at once: the action says so plainly.
+        // Module mode holds the whole process; an open wizard cannot wait for it: the action
+        // says so plainly.
         ++busy_;
         window_.composeForModule();
         --busy_;
         return;
     }
-    if (!open.isEmpty() && command == QLatin1String("StatementWizard") &&
-        !QApplication::activeModalWidget() && !window_.servesDocument(document)) {
-        // A command from another document: the open wizard moves there, its values kept, and
-        // its windows name the document they now write into.
+    if (command == QLatin1String("StatementWizard") && !QApplication::activeModalWidget()) {
+        // Each document has a wizard of its own: the document's open one comes forward, else
+        // one opens for it, whatever other documents' wizards are open.
         ++busy_;
         if (window_.useDocument(document) && serveDocument()) {
-            window_.openStatementWizard();
-            for (QWidget* w : wizardWindows()) {
-                own(*w);
-                nameDocument(*w);
-            }
+            const QList<QWidget*> mine = windowsOf(*serving_);
+            if (mine.isEmpty())
+                window_.openStatementWizard();
+            else
+                bringForward(mine);
         }
         --busy_;
         return;
     }
     if (!open.isEmpty()) {
-        ++fronted_;
-        for (QWidget* w : open)
-            w->raise();
-        QWidget* front =
-            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : open.last();
-        front->activateWindow();
+        bringForward(open);
         return;
     }
     ++busy_;
     if (window_.useDocument(document) && serveDocument()) {
-        if (command == QLatin1String("StatementWizard"))
-            window_.openStatementWizard();
-        else if (command == QLatin1String("ComposeForModule"))
+        if (command == QLatin1String("ComposeForModule"))
             window_.composeForModule();
         else if (command == QLatin1String("WriteText"))
             window_.writeText();

@@ -3,9 +3,9 @@
 // office through the extension's private pipe, it runs the command on the document it came
 // from, takes later commands from its control socket (a command while the wizard is open brings
 // the wizard to the front), and ends when its last window closes, when the office goes, or when
-// the control socket closes. Each document a command came from has a DocumentSession; the
-// wizard ends when the office closes the document it serves (notifyClosing), not when a close
-// is only asked for. The control window of `logicwiz --calc` stays hidden.
+// the control socket closes. Each document a command came from has a DocumentSession and a
+// wizard of its own, which ends when the office closes that document (notifyClosing), not when
+// a close is only asked for. The control window of `logicwiz --calc` stays hidden.
 #include "calc/CalcHostWindow.h"
 #include "calc/DocumentSession.h"
 
@@ -32,10 +32,10 @@ public:
     bool startUp();
     QString startError() const { return window_.startError(); }
 
-    // Runs the command on the document (a RuntimeUID; empty: the current one). While the
-    // wizard is open: a Statement wizard command from another document moves the wizard to
-    // it; Compose for another module says why it cannot run now; any other brings the
-    // wizard's open windows to the front.
+    // Runs the command on the document (a RuntimeUID; empty: the current one). Statement
+    // wizard brings the document's own open wizard to the front, or opens one for it beside
+    // other documents' wizards. While a wizard is open, Compose for another module says why it
+    // cannot run now, and any other command brings the open windows to the front.
     void run(const QString& command, const QString& document);
     // Starts ending the session once no window of the wizard is open.
     void watchIdle();
@@ -53,14 +53,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The session of the document the wizard now serves, made on its first command.
+    // The session of the document the last command came from, made on its first command.
     DocumentSession* serveDocument();
-    // The office closes a document for real: the wizard that serves it ends with it.
+    // The shown windows of the document's wizard.
+    QList<QWidget*> windowsOf(const DocumentSession& document) const;
+    // The document whose wizard the window belongs to; nullptr for another window.
+    DocumentSession* documentOf(const QWidget& window) const;
+    // The office closes a document for real: the document's wizard ends with it.
     void documentClosing(DocumentSession* document, const QString& title);
-    // Gives a wizard window the served document's Calc window as its owner.
+    // Gives a window its document's Calc window as its owner (the last command's document for
+    // a window of no document's wizard).
     void own(QWidget& window);
-    // Adds the served document's name to a wizard window's title.
-    void nameDocument(QWidget& window) const;
+    // Adds the document's name to a wizard window's title.
+    void nameDocument(QWidget& window, DocumentSession& document) const;
+    void bringForward(const QList<QWidget*>& windows);
     void readControl();
     void checkIdle();
     void finish();

@@ -262,30 +262,6 @@ bool CalcHostWindow::useDocument(const QString& id)
     }
 }
 
-bool CalcHostWindow::servesDocument(const QString& id) const
-{
-    if (!office_ || id.isEmpty() || !document_)
-        return true;
-    try {
-        const auto found = office_->findDocument(id);
-        return found && found->identity() == document_->identity();
-    } catch (const nlw::AutomationError&) {
-        // Not open any more: useDocument says so when it is asked.
-        return false;
-    }
-}
-
-QString CalcHostWindow::documentName() const
-{
-    if (!document_ || document_->closed())
-        return QString();
-    try {
-        return document_->name();
-    } catch (const nlw::AutomationError&) {
-        return QString();
-    }
-}
-
 std::shared_ptr<nlw::host::Workbook> CalcHostWindow::activeBook(const QString& objectName)
 {
     QString why;

@@ -50,11 +50,9 @@ public:
     // Makes the open spreadsheet with that RuntimeUID the one the wizard works on (empty: keep
     // the current one); a failure is shown in a message box.
     bool useDocument(const QString& id);
-    // Whether the wizard works on the document with that RuntimeUID now (empty: the current
-    // one, so always).
-    bool servesDocument(const QString& id) const;
-    // The title of the document the wizard works on; empty when there is none.
-    QString documentName() const;
+    // Serving the office's menu: the actions work on this workbook of the document the command
+    // came from (one of the document's own host application).
+    void serve(std::shared_ptr<nlw::calc::CalcWorkbook> book) { document_ = std::move(book); }
 
     // Serving the office's menu: makes the window transient for Calc's frame window, so that
     // it stays above it (on xcb; nothing happens for a headless office).
@@ -66,6 +64,8 @@ public:
     void writeText() { actions_->writeText(); }
     void editSettings() { actions_->editSettings(); }
     void newSpreadsheet();
+    // A message box of that objectName saying what failed and why.
+    void showFailure(const QString& objectName, const QString& what, const QString& why);
 
 signals:
     // The window closed or the office went away; the application may quit.
@@ -80,7 +80,6 @@ private:
     void officeGone();
     void documentClosing(const std::shared_ptr<nlw::host::Workbook>& book);
     void setStatus(const QString& text);
-    void showFailure(const QString& objectName, const QString& what, const QString& why);
     // The Calc document the wizard works on: the office's current spreadsheet.
     std::shared_ptr<nlw::host::Workbook> activeBook(const QString& objectName);
     bool confirmEndingOffice();

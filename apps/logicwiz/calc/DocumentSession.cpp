@@ -58,14 +58,19 @@ private:
 } // namespace
 
 DocumentSession::DocumentSession(std::shared_ptr<nlw::calc::OfficeLink> link,
-                                 std::shared_ptr<nlw::calc::CalcWorkbook> workbook)
-    : link_(std::move(link)), workbook_(std::move(workbook)),
+                                 const nlw::calc::CalcWorkbook& document)
+    : link_(std::move(link)), application_(nlw::calc::CalcApplication::create(link_)),
+      workbook_(application_->adopt(document.document())),
       relay_(std::make_shared<Relay>(Relay{this}))
 {
+    application_->serveOnly(workbook_);
     std::weak_ptr<Relay> weak = relay_;
     listener_ = new CloseListener([weak](const QString& title) {
+        auto* core = QCoreApplication::instance();
+        if (!core)
+            return; // the program is ending; nothing is left to close
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            core,
             [weak, title] {
                 if (auto relay = weak.lock())
                     emit relay->session->closing(title);
