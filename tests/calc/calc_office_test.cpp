@@ -21,6 +21,20 @@
 namespace nlw::calc::test {
 namespace {
 
+// The fields of a /proc stat file from the state on (state ppid pgrp ...); empty when it is gone.
+QStringList statFields(const QString& path)
+{
+    QFile stat(path);
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QString line = QString::fromLatin1(stat.readAll());
+    // pid (comm) state ...: comm may hold spaces, so read after the last ')'.
+    const qsizetype end = line.lastIndexOf(QLatin1Char(')'));
+    if (end < 0)
+        return {};
+    return line.mid(end + 2).split(QLatin1Char(' '));
+}
+
 // A member of the group that still runs; the guardian's own zombie, waiting to be reaped by the
 // office object, does not count.
 bool groupExists(pid_t group)
@@ -29,17 +43,37 @@ bool groupExists(pid_t group)
         return false;
     const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const auto& entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString line = QString::fromLatin1(stat.readAll());
-        // pid (comm) state ppid pgrp ...: comm may hold spaces, so read after the last ')'.
-        const QStringList fields =
-            line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        const QStringList fields = statFields(QStringLiteral("/proc/%1/stat").arg(entry));
         if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != QLatin1String("Z"))
             return true;
     }
     return false;
+}
+
+// Every thread of every member of the group has taken its stop. kill() only queues SIGSTOP: a
+// thread that the kernel did not pick to take the signal, such as the one reading the office's
+// pipe, goes on running until the picked one is scheduled, which under load may be long enough
+// to answer a call.
+bool groupStopped(pid_t group)
+{
+    bool any = false;
+    const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const auto& entry : entries) {
+        const QStringList fields = statFields(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (fields.size() <= 2 || fields[2].toInt() != group || fields[0] == QLatin1String("Z"))
+            continue;
+        any = true;
+        const auto tasks = QDir(QStringLiteral("/proc/%1/task").arg(entry))
+                               .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const auto& task : tasks) {
+            const QStringList state =
+                statFields(QStringLiteral("/proc/%1/task/%2/stat").arg(entry, task));
+            if (!state.isEmpty() && state[0] != QLatin1String("T") &&
+                state[0] != QLatin1String("Z"))
+                return false;
+        }
+    }
+    return any;
 }
 
 bool groupGone(pid_t group)
@@ -116,6 +150,8 @@ TEST(CalcOfficeTest, HungOfficeIsEndedWhenACallPassesItsBound)
     auto app = office->application();
     const pid_t group = office->processGroup();
     ASSERT_EQ(kill(-group, SIGSTOP), 0);
+    ASSERT_TRUE(waitFor([group] { return groupStopped(group); }, 15000))
+        << "the office did not stop";
     try {
         app->activeRow();
         FAIL() << "a stopped office answered";
