@@ -215,10 +215,28 @@ protected:
         xcb_window_t question = 0;
         ASSERT_TRUE(waitFor([&] { return (question = findQuestion()) != 0; }, 15000))
             << "no question to save: " << describe(x(), x().stacking());
-        x().activate(question);
-        waitFor([&] { return x().activeWindow() == question; }, 5000);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                if (x().activeWindow() == question)
+                    return true;
+                x().activate(question);
+                return false;
+            },
+            10000))
+            << "the question never took the focus; active: 0x" << std::hex << x().activeWindow();
         ASSERT_EQ(std::system("xdotool key --clearmodifiers Escape"), 0);
         ASSERT_TRUE(waitFor([&] { return findQuestion() == 0; }, 15000)) << "the question stayed";
+    }
+
+    // A window of the wizard asks the window manager for the focus once it is mapped, which under
+    // load may be well after it is shown. A person sees it come forward before clicking into
+    // Calc; a key typed into Calc before that could end up in the wizard's window instead.
+    void waitForWizardFocus(const char* name)
+    {
+        const xcb_window_t window = windowOf(name);
+        ASSERT_TRUE(waitFor([&] { return x().activeWindow() == window; }, 10000))
+            << name << " 0x" << std::hex << window << " never took the focus; active: 0x"
+            << x().activeWindow();
     }
 
     // Activates the document's Calc window, as a click into it does.
@@ -246,6 +264,7 @@ protected:
               QStringLiteral("click frmPasteLogicFnc cmdNext"),
               QStringLiteral("type LGF05 txtLGF05Val ") + QLatin1String(value)})
             ASSERT_EQ(driver()->request(step), QStringLiteral("ok")) << step.toStdString();
+        ASSERT_NO_FATAL_FAILURE(waitForWizardFocus("LGF05"));
         Reference<css::util::XModifiable>(book->document(), UNO_QUERY_THROW)->setModified(true);
     }
 
@@ -503,6 +522,7 @@ TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardAndEach
           "select frmPasteLogicFnc funcSubCategory STEP.SKIPWHEN", "click frmPasteLogicFnc cmdNext",
           "wait LGF03", "gone frmPasteLogicFnc"})
         ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
+    ASSERT_NO_FATAL_FAILURE(waitForWizardFocus("LGF03"));
     EXPECT_FALSE(driver()->anotherWizardConnected());
     EXPECT_TRUE(driver()->request(QStringLiteral("title LGF03")).endsWith(second->name()))
         << driver()->request(QStringLiteral("title LGF03")).toStdString();
