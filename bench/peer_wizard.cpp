@@ -188,6 +188,10 @@ int turn = 0;
 
 void AgainstPeer(benchmark::State& state)
 {
+    if (nlw::bench::interrupted()) {
+        state.SkipWithError("interrupted");
+        return;
+    }
     if (!display || !display->connected()) {
         state.SkipWithError("needs an X display with XTest and a window manager (DISPLAY)");
         return;
@@ -311,5 +315,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     server->stop();
     display.reset();
+    if (nlw::bench::interrupted()) {
+        std::fprintf(stderr, "interrupted\n");
+        return 130;
+    }
     return 0;
 }

@@ -71,13 +71,15 @@ void noteEnded(pid_t group)
     }
 }
 
-extern "C" void killRunningAndEnd(int signal)
+std::atomic<bool> interruptedFlag{false};
+
+extern "C" void killRunning(int signal)
 {
+    interruptedFlag = true;
     for (auto& slot : running)
         if (const pid_t group = slot.load(); group > 0)
             kill(-group, SIGKILL);
     ::signal(signal, SIG_DFL);
-    raise(signal);
 }
 
 } // namespace
@@ -85,6 +87,8 @@ extern "C" void killRunningAndEnd(int signal)
 ProcessGroup::ProcessGroup(const std::vector<std::string>& args,
                            const std::map<std::string, std::string>& extra)
 {
+    if (interruptedFlag) // started() stays false
+        return;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
@@ -159,7 +163,12 @@ void ProcessGroup::end(int graceMs)
 void endGroupsOnSignal()
 {
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::signal(signal, killRunningAndEnd);
+        ::signal(signal, killRunning);
+}
+
+bool interrupted()
+{
+    return interruptedFlag;
 }
 
 void reapOrphans()
@@ -178,7 +187,7 @@ bool waitForQuiet(pid_t process, std::chrono::milliseconds quiet,
 {
     long long ticks = processorTicks(process);
     auto since = std::chrono::steady_clock::now();
-    while (ticks >= 0) {
+    while (ticks >= 0 && !interruptedFlag) {
         std::this_thread::sleep_for(20ms);
         const auto now = std::chrono::steady_clock::now();
         const long long latest = processorTicks(process);

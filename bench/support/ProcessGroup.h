@@ -34,9 +34,12 @@ private:
     pid_t group_ = -1;
 };
 
-// On SIGINT, SIGTERM or SIGHUP of this process, kills the groups still running before it ends,
-// so that an interrupted benchmark leaves no office behind.
+// On SIGINT, SIGTERM or SIGHUP of this process, kills the groups still running and notes the
+// interruption: no group starts any more and every wait ends, so that the benchmark ends by
+// itself, its temporary folders removed, and leaves no office behind. A second signal ends
+// the process at once.
 void endGroupsOnSignal();
+bool interrupted();
 
 // Makes this process the reaper of its orphaned descendants, so that a group's processes whose
 // parent ended are reaped by ProcessGroup::end too.

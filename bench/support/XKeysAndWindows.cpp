@@ -117,7 +117,7 @@ bool XKeysAndWindows::pump(Clock::time_point deadline)
         return true;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 || xcb_connection_has_error(connection_))
+    if (left.count() <= 0 || xcb_connection_has_error(connection_) || interrupted())
         return false;
     pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
     // A short wait at most: the caller looks again after every wake-up, for a state that

@@ -497,10 +497,11 @@ TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardAndEach
     const xcb_window_t secondCalc = clientOf(*second);
     ASSERT_NE(secondCalc, 0u);
     dispatch(*suiteOffice(), *second, CommandUrls[0]);
-    for (const char* step : {"wait frmPasteLogicFnc", "tab frmPasteLogicFnc SSTab1 0",
-                             "select frmPasteLogicFnc funcCategory Steps",
-                             "select frmPasteLogicFnc funcSubCategory STEP.SKIPWHEN",
-                             "click frmPasteLogicFnc cmdNext", "wait LGF03"})
+    for (const char* step :
+         {"wait frmPasteLogicFnc", "tab frmPasteLogicFnc SSTab1 0",
+          "select frmPasteLogicFnc funcCategory Steps",
+          "select frmPasteLogicFnc funcSubCategory STEP.SKIPWHEN", "click frmPasteLogicFnc cmdNext",
+          "wait LGF03", "gone frmPasteLogicFnc"})
         ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
     EXPECT_FALSE(driver()->anotherWizardConnected());
     EXPECT_TRUE(driver()->request(QStringLiteral("title LGF03")).endsWith(second->name()))
@@ -517,6 +518,18 @@ TEST_F(CalcWindowOwnership, AQuitCancelledAtTheSaveQuestionKeepsTheWizardAndEach
         10000))
         << describe(x(), {firstPage, secondPage}) << "; the documents are 0x" << std::hex << calc
         << " and 0x" << secondCalc;
+    // Each picker is hidden while its page is open: the two pages are all there is on screen.
+    std::vector<xcb_window_t> shown;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shown = shownWizardWindows();
+            std::sort(shown.begin(), shown.end());
+            std::vector<xcb_window_t> pages{firstPage, secondPage};
+            std::sort(pages.begin(), pages.end());
+            return shown == pages;
+        },
+        5000))
+        << describe(x(), shown);
     for (const char* step : {"type LGF03 dimName Second", "click LGF03 cmdOk"})
         ASSERT_EQ(driver()->request(QString::fromLatin1(step)), QStringLiteral("ok")) << step;
     EXPECT_TRUE(waitFor(

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the service integration tests: a raw recording HTTP server (exact request bytes,
 // canned or missing answers), a temporary library folder with a settings file, and the
-// connection facts in the wizard state.
+// connection facts the requests are sent with.
 #include "entry/ConnectionFacts.h"
 #include "host/LibraryFolder.h"
 #include "service/QueryAdminService.h"
