@@ -34,8 +34,8 @@ public:
 class WizardSession {
 public:
     WizardSession() = default;
-    // The session of a host application (for the demo host one per window; for Calc the
-    // office, whose wizard follows the document a command comes from).
+    // The session of a host application (the demo host has one per window; the Calc front end
+    // one per document a command came from).
     explicit WizardSession(const std::shared_ptr<host::Application>& host);
     ~WizardSession();
     WizardSession(const WizardSession&) = delete;

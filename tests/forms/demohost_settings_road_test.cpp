@@ -11,6 +11,7 @@
 
 #include "UserInput.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -59,6 +60,18 @@ std::string said(const AnsweringServer& server)
 template <class T> T* child(QWidget* parent, const char* name)
 {
     return parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// Opens the host's Wizard menu and clicks Settings… in it, both at their real places.
+void clickSettingsInWizardMenu(DemoHostWindow& window, QAction* settingsAction)
+{
+    QMenuBar* bar = window.menuBar();
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("menuWizard"));
+    ASSERT_TRUE(menu && settingsAction);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    input::waitUntilFramed(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(settingsAction).center());
 }
 
 class HostSettingsRoad : public DemoHostTest {
@@ -120,15 +133,7 @@ TEST_F(HostSettingsRoad, ANewServerConfirmedInSettingsRefillsTheOpenPickersUdfLi
         confirmed = true;
         input::clickButton(child<QAbstractButton>(dialog, "ok"));
     });
-    QMenuBar* bar = window->menuBar();
-    auto* menu = window->findChild<QMenu*>(QStringLiteral("menuWizard"));
-    ASSERT_TRUE(menu);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
-    input::waitUntilFramed(menu);
-    QAction* settingsAction = action(QStringLiteral("actionSettings"));
-    ASSERT_TRUE(settingsAction);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(settingsAction).center());
+    clickSettingsInWizardMenu(*window, action(QStringLiteral("actionSettings")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.finished(); }, 20000));
     ASSERT_TRUE(confirmed);
     EXPECT_FALSE(steps.timedOut());
@@ -156,6 +161,46 @@ TEST_F(HostSettingsRoad, ANewServerConfirmedInSettingsRefillsTheOpenPickersUdfLi
     EXPECT_EQ(asked(second, "MAIN"), 1) << said(second);
     EXPECT_EQ(asked(second, "beta.lgc"), 1) << said(second);
     EXPECT_EQ(asked(first, "MAIN"), firstMains) << said(first);
+}
+
+// Settings confirmed where the host's settings file cannot be written (its folder is a file):
+// they hold for this run, and a message says they were not kept, naming the file, instead of
+// the next start silently coming back with the old ones.
+TEST_F(HostSettingsRoad, SettingsThatCannotBeWrittenSaySoAndStillHoldForThisRun)
+{
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    options.settingsFile = blocker.fileName() + QStringLiteral("/settings.ini");
+    start();
+    input::waitUntilFramed(window.get());
+    ASSERT_TRUE(input::activate(window.get()));
+
+    QString message;
+    ModalSteps steps;
+    steps
+        .when(QStringLiteral("SettingsDialog"),
+              [&](QWidget* dialog) {
+                  input::waitUntilFramed(dialog);
+                  auto* user = child<QLineEdit>(dialog, "userId");
+                  ASSERT_TRUE(user);
+                  QTest::mouseClick(user, Qt::LeftButton, {}, user->rect().center());
+                  ASSERT_EQ(QApplication::focusWidget(), user);
+                  input::press(Qt::Key_A, Qt::ControlModifier);
+                  input::type(QStringLiteral("bob"));
+                  input::press(Qt::Key_Return);
+              })
+        .when(QStringLiteral("settingsNotKept"), [&](QWidget* box) {
+            message = box->property("text").toString() + u'\n' +
+                      box->property("informativeText").toString();
+            input::clickButton(child<QAbstractButton>(box, "ok"));
+        });
+    clickSettingsInWizardMenu(*window, action(QStringLiteral("actionSettings")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.finished(); }, 20000))
+        << "no message said the settings were not kept";
+    EXPECT_FALSE(steps.timedOut());
+    EXPECT_TRUE(message.contains(options.settingsFile)) << message.toStdString();
+    EXPECT_EQ(window->connectionFacts().userId, QStringLiteral("bob"));
 }
 
 } // namespace

@@ -134,6 +134,8 @@ void WizardActions::setConnectionSettings(const ConnectionSettings& settings)
 {
     connection_ = settings;
     connection_.save(qsettings_);
+    // Written now, so that a file that cannot be written is known while the person is there.
+    qsettings_.sync();
     // An explicit choice in the dialog replaces the command line's server for this run.
     options_.server.clear();
     updateServerLabel();
@@ -210,6 +212,10 @@ void WizardActions::editSettings()
     // Also starts the built-in server now rather than at the next wizard run; an open wizard
     // asks the server it now names for its lists.
     host::handOverConnectionFacts(connectionFacts());
+    if (qsettings_.status() != QSettings::NoError)
+        showFailure(QStringLiteral("settingsNotKept"), ht("The settings could not be kept."),
+                    ht("%1 cannot be written; the settings hold until the program ends.")
+                        .arg(qsettings_.fileName()));
 }
 
 } // namespace logicwiz::host
