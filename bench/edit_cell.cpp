@@ -136,9 +136,7 @@ BENCHMARK_CAPTURE(editCell, WarmPainted, "warm", true)->NLW_CHILD_SIZES(0, 10000
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "C.UTF-8");
+    nlw::bench::useBenchEnvironment();
     if (argc == 4 && QByteArray(argv[1]) == "--child")
         return runChild(1, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
 

@@ -192,9 +192,7 @@ BENCHMARK(Warm)->NLW_CHILD_SIZES(0, 100, 10000, 100000);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "C.UTF-8");
+    nlw::bench::useBenchEnvironment();
     if (argc == 4 && QByteArray(argv[1]) == "--child")
         return runChild(1, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 

@@ -77,6 +77,13 @@ const QString& cacheFolderOf(int statements, const std::function<void(const QStr
     return paths[statements] = dir->path();
 }
 
+void useBenchEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+}
+
 void flushEvents()
 {
     for (int i = 0; i < 3; ++i) {

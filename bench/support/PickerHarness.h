@@ -23,6 +23,11 @@ class MemoryWorkbook;
 
 namespace nlw::bench {
 
+// The environment the picker benchmarks run in, set before any Qt object: the offscreen
+// platform unless QT_QPA_PLATFORM names one (xcb under Xvfb for a real window system), and a
+// fixed UTF-8 locale, so that the texts and the search fold alike on every machine.
+void useBenchEnvironment();
+
 // A library folder for the wizard: the shipped catalogue (statements 0) or a generated one of
 // that many statements, 500 to a category, and the shipped texts.
 void prepareLibraryFolder(const QString& folder, int statements);
