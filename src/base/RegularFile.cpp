@@ -1,12 +1,13 @@
 #include "base/RegularFile.h"
 
+#include "base/InParts.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -59,24 +60,11 @@ int readAll(int fd, char* to, std::size_t size)
     if (parts < 2)
         return readRange(fd, to, size, 0);
     std::vector<int> errors(parts, 0);
-    std::vector<std::thread> readers;
     const auto bounds = [&](std::size_t i) { return size * i / parts; };
-    const auto part = [&](std::size_t i) {
+    runInParts(parts, [&](std::size_t i) {
         errors[i] =
             readRange(fd, to + bounds(i), bounds(i + 1) - bounds(i), static_cast<off_t>(bounds(i)));
-    };
-    // Parts whose thread cannot be started are read here.
-    std::size_t started = 1;
-    try {
-        for (; started < parts; ++started)
-            readers.emplace_back(part, started);
-    } catch (const std::system_error&) {
-    }
-    for (std::size_t i = started; i < parts; ++i)
-        part(i);
-    part(0);
-    for (std::thread& reader : readers)
-        reader.join();
+    });
     for (const int error : errors) {
         if (error != 0)
             return error;

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueDocument.h"
 
+#include "base/InParts.h"
 #include "base/RegularFile.h"
 #include "catalogue/CatalogueEncoding.h"
 #include "catalogue/NodeWalk.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 namespace nlw::catalogue {
@@ -349,24 +349,11 @@ bool CatalogueDocument::visitInParts(
     const std::vector<std::size_t> cuts = cutsFor(frame, parts);
     const std::size_t count = cuts.size() - 1;
     std::vector<char> sound(count, 0);
-    const auto part = [&](std::size_t i) {
+    runInParts(count, [&](std::size_t i) {
         pugi::xml_document piece;
         sound[i] = visitRange(piece, cuts[i], cuts[i + 1], pieceBytes,
                               [&](const RootChild& child) { visit(i, child); });
-    };
-    std::vector<std::thread> workers;
-    // Parts whose thread cannot be started are parsed here.
-    std::size_t started = 1;
-    try {
-        for (; started < count; ++started)
-            workers.emplace_back(part, started);
-    } catch (const std::system_error&) {
-    }
-    for (std::size_t i = started; i < count; ++i)
-        part(i);
-    part(0);
-    for (std::thread& worker : workers)
-        worker.join();
+    });
     return std::all_of(sound.begin(), sound.end(), [](char ok) { return ok != 0; });
 }
 
